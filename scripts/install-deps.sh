@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs every system package the build and the tests need on Debian 12.
+# Safe to run again: apt skips what is already installed, and the package
+# index is refreshed only when a package is actually missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  libgtk-3-dev libwebkit2gtk-4.1-dev
+  libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev libwebp-dev libheif-dev
+  zlib1g-dev libsodium-dev libargon2-dev libicu-dev libtbb-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  nodejs npm
+  xvfb xauth webkit2gtk-driver dbus dbus-x11 strace util-linux
+  imagemagick libimage-exiftool-perl libheif-examples webp libjpeg-turbo-progs
+  python3 python3-onnx python3-numpy python3-skimage
+  fonts-noto-cjk python3-fonttools python3-brotli
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  # node and npm may come from elsewhere on a developer machine; accept them as they are.
+  if [[ $p == nodejs || $p == npm ]] && command -v "${p/nodejs/node}" >/dev/null 2>&1; then continue; fi
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  SUDO=""
+  [[ $(id -u) -ne 0 ]] && SUDO=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

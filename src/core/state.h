@@ -1,0 +1,69 @@
+// The three shared state objects of the application. Each is created once at
+// start-up and lives for the whole process; only their contents change.
+#pragma once
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "core/guarded.h"
+#include "core/photo.h"
+
+namespace vallix {
+
+// One photo pair found by grouping's content-similarity pass.
+struct ContentMatch {
+  std::string first;
+  std::string second;
+  float distance = 0;
+};
+
+// Grouping's pixel verdict for a pair: one photo is an enlarged copy of the
+// other (yes), it is not (no), or the pair could not be measured (none).
+enum class PixelVerdict { yes, no, none };
+
+struct PathPairHash {
+  size_t operator()(const std::pair<std::string, std::string>& p) const noexcept {
+    size_t h = std::hash<std::string>{}(p.first);
+    return h ^ (std::hash<std::string>{}(p.second) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+  }
+};
+
+// The current scan and everything derived from it. Every field is reached
+// only through the lock of `SharedScanState`; nothing depends on the
+// iteration order of the maps and the set.
+struct ScanState {
+  std::vector<ContentMatch> content_results;
+  std::unordered_set<std::string> content_index;
+  std::vector<std::string> offline;  // always empty on this platform
+  std::vector<Record> records;       // scan order
+  std::vector<std::string> roots;    // folders of the last scan, as given
+  std::unordered_map<std::string, std::vector<float>> embedding_cache;
+  std::unordered_map<std::pair<std::string, std::string>, PixelVerdict, PathPairHash> pixel_cache;
+  std::unordered_map<std::string, std::vector<Record>> trashed;
+};
+
+using SharedScanState = Guarded<ScanState>;
+
+// Asks a running scan or download to stop early. A lone flag without a lock:
+// it orders nothing else, it only asks.
+struct Cancel {
+  std::atomic<bool> flag{false};
+
+  void set() { flag.store(true, std::memory_order_relaxed); }
+  void clear() { flag.store(false, std::memory_order_relaxed); }
+  bool is_set() const { return flag.load(std::memory_order_relaxed); }
+};
+
+// The project file named on the command line, until the page takes it.
+struct PendingOpen {
+  std::optional<std::string> pending;
+};
+
+using SharedPendingOpen = Guarded<PendingOpen>;
+
+}  // namespace vallix
