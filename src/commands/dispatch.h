@@ -1,0 +1,20 @@
+// The entry of every call of the page: a command name, its JSON arguments and
+// the channel that takes its one reply. Safe to call from the main thread
+// only; replies may arrive on any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "commands/reply.h"
+#include "core/app_handle.h"
+
+namespace vallix {
+
+// Runs the named command with the arguments given as JSON text (normally an
+// object). Unknown names are answered "Command <name> not found", as the
+// shell answers them; arguments that are not JSON at all count as a raw byte
+// payload, which no command accepts.
+void dispatch(AppHandle& app, std::string name, std::string_view args_json, ReplyChannel reply);
+
+}  // namespace vallix
