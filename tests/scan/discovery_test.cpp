@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "scan/photo_extensions.h"
 #include "scan/walk_roots.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace vallix {
 namespace {
@@ -220,59 +222,25 @@ TEST_F(DiscoveryTree, IsInsideRoots) {
   for (const auto& c : cases) EXPECT_EQ(is_inside_roots(c.path, c.roots), c.inside) << c.path;
 }
 
-// Runs walk_roots as an ordinary user: root reads every folder regardless of
-// its permission bits, so an unreadable folder can only be shown without them.
-// When the process already is unprivileged the walk runs in place.
+// Runs walk_roots as an ordinary user (see run_unprivileged), after checking
+// that this user can reach the roots but not list the locked folder.
 std::optional<Paths> walk_roots_unprivileged(const Paths& roots, const std::string& must_fail, std::string* why) {
-  if (geteuid() != 0) {
-    if (access(must_fail.c_str(), R_OK) == 0) {
-      *why = "the locked folder is readable by this user";
-      return std::nullopt;
-    }
-    return walk_roots(roots);
-  }
-  int fds[2];
-  if (pipe(fds) != 0) {
-    *why = "no pipe";
-    return std::nullopt;
-  }
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    const uid_t nobody = 65534;
-    if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
-        setresuid(nobody, nobody, nobody) != 0)
-      _exit(2);
-    if (access(roots.front().c_str(), R_OK | X_OK) != 0) _exit(5);
-    if (access(must_fail.c_str(), R_OK) == 0) _exit(3);
-    std::string out;
-    for (const auto& p : walk_roots(roots)) out.append(p).push_back('\0');
-    for (size_t done = 0; done < out.size();) {
-      const ssize_t n = write(fds[1], out.data() + done, out.size() - done);
-      if (n <= 0) _exit(4);
-      done += static_cast<size_t>(n);
-    }
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string got;
-  char buffer[4096];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    *why = code == 2   ? "could not switch to user 65534"
-           : code == 3 ? "user 65534 can still read the locked folder"
-           : code == 5 ? "user 65534 cannot reach the test folder"
-                       : "the unprivileged walk failed with status " + std::to_string(code);
-    return std::nullopt;
-  }
+  auto walked = testing::run_unprivileged(
+      [&] {
+        if (access(roots.front().c_str(), R_OK | X_OK) != 0)
+          throw std::runtime_error("the unprivileged user cannot reach the test folder");
+        if (access(must_fail.c_str(), R_OK) == 0)
+          throw std::runtime_error("the unprivileged user can still read the locked folder");
+        std::string out;
+        for (const auto& p : walk_roots(roots)) out.append(p).push_back('\0');
+        return out;
+      },
+      why);
+  if (!walked) return std::nullopt;
   Paths paths;
-  for (size_t start = 0; start < got.size();) {
-    const size_t end = got.find('\0', start);
-    paths.push_back(got.substr(start, end - start));
+  for (size_t start = 0; start < walked->size();) {
+    const size_t end = walked->find('\0', start);
+    paths.push_back(walked->substr(start, end - start));
     start = end + 1;
   }
   return paths;
