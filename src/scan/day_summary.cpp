@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "core/json/json_writer.h"
+#include "core/photo_json.h"
 #include "scan/day_key.h"
 
 namespace vallix {
@@ -38,6 +39,15 @@ std::vector<DayRecord> scan_days(const ScanState& state) {
   }
   std::sort(days.begin(), days.end(), [](const DayRecord& a, const DayRecord& b) { return a.key < b.key; });
   return days;
+}
+
+void write_photo_list(const std::vector<Photo>& photos, std::string& out) {
+  out += '[';
+  for (size_t i = 0; i < photos.size(); ++i) {
+    if (i) out += ',';
+    serialize_photo(photos[i], out);
+  }
+  out += ']';
 }
 
 }  // namespace vallix
