@@ -75,7 +75,9 @@ FACE_CELLS = [
     (16, 30, 5, 2.0, 1.0, 0.5, 0.25, math.log(4.0), math.log(2.0), [(0, 0), (1, 0), (0.5, 0.5), (0, 1), (1, 1)]),
     # stride 32, cell (2, 3): score 0.95 exactly as the square root of 0.95 * 0.95
     (32, 2, 3, 0.95, 0.95, 0.0, 0.0, 0.0, 0.0, [(0, 0)] * 5),
-    # stride 16, cell (1, 1): the same score as the stride-32 face, far from it
+    # stride 32, cell (10, 10): centred on input pixel (320, 320), box 1x1 cells
+    (32, 10, 10, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0, [(0, 0)] * 5),
+    # stride 16, cell (1, 1): the same score as the face of stride 32, cell (2, 3), far from it
     (16, 1, 1, 0.95, 0.95, 0.0, 0.0, 0.0, 0.0, [(0, 0)] * 5),
 ]
 
