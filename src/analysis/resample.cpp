@@ -185,6 +185,11 @@ FitSize fit_size(uint32_t width, uint32_t height, uint32_t bound) {
   return FitSize{side(width), side(height)};
 }
 
+uint32_t scaled_height(uint32_t width, uint32_t height, uint32_t new_width) {
+  const double scaled = std::round(static_cast<double>(height) * new_width / width);
+  return std::max<uint32_t>(1, saturating_cast<uint32_t>(scaled));
+}
+
 DecodedImage resize_image(const DecodedImage& image, uint32_t bound) {
   // Shrinking and growing run the same filter; only the square copy of the
   // bound's own size is special.

@@ -50,6 +50,11 @@ struct FitSize {
 };
 FitSize fit_size(uint32_t width, uint32_t height, uint32_t bound);
 
+// Height of a width x height image scaled to `new_width` pixels wide, aspect
+// kept: round(height x new_width / width) in double precision, halves away
+// from zero, at least 1. The passes that cap a photo at 1024 pixels wide use it.
+uint32_t scaled_height(uint32_t width, uint32_t height, uint32_t new_width);
+
 // Scales the image, aspect ratio kept, so that it fits into bound x bound: a
 // larger image shrinks, a smaller one grows until one side meets the bound,
 // and an image of exactly bound x bound is copied.

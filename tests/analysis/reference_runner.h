@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/image.h"
+
 namespace vallix::testing {
 
 // Output of `/usr/bin/python3 tests/analysis/reference/<script> <arguments>`;
@@ -21,6 +23,13 @@ ReferenceRun run_reference(const std::string& script, const std::string& argumen
 // Value i + 1 of the splitmix64 sequence started at seed << 32, the random
 // stream the reference scripts draw their inputs from.
 uint64_t splitmix_value(uint64_t seed, uint64_t i);
+
+// The test image of measure_reference.py: 32 x 32 patches, each fine noise,
+// coarse noise (4 x 4 blocks), a ramp or flat, chosen at random per patch.
+LumaImage reference_pattern(uint64_t seed, uint32_t width, uint32_t height);
+// Its colour form: red, green and blue are the patterns of seed, seed + 7 and
+// seed + 13.
+Rgb8Image reference_colour_pattern(uint64_t seed, uint32_t width, uint32_t height);
 
 // The output split into lines.
 std::vector<std::string> split_lines(const std::string& text);
