@@ -6,51 +6,41 @@
 
 #include <vector>
 
+#include "core/app_info.h"
+
 namespace vallix {
-namespace {
-
-std::optional<std::string> password_home() {
-  long size_hint = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size_hint > 0 ? static_cast<size_t>(size_hint) : 1024);
-  for (;;) {
-    passwd entry{};
-    passwd* result = nullptr;
-    const int error = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result);
-    if (error == ERANGE && buffer.size() < (1u << 20)) {
-      buffer.resize(buffer.size() * 2);
-      continue;
-    }
-    if (error != 0 || !result || !result->pw_dir || !*result->pw_dir) return std::nullopt;
-    return std::string(result->pw_dir);
-  }
-}
-
-// base + "/" + name, without doubling a slash that base already ends with.
-std::string join(const std::string& base, const char* name) {
-  if (!base.empty() && base.back() == '/') return base + name;
-  return base + "/" + name;
-}
-
-}  // namespace
 
 std::optional<std::string> home_dir() {
-  const char* home = getenv("HOME");
-  if (home && *home) return std::string(home);
-  return password_home();
+  if (const char* home = getenv("HOME"); home && *home) return std::string(home);
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+  passwd entry;
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+      *found->pw_dir)
+    return std::string(found->pw_dir);
+  return std::nullopt;
 }
 
-std::optional<std::string> cache_home() {
-  const char* xdg = getenv("XDG_CACHE_HOME");
-  if (xdg && xdg[0] == '/') return std::string(xdg);
+std::optional<std::string> xdg_dir(const char* variable, const char* home_relative) {
+  if (const char* value = getenv(variable); value && value[0] == '/') return std::string(value);
   auto home = home_dir();
   if (!home) return std::nullopt;
-  return join(*home, ".cache");
+  return *home + "/" + home_relative;
 }
 
 std::optional<std::string> app_cache_dir() {
-  auto home = cache_home();
-  if (!home) return std::nullopt;
-  return join(*home, kAppIdentifier);
+  auto base = xdg_dir("XDG_CACHE_HOME", ".cache");
+  if (!base) return std::nullopt;
+  return *base + "/" + kAppIdentifier;
 }
+
+std::optional<std::string> app_data_dir() {
+  auto base = xdg_dir("XDG_DATA_HOME", ".local/share");
+  if (!base) return std::nullopt;
+  return *base + "/" + kAppIdentifier;
+}
+
+std::optional<std::string> config_home() { return xdg_dir("XDG_CONFIG_HOME", ".config"); }
 
 }  // namespace vallix

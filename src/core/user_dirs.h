@@ -1,10 +1,6 @@
-// The per-user folders the application keeps its files in.
-//
-// The cache home is $XDG_CACHE_HOME when that holds a non-empty absolute
-// path (a relative one is ignored, as the XDG rules ask), else ".cache" in the
-// home folder: $HOME when set and non-empty, else the home folder of the
-// user's password-database entry. The application's own folder inside it is
-// named after its identifier.
+// The per-user folders of the XDG base directory rules, resolved by our own
+// rules rather than GLib's: a variable counts only when it holds a non-empty
+// absolute path, and the home folder is $HOME, else the password database.
 #pragma once
 
 #include <optional>
@@ -12,16 +8,16 @@
 
 namespace vallix {
 
-inline constexpr const char* kAppIdentifier = "com.vallix.app";
-
-// The user's home folder; none when neither HOME nor the password database
-// gives one.
 std::optional<std::string> home_dir();
 
-// The per-user cache home; none when there is no home to put it in.
-std::optional<std::string> cache_home();
+// $variable when it is a non-empty absolute path, else <home>/<home_relative>.
+std::optional<std::string> xdg_dir(const char* variable, const char* home_relative);
 
-// cache_home() followed by the application identifier. Not created here.
+// <cache home>/com.vallix.app and <data home>/com.vallix.app.
 std::optional<std::string> app_cache_dir();
+std::optional<std::string> app_data_dir();
+
+// The user's configuration folder ($XDG_CONFIG_HOME or ~/.config).
+std::optional<std::string> config_home();
 
 }  // namespace vallix

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/json/json_value.h"
+#include "support/env_override.h"
 #include "support/temp_dir.h"
 
 namespace vallix {
@@ -20,7 +21,7 @@ using testing::TempDir;
 class ScanCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1);
+    env_.set("XDG_CACHE_HOME", dir_ / "cache");
     auto path = scan_cache_path();
     ASSERT_TRUE(path);
     path_ = *path;
@@ -49,6 +50,7 @@ class ScanCacheTest : public ::testing::Test {
 
   ScanCache load() { return load_scan_cache(path_); }
 
+  testing::EnvOverride env_;
   TempDir dir_;
   std::string path_;
 };
@@ -61,7 +63,7 @@ TEST_F(ScanCacheTest, PathIsCacheJsonInScansUnderTheAppFolder) {
   // A regular file where the folder should be: no cache at all.
   TempDir other;
   other.write("com.vallix.app/scans", "not a folder");
-  setenv("XDG_CACHE_HOME", other.path().c_str(), 1);
+  env_.set("XDG_CACHE_HOME", other.path());
   EXPECT_EQ(scan_cache_path(), std::nullopt);
   EXPECT_EQ(load_scan_cache(std::nullopt).files.size(), 0u);
   save_scan_cache(std::nullopt, {});  // does nothing, quietly
