@@ -15,6 +15,7 @@
 #include "core/json/json_struct.h"
 #include "core/json/json_writer.h"
 #include "core/path_text.h"
+#include "core/paths.h"
 #include "core/photo_json.h"
 #include "core/user_dirs.h"
 
@@ -141,10 +142,8 @@ bool write_whole_file(const std::string& path, std::string_view text) {
 // "cache.json" -> "cache.json.partial": the extension replaced by
 // "json.partial".
 std::string partial_path(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const size_t dot = path.rfind('.');
-  const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
-  return (has_extension ? path.substr(0, dot) : path) + ".json.partial";
+  const std::string stem(path_stem(path).value_or(""));
+  return path_join(path_parent(path).value_or(""), stem + ".json.partial");
 }
 
 // Saves read, merge and rewrite the whole file under one fixed temporary
@@ -175,12 +174,12 @@ const CachedFile* ScanCache::find_fresh(const std::string& path_text, const File
 std::optional<std::string> scan_cache_path() {
   auto dir = app_cache_dir();
   if (!dir || !is_system_path(*dir)) return std::nullopt;
-  const std::string scans = *dir + "/scans";
+  const std::string scans = path_join(*dir, "scans");
   std::error_code ec;
   std::filesystem::create_directories(scans, ec);
   if (ec) return std::nullopt;
   // create_directories accepts an existing path only when it is a folder.
-  return scans + "/cache.json";
+  return path_join(scans, "cache.json");
 }
 
 ScanCache load_scan_cache(const std::optional<std::string>& path) {
