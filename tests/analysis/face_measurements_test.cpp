@@ -9,8 +9,8 @@
 
 #include "analysis/luma.h"
 #include "analysis/measurements.h"
-#include "model_fixtures.h"
-#include "photo_fixtures.h"
+#include "support/model_fixtures.h"
+#include "support/photo_fixtures.h"
 
 namespace vallix {
 namespace {
