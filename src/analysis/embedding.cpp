@@ -12,13 +12,6 @@ namespace vallix {
 std::vector<float> embedding_input(const DecodedImage& image) {
   constexpr size_t plane = size_t{kEmbeddingInputSide} * kEmbeddingInputSide;
   DecodedImage resized = resample::resize_triangle(image, kEmbeddingInputSide, kEmbeddingInputSide);
-  // A float sample that is not a number counts as full intensity, like every
-  // other float sample not below 1.0; the shared conversion would make it 0.
-  if (is_float(resized.layout)) {
-    for (float& v : resized.f32()) {
-      if (std::isnan(v)) v = 1.0f;
-    }
-  }
   const Rgb8Image rgb = to_rgb8(std::move(resized));
   constexpr float mean[3] = {0.485f, 0.456f, 0.406f};
   constexpr float deviation[3] = {0.229f, 0.224f, 0.225f};

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "analysis/eye_classifier.h"
-#include "model_fixtures.h"
-#include "photo_fixtures.h"
+#include "support/model_fixtures.h"
+#include "support/photo_fixtures.h"
 
 namespace vallix {
 namespace {

@@ -19,6 +19,11 @@ themselves:
   face_without_kps32.onnx  face_fixed without the output "kps_32".
   face_short.onnx          face_fixed whose stride-32 outputs hold fewer values
                            than there are cells.
+  face_eyes.onnx           four faces of stride 32 with landmarks placed for the
+                           closed-eye rules (see EYE_FACE_CELLS).
+  eye_mean.onnx            the eye classifier's input "input.1" [1,3,32,32];
+                           output "19" [1,2,1,1]: twice the mean input value,
+                           then 0, so a crop's brightness sets its score.
 
 Usage: make_standin_models.py <output folder>
 """
@@ -82,7 +87,29 @@ FACE_CELLS = [
 ]
 
 
-def face_outputs(short=False):
+def eye_face(row, column, score, size, eye_gap, nose_drop):
+    """A stride-32 face whose box is size x size pixels around its cell's
+    corner, eyes eye_gap pixels apart 10 pixels above that point, and the nose
+    nose_drop pixels below the eyes' midpoint."""
+    def offset(px):
+        return px / 32.0
+    half = eye_gap / 2.0
+    marks = [(offset(-half), offset(-10)), (offset(half), offset(-10)), (0.0, offset(-10 + nose_drop)),
+             (offset(-10), offset(30)), (offset(10), offset(30))]
+    return (32, row, column, score, score, 0.0, 0.0, math.log(size / 32.0), math.log(size / 32.0), marks)
+
+
+# Faces of face_eyes, at input (160, 160), (480, 160), (160, 480), (480, 480):
+EYE_FACE_CELLS = [
+    eye_face(5, 5, 1.0, 128, 40, 20),     # judged: eyes 40 apart, nose 20 below
+    eye_face(5, 15, 0.99, 128, 40, 20),   # judged; the later of the two largest
+    eye_face(15, 5, 0.98, 64, 40, 40),    # turned away: frontal 0.5
+    eye_face(15, 15, 0.97, 64, 35, 17.5), # eyes too close together
+]
+
+
+def face_outputs(short=False, cells_list=None):
+    cells_list = FACE_CELLS if cells_list is None else cells_list
     arrays = {}
     for st in (8, 16, 32):
         n = 640 // st
@@ -90,7 +117,7 @@ def face_outputs(short=False):
         obj = np.zeros(n * n, dtype=np.float32)
         bbox = np.zeros(4 * n * n, dtype=np.float32)
         kps = np.zeros(10 * n * n, dtype=np.float32)
-        for (s, r, c, cl, ob, dx, dy, lw, lh, marks) in FACE_CELLS:
+        for (s, r, c, cl, ob, dx, dy, lw, lh, marks) in cells_list:
             if s != st:
                 continue
             i = r * n + c
@@ -111,14 +138,14 @@ def face_outputs(short=False):
     return arrays
 
 
-def face_model(leave_out=None, short=False):
+def face_model(leave_out=None, short=False, cells_list=None):
     image = helper.make_tensor_value_info("input", TensorProto.FLOAT, [1, 3, 640, 640])
     nodes, outputs, inits = [], [], []
     # Every output also depends on the input (times zero), so the run reads it.
     nodes.append(helper.make_node("ReduceMax", ["input"], ["peak"], keepdims=0))
     nodes.append(helper.make_node("Mul", ["peak", "zero"], ["nothing"]))
     inits.append(numpy_helper.from_array(np.array(0.0, dtype=np.float32), "zero"))
-    for name, values in face_outputs(short).items():
+    for name, values in face_outputs(short, cells_list).items():
         if name == leave_out:
             continue
         inits.append(numpy_helper.from_array(values, name + "_value"))
@@ -126,6 +153,21 @@ def face_model(leave_out=None, short=False):
         outputs.append(helper.make_tensor_value_info(name, TensorProto.FLOAT, list(values.shape)))
     graph = helper.make_graph(nodes, "face", [image], outputs, inits)
     return helper.make_model(graph, opset_imports=OPSET)
+
+
+def eye_mean_model():
+    crop = helper.make_tensor_value_info("input.1", TensorProto.FLOAT, [1, 3, 32, 32])
+    nodes = [
+        helper.make_node("ReduceMean", ["input.1"], ["mean"], keepdims=1),
+        helper.make_node("Mul", ["mean", "two"], ["doubled"]),
+        helper.make_node("Concat", ["doubled", "zero"], ["19"], axis=1),
+    ]
+    inits = [
+        numpy_helper.from_array(np.array(2.0, dtype=np.float32), "two"),
+        numpy_helper.from_array(np.zeros((1, 1, 1, 1), dtype=np.float32), "zero"),
+    ]
+    out = helper.make_tensor_value_info("19", TensorProto.FLOAT, [1, 2, 1, 1])
+    return helper.make_model(helper.make_graph(nodes, "eye", [crop], [out], inits), opset_imports=OPSET)
 
 
 def main():
@@ -139,6 +181,8 @@ def main():
     save(face_model(), folder, "face_fixed.onnx")
     save(face_model(leave_out="kps_32"), folder, "face_without_kps32.onnx")
     save(face_model(short=True), folder, "face_short.onnx")
+    save(face_model(cells_list=EYE_FACE_CELLS), folder, "face_eyes.onnx")
+    save(eye_mean_model(), folder, "eye_mean.onnx")
 
 
 if __name__ == "__main__":

@@ -19,7 +19,7 @@
 #include "analysis/model_runtime.h"
 #include "analysis/run_session.h"
 #include "core/app_handle.h"
-#include "model_fixtures.h"
+#include "support/model_fixtures.h"
 #include "support/temp_dir.h"
 
 namespace vallix {

@@ -1,4 +1,4 @@
-#include "model_fixtures.h"
+#include "support/model_fixtures.h"
 
 #include <sys/stat.h>
 

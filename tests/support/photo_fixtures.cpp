@@ -1,4 +1,4 @@
-#include "photo_fixtures.h"
+#include "support/photo_fixtures.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +31,21 @@ std::optional<Rgb8Image> load_sample_photo(const std::string& name) {
   if (bytes.size() != 8 + size_t{image.width} * image.height * 3) return std::nullopt;
   image.pixels.assign(bytes.begin() + 8, bytes.end());
   return image;
+}
+
+bool save_png(const Rgb8Image& image, const std::string& path) {
+  TempDir dir;
+  const std::string raw = dir / "photo.rgb";
+  FILE* out = std::fopen(raw.c_str(), "wb");
+  if (out == nullptr) return false;
+  const bool written = std::fwrite(image.pixels.data(), 1, image.pixels.size(), out) == image.pixels.size();
+  if (std::fclose(out) != 0 || !written) return false;
+  const std::string command =
+      "/usr/bin/python3 -c \"import sys, numpy; from skimage import io; "
+      "a = numpy.fromfile(sys.argv[1], dtype=numpy.uint8).reshape(int(sys.argv[3]), int(sys.argv[4]), 3); "
+      "io.imsave(sys.argv[2], a, check_contrast=False)\" '" +
+      raw + "' '" + path + "' " + std::to_string(image.height) + " " + std::to_string(image.width);
+  return std::system(command.c_str()) == 0;
 }
 
 }  // namespace vallix::testing
