@@ -1,17 +1,25 @@
 // Commands of scanning and photo records.
 #include "commands/command_group.h"
 #include "commands/responders.h"
+#include "core/photo_json.h"
+#include "scan/add_to_scan.h"
 #include "scan/cache_usage.h"
 #include "scan/day_summary.h"
+#include "scan/detail_preview.h"
 #include "scan/offline_set.h"
+#include "scan/pictures_days.h"
 #include "scan/pictures_folder.h"
+#include "scan/scan_worker.h"
 
 namespace vallix {
 namespace {
 
-Reply scan_folder(AppHandle&, const ArgReader& args) {
-  args.text_list("paths");
-  return reply_not_available("scan_folder");
+Reply scan_folder(AppHandle& app, const ArgReader& args) {
+  const std::vector<std::string> roots = args.text_list("paths");
+  // The ticket clears the cancel request for this scan only: a scan that was
+  // cancelled before stays cancelled.
+  const uint64_t ticket = app.cancel.begin_scan();
+  return respond_count(scan_worker(app, roots, ticket));
 }
 
 Reply cancel_scan(AppHandle& app, const ArgReader&) {
@@ -25,9 +33,13 @@ Reply download_offline(AppHandle& app, const ArgReader&) {
   return respond_count(vallix::download_offline(app, [&app] { return app.cancel.is_set(); }));
 }
 
-Reply add_to_scan(AppHandle&, const ArgReader& args) {
-  args.text("path");
-  return reply_not_available("add_to_scan");
+Reply add_to_scan(AppHandle& app, const ArgReader& args) {
+  const std::string path = args.text("path");
+  const std::optional<Photo> photo = add_to_scan_worker(app, path);
+  if (!photo) return reply_null();
+  std::string json;
+  serialize_photo(*photo, json);
+  return reply_json(std::move(json));
 }
 
 Reply days(AppHandle& app, const ArgReader&) {
@@ -36,15 +48,21 @@ Reply days(AppHandle& app, const ArgReader&) {
 }
 
 Reply photos_days(AppHandle&, const ArgReader& args) {
-  args.text("libraryPath");
-  args.text_list("onlyDates");
-  return reply_not_available("photos_days");
+  const std::string folder = args.text("libraryPath");
+  const std::vector<std::string> only_dates = args.text_list("onlyDates");
+  auto days = vallix::photos_days(folder, only_dates);
+  if (!days) return reply_error(days.error());
+  return reply_json(day_list_json(*days));
 }
 
 Reply photos_day_detail(AppHandle&, const ArgReader& args) {
-  args.text("libraryPath");
-  args.text("date");
-  return reply_not_available("photos_day_detail");
+  const std::string folder = args.text("libraryPath");
+  const std::string date = args.text("date");
+  auto photos = vallix::photos_day_detail(folder, date);
+  if (!photos) return reply_error(photos.error());
+  std::string json;
+  write_photo_list(*photos, json);
+  return reply_json(std::move(json));
 }
 
 Reply include_photos_in_scan(AppHandle& app, const ArgReader& args) {
@@ -59,9 +77,11 @@ Reply default_photos_library_path(AppHandle&, const ArgReader&) {
 }
 
 Reply detail_preview(AppHandle&, const ArgReader& args) {
-  args.text("path");
-  args.optional_boolean("developed");
-  return reply_not_available("detail_preview");
+  const std::string path = args.text("path");
+  args.optional_boolean("developed");  // accepted; every rendition is the developed one
+  auto file = detail_preview_worker(path);
+  if (!file) return reply_error(file.error());
+  return reply_text(*file);
 }
 
 Reply cache_usage(AppHandle&, const ArgReader&) { return reply_json(cache_usage_json(measure_cache())); }

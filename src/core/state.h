@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -49,14 +50,49 @@ struct ScanState {
 
 using SharedScanState = Guarded<ScanState>;
 
-// Asks a running scan or download to stop early. A lone flag without a lock:
-// it orders nothing else, it only asks.
+// Asks a running scan or download to stop early, and tells a scan whether it
+// is still the newest one.
+//
+// Every scan and every download that walks a list takes a ticket when it
+// starts; tickets grow by one each time. cancel_scan cancels every ticket
+// handed out so far, so a cancel reaches exactly the operations running when
+// it was sent (and any earlier ones), never one started after it: a cancelled
+// scan stays cancelled when the page starts a new one. Only the newest scan
+// may make its results the current scan, so an older scan that finishes late
+// can never replace the results of a newer one.
+//
+// Plain atomics without a lock: the values order nothing else, they only ask.
 struct Cancel {
-  std::atomic<bool> flag{false};
+  // Last ticket handed out; ticket 1 stands for "nothing started yet", so a
+  // cancel sent before any scan is still seen as set.
+  std::atomic<uint64_t> issued{1};
+  std::atomic<uint64_t> cancelled{0};    // every ticket up to this one is cancelled
+  std::atomic<uint64_t> newest_scan{0};  // ticket of the scan started last
 
-  void set() { flag.store(true, std::memory_order_relaxed); }
-  void clear() { flag.store(false, std::memory_order_relaxed); }
-  bool is_set() const { return flag.load(std::memory_order_relaxed); }
+  // A new operation starts: it is not cancelled by any earlier cancel.
+  uint64_t begin() { return issued.fetch_add(1, std::memory_order_relaxed) + 1; }
+  uint64_t begin_scan() {
+    const uint64_t ticket = begin();
+    raise(newest_scan, ticket);
+    return ticket;
+  }
+  bool is_cancelled(uint64_t ticket) const { return cancelled.load(std::memory_order_relaxed) >= ticket; }
+  bool is_newest_scan(uint64_t ticket) const { return newest_scan.load(std::memory_order_relaxed) == ticket; }
+
+  // cancel_scan: everything started so far is asked to stop.
+  void set() { raise(cancelled, issued.load(std::memory_order_relaxed)); }
+  // The flag as one value: set while the operation started last is cancelled
+  // (also when nothing runs: a cancel waits for the next start to clear it).
+  bool is_set() const { return is_cancelled(issued.load(std::memory_order_relaxed)); }
+  // Starts a new generation without keeping its ticket.
+  void clear() { begin(); }
+
+ private:
+  static void raise(std::atomic<uint64_t>& value, uint64_t to) {
+    uint64_t seen = value.load(std::memory_order_relaxed);
+    while (seen < to && !value.compare_exchange_weak(seen, to, std::memory_order_relaxed)) {
+    }
+  }
 };
 
 // The project file named on the command line, until the page takes it.

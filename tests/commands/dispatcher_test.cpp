@@ -125,10 +125,9 @@ TEST(Dispatcher, EveryCommandReadsItsArgumentsWithTheExactTexts) {
     SCOPED_TRACE(c.name);
     ASSERT_NE(find_command(c.name), nullptr);
     Reply good = t.call(c.name, c.good);
-    // A body still to come says so; it never fails on its arguments.
-    if (!good.ok) {
-      EXPECT_EQ(good.json, error_json(std::string(c.name) + " is not available yet"));
-    }
+    // Good arguments may still fail in the body (no such folder), never on
+    // the arguments themselves.
+    if (!good.ok) EXPECT_EQ(good.json.find("invalid args"), std::string::npos) << good.json;
     if (c.bad) {
       Reply bad = t.call(c.name, c.bad);
       EXPECT_FALSE(bad.ok);

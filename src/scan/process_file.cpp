@@ -1,0 +1,34 @@
+#include "scan/process_file.h"
+
+#include "core/path_text.h"
+#include "scan/analyse_file.h"
+#include "scan/metadata_probe.h"
+#include "scan/preview_files.h"
+
+namespace vallix {
+
+Record process_file(const std::string& path, const FaceModels* models, const std::optional<std::string>& previews,
+                    std::optional<std::string> sha) {
+  AnalysisResult analysis = analyse_file(path, models);
+
+  std::string preview = lossy_path_text(path);
+  if (previews && analysis.grid_jpeg)
+    preview = lossy_path_text(store_rendered_file(*previews, path, "grid", *analysis.grid_jpeg));
+  std::optional<std::string> thumb;
+  if (previews && analysis.thumb_jpeg)
+    thumb = lossy_path_text(store_rendered_file(*previews, path, "thumb", *analysis.thumb_jpeg));
+  // The encoded bytes are not needed beyond this point; let them go before
+  // the probe reads the file again.
+  analysis.grid_jpeg.reset();
+  analysis.thumb_jpeg.reset();
+
+  Record record;
+  record.photo = probe_file(path, analysis, preview);
+  record.photo.thumb = std::move(thumb);
+  record.sha = std::move(sha);
+  record.phash = analysis.phash;
+  record.turned = analysis.turned;
+  return record;
+}
+
+}  // namespace vallix

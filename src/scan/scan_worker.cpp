@@ -1,0 +1,181 @@
+#include "scan/scan_worker.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "analysis/difference_hash.h"
+#include "analysis/dominant_colour.h"
+#include "analysis/face_measurements.h"
+#include "analysis/file_digest.h"
+#include "core/path_text.h"
+#include "scan/decode_image.h"
+#include "scan/library_packages.h"
+#include "scan/parallel_each.h"
+#include "scan/preview_files.h"
+#include "scan/process_file.h"
+#include "scan/progress.h"
+#include "scan/scan_cache.h"
+#include "scan/walk_roots.h"
+
+namespace vallix {
+namespace {
+
+constexpr const char* kCancelled = "cancelled";
+
+// The progress of one phase, shared by all workers without a lock.
+struct PhaseMeter {
+  PhaseMeter(const AppHandle& app, uint8_t phase, uint64_t total) : app(app), phase(phase), total(total) {
+    (void)emit_progress_event(app, kScanProgressEvent, ScanProgress{0, total, phase});
+  }
+
+  void advance() {
+    const uint64_t now = done.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (progress_due(clock, now, total)) (void)emit_progress_event(app, kScanProgressEvent, ScanProgress{now, total, phase});
+  }
+
+  const AppHandle& app;
+  const uint8_t phase;
+  const uint64_t total;
+  std::atomic<uint64_t> done{0};
+  ProgressClock clock;
+};
+
+Expected<void> check_root(const std::string& root) {
+  struct stat st{};
+  if (!is_system_path(root) || ::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return fail("not a directory");
+  if (lies_in_library_bundle(root)) return fail("library");
+  return {};
+}
+
+// A cached record serves only while its preview files are still there: a
+// deleted thumbnail must be made again, which takes an analysis.
+bool previews_present(const Record& record, const std::string& key) {
+  const Photo& photo = record.photo;
+  if (photo.preview != key && !file_exists(photo.preview)) return false;
+  return !photo.thumb || file_exists(*photo.thumb);
+}
+
+// Fills a colour or turned hashes that an older analysis did not record,
+// from the thumbnail alone (no full decode).
+void fill_from_thumbnail(Record& record) {
+  Photo& photo = record.photo;
+  const bool want_colour = !photo.colour;
+  const bool want_turned = record.phash && !record.turned;
+  if ((!want_colour && !want_turned) || !photo.thumb) return;
+  auto thumb = decode_image_by_extension(*photo.thumb);
+  if (!thumb) return;
+  const Rgb8Image rgb = to_rgb8(std::move(thumb->image));
+  if (want_colour) photo.colour = colour::dominant_colour(rgb);
+  if (want_turned) record.turned = turned_hashes(rgb);
+}
+
+}  // namespace
+
+Expected<uint64_t> scan_worker(AppHandle& app, std::span<const std::string> roots, uint64_t ticket) {
+  for (const std::string& root : roots) {
+    if (auto checked = check_root(root); !checked) return std::move(checked).take_error();
+  }
+  // A scan stops when it is cancelled and also when a newer scan has started:
+  // only the newest may become the current scan, so the older one's remaining
+  // work would be thrown away.
+  const Cancel& cancel = app.cancel;
+  const auto stopped = [&] { return cancel.is_cancelled(ticket) || !cancel.is_newest_scan(ticket); };
+
+  const std::optional<std::string> previews = previews_dir();
+  const std::optional<std::string> cache_path = scan_cache_path();
+  const ScanCache cache = load_scan_cache(cache_path);
+  FaceModels models = locate_face_models(app);
+  const FaceModels* use_models = models.detector ? &models : nullptr;
+
+  const std::vector<std::string> files = walk_roots(roots);
+  const size_t n = files.size();
+  // Every file is stored locally on this platform: nothing is offline.
+  (void)emit_event(app, kScanSkippedEvent, "0");
+  app.scan_state.lock()->offline.clear();
+  if (stopped()) return fail(kCancelled);
+
+  // Phase 1: only files whose size another file shares can be exact copies.
+  std::vector<uint64_t> sizes(n, 0);
+  parallel_each(n, [&](size_t i) {
+    struct stat st{};
+    if (is_system_path(files[i]) && ::stat(files[i].c_str(), &st) == 0) sizes[i] = static_cast<uint64_t>(st.st_size);
+  });
+  std::unordered_map<uint64_t, uint32_t> size_counts;
+  size_counts.reserve(n);
+  for (uint64_t size : sizes) ++size_counts[size];
+  std::vector<size_t> to_digest;
+  for (size_t i = 0; i < n; ++i)
+    if (size_counts[sizes[i]] > 1) to_digest.push_back(i);
+
+  // Digests by file position rather than by path text: two files whose names
+  // differ only in bytes that are not UTF-8 have the same text, and must not
+  // share a digest.
+  std::vector<std::optional<std::string>> digests(n);
+  {
+    PhaseMeter meter(app, 1, to_digest.size());
+    parallel_each(to_digest.size(), [&](size_t k) {
+      if (stopped()) return;
+      const size_t i = to_digest[k];
+      if (auto sha = file_sha256(files[i])) digests[i] = std::move(*sha);
+      meter.advance();
+    });
+  }
+
+  std::vector<std::optional<Record>> results(n);
+  std::vector<std::optional<FileStamp>> stamps(n);
+  {
+    PhaseMeter meter(app, 2, n);
+    if (stopped()) return fail(kCancelled);
+    parallel_each(n, [&](size_t i) {
+      if (stopped()) return;
+      const std::string& path = files[i];
+      const std::string key = lossy_path_text(path);
+      stamps[i] = file_stamp(path);
+      const CachedFile* cached = stamps[i] ? cache.find_fresh(key, *stamps[i]) : nullptr;
+      if (cached && previews_present(cached->record, key)) {
+        meter.advance();
+        Record record = cached->record;
+        record.sha = digests[i];  // a cached digest is never trusted
+        fill_from_thumbnail(record);
+        results[i] = std::move(record);
+        return;
+      }
+      results[i] = process_file(path, use_models, previews, digests[i]);
+      meter.advance();
+    });
+  }
+  drop_model_sessions(models);
+
+  std::vector<Record> records;
+  records.reserve(n);
+  std::vector<std::optional<FileStamp>> record_stamps;
+  record_stamps.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    if (!results[i]) continue;
+    records.push_back(std::move(*results[i]));
+    record_stamps.push_back(stamps[i]);
+  }
+  std::vector<StampedRecord> to_save(records.size());
+  for (size_t i = 0; i < records.size(); ++i) to_save[i] = StampedRecord{&records[i], record_stamps[i]};
+  save_scan_cache(cache_path, to_save);
+  if (stopped()) return fail(kCancelled);
+
+  {
+    auto state = app.scan_state.lock();
+    // Checked again under the lock: of two scans that finish together, only
+    // the newest commits.
+    if (stopped()) return fail(kCancelled);
+    state->records = std::move(records);
+    state->content_results.clear();
+    state->content_index.clear();
+    state->trashed.clear();
+    state->roots.assign(roots.begin(), roots.end());
+  }
+  return static_cast<uint64_t>(n);
+}
+
+}  // namespace vallix
