@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <future>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -51,6 +52,12 @@ Expected<void> check_root(const std::string& root) {
   return {};
 }
 
+// The stamp of a file's metadata: none for a time before 1970 or an invalid one.
+std::optional<FileStamp> stamp_of(const struct stat& st) {
+  if (st.st_mtim.tv_sec < 0 || st.st_mtim.tv_nsec < 0 || st.st_mtim.tv_nsec >= 1'000'000'000) return std::nullopt;
+  return FileStamp{static_cast<uint64_t>(st.st_mtim.tv_sec), static_cast<uint64_t>(st.st_size)};
+}
+
 // A cached record serves only while its preview files are still there: a
 // deleted thumbnail must be made again, which takes an analysis.
 bool previews_present(const Record& record, const std::string& key) {
@@ -87,23 +94,35 @@ Expected<uint64_t> scan_worker(AppHandle& app, std::span<const std::string> root
 
   const std::optional<std::string> previews = previews_dir();
   const std::optional<std::string> cache_path = scan_cache_path();
-  const ScanCache cache = load_scan_cache(cache_path);
-  FaceModels models = locate_face_models(app);
+  // The cache is read and the models are loaded while the folders are walked:
+  // the three wait on different things.
+  auto loading_cache = std::async(std::launch::async, [&] { return load_scan_cache(cache_path); });
+  auto loading_models = std::async(std::launch::async, [&] { return locate_face_models(app); });
+  const std::vector<std::string> files = walk_roots(roots);
+  const ScanCache cache = loading_cache.get();
+  FaceModels models = loading_models.get();
   const FaceModels* use_models = models.detector ? &models : nullptr;
 
-  const std::vector<std::string> files = walk_roots(roots);
   const size_t n = files.size();
   // Every file is stored locally on this platform: nothing is offline.
   (void)emit_event(app, kScanSkippedEvent, "0");
   app.scan_state.lock()->offline.clear();
   if (stopped()) return fail(kCancelled);
 
-  // Phase 1: only files whose size another file shares can be exact copies.
+  // One metadata read per file gives both its size for phase 1 and the stamp
+  // that decides whether its cache entry is current. The stamp is what the
+  // cache save checks again, so a file that changes after this read is never
+  // saved with an analysis of other content.
   std::vector<uint64_t> sizes(n, 0);
+  std::vector<std::optional<FileStamp>> stamps(n);
   parallel_each(n, [&](size_t i) {
     struct stat st{};
-    if (is_system_path(files[i]) && ::stat(files[i].c_str(), &st) == 0) sizes[i] = static_cast<uint64_t>(st.st_size);
+    if (!is_system_path(files[i]) || ::stat(files[i].c_str(), &st) != 0) return;
+    sizes[i] = static_cast<uint64_t>(st.st_size);
+    stamps[i] = stamp_of(st);
   });
+
+  // Phase 1: only files whose size another file shares can be exact copies.
   std::unordered_map<uint64_t, uint32_t> size_counts;
   size_counts.reserve(n);
   for (uint64_t size : sizes) ++size_counts[size];
@@ -126,7 +145,7 @@ Expected<uint64_t> scan_worker(AppHandle& app, std::span<const std::string> root
   }
 
   std::vector<std::optional<Record>> results(n);
-  std::vector<std::optional<FileStamp>> stamps(n);
+  std::atomic<bool> changed{false};
   {
     PhaseMeter meter(app, 2, n);
     if (stopped()) return fail(kCancelled);
@@ -134,17 +153,18 @@ Expected<uint64_t> scan_worker(AppHandle& app, std::span<const std::string> root
       if (stopped()) return;
       const std::string& path = files[i];
       const std::string key = lossy_path_text(path);
-      stamps[i] = file_stamp(path);
       const CachedFile* cached = stamps[i] ? cache.find_fresh(key, *stamps[i]) : nullptr;
       if (cached && previews_present(cached->record, key)) {
         meter.advance();
         Record record = cached->record;
         record.sha = digests[i];  // a cached digest is never trusted
         fill_from_thumbnail(record);
+        if (record != cached->record) changed.store(true, std::memory_order_relaxed);
         results[i] = std::move(record);
         return;
       }
       results[i] = process_file(path, use_models, previews, digests[i]);
+      changed.store(true, std::memory_order_relaxed);
       meter.advance();
     });
   }
@@ -159,9 +179,13 @@ Expected<uint64_t> scan_worker(AppHandle& app, std::span<const std::string> root
     records.push_back(std::move(*results[i]));
     record_stamps.push_back(stamps[i]);
   }
-  std::vector<StampedRecord> to_save(records.size());
-  for (size_t i = 0; i < records.size(); ++i) to_save[i] = StampedRecord{&records[i], record_stamps[i]};
-  save_scan_cache(cache_path, to_save);
+  // When every record came from the cache unchanged, saving would write the
+  // file just read back over itself; a large cache is not rewritten for that.
+  if (changed.load()) {
+    std::vector<StampedRecord> to_save(records.size());
+    for (size_t i = 0; i < records.size(); ++i) to_save[i] = StampedRecord{&records[i], record_stamps[i]};
+    save_scan_cache(cache_path, to_save);
+  }
   if (stopped()) return fail(kCancelled);
 
   {

@@ -4,6 +4,7 @@
 
 #include "core/canonical_path.h"
 #include "core/folder_walk.h"
+#include "core/paths.h"
 #include "scan/library_packages.h"
 #include "scan/photo_extensions.h"
 
@@ -39,12 +40,27 @@ std::vector<std::string> dedupe_paths(std::vector<std::string> paths) {
 }
 
 std::vector<std::string> walk_roots(std::span<const std::string> roots) {
-  std::vector<std::string> all;
+  // The walk enters no link below a root and lists only regular files, so a
+  // walked file's canonical form is its root's canonical form followed by the
+  // same names: one canonicalisation per root instead of one per file (which
+  // would resolve every folder on the way again, file after file).
+  std::vector<std::string> kept;
+  std::unordered_set<std::string> seen;
   for (const std::string& root : roots) {
-    std::vector<std::string> files = walk_filter(root);
-    all.insert(all.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+    const auto canonical_root = canonical_path(root);
+    for (std::string& path : walk_filter(root)) {
+      std::string key;
+      if (canonical_root) {
+        std::string_view below = std::string_view(path).substr(root.size());
+        while (!below.empty() && below.front() == '/') below.remove_prefix(1);
+        key = path_join(*canonical_root, below);
+      } else {
+        key = path;
+      }
+      if (seen.insert(std::move(key)).second) kept.push_back(std::move(path));
+    }
   }
-  return dedupe_paths(std::move(all));
+  return kept;
 }
 
 }  // namespace vallix

@@ -27,8 +27,8 @@ std::vector<std::string> walk_filter(std::string_view root);
 // occurrence keeps its place and its text.
 std::vector<std::string> dedupe_paths(std::vector<std::string> paths);
 
-// `walk_filter` of each root in the given order, then `dedupe_paths` over all
-// of them together. Never fails.
+// `walk_filter` of each root in the given order, de-duplicated over all of
+// them together as `dedupe_paths` does. Never fails.
 std::vector<std::string> walk_roots(std::span<const std::string> roots);
 
 }  // namespace vallix
