@@ -2,16 +2,18 @@
 
 #include <utility>
 
+#include "core/app_info.h"
+
 namespace vallix {
 
 AppContext app_context(EmbeddedAssets assets) {
   return AppContext{
-      .identity = {.product_name = "vallix",
-                   .version = VALLIX_VERSION,
-                   .identifier = "com.vallix.app",
+      .identity = {.product_name = kProductName,
+                   .version = kAppVersion,
+                   .identifier = kAppIdentifier,
                    .description = "Local-only photo cleanup: duplicates and blurry shots",
                    .authors = "",
-                   .package_name = "vallix"},
+                   .package_name = kProductName},
       .window = {.label = "main",
                  .title = "Vallix",
                  .page = "/index.html",

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "commands/dispatch.h"
-#include "shell/json_text.h"
+#include "core/json/json_writer.h"
 #include "shell/page_policy.h"
 #include "shell/script_values.h"
 

@@ -1,30 +1,27 @@
 #include "shell/file_dialogs.h"
 
 #include "core/path_text.h"
-#include "shell/json_text.h"
+#include "core/json/json_writer.h"
 
 namespace vallix {
 namespace {
 
 std::string options_json(const FileDialogOptions& options) {
-  std::string out = "{\"kind\":";
-  out += options.save ? "\"save\"" : "\"open\"";
-  out += ",\"directory\":";
-  out += options.directory ? "true" : "false";
-  out += ",\"multiple\":";
-  out += options.multiple ? "true" : "false";
-  out += ",\"title\":";
-  append_json_string(out, options.title);
-  out += ",\"defaultPath\":";
-  append_json_string(out, options.default_path);
-  out += ",\"filters\":[";
-  for (size_t i = 0; i < options.filters.size(); ++i) {
-    if (i) out += ',';
-    out += "{\"name\":";
-    append_json_string(out, options.filters[i].name);
-    out += ",\"extensions\":" + json_string_array(options.filters[i].extensions) + "}";
+  std::string out;
+  JsonWriter w(out);
+  w.begin_object();
+  w.key("kind").string(options.save ? "save" : "open");
+  w.key("directory").boolean(options.directory);
+  w.key("multiple").boolean(options.multiple);
+  w.key("title").string(options.title);
+  w.key("defaultPath").string(options.default_path);
+  w.key("filters").begin_array();
+  for (const DialogFilter& filter : options.filters) {
+    w.begin_object().key("name").string(filter.name).key("extensions").begin_array();
+    for (const std::string& extension : filter.extensions) w.string(extension);
+    w.end_array().end_object();
   }
-  out += "]}";
+  w.end_array().end_object();
   return out;
 }
 
@@ -47,7 +44,12 @@ void on_response(GtkNativeDialog* native, gint response, gpointer data) {
   if (paths.empty()) {
     run->reply.success_json("null");
   } else if (run->multiple) {
-    run->reply.success_json(json_string_array(paths));
+    std::string list;
+    JsonWriter w(list);
+    w.begin_array();
+    for (const std::string& path : paths) w.string(path);
+    w.end_array();
+    run->reply.success_json(std::move(list));
   } else {
     run->reply.success_json(json_string(paths.front()));
   }

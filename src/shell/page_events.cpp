@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-#include "shell/json_text.h"
+#include "core/json/json_writer.h"
 
 namespace vallix {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-#include "shell/json_text.h"
+#include "core/json/json_writer.h"
 #include "shell/script_values.h"
 #include "shell/window_events.h"
 

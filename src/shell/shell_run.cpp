@@ -12,6 +12,7 @@
 
 #include "core/app_handle.h"
 #include "core/startup_thread.h"
+#include "core/user_dirs.h"
 #include "platform/desktop_opener.h"
 #include "project/pending_project.h"
 #include "shell/app_context.h"
@@ -50,9 +51,11 @@ std::string resource_dir() {
 // The web view's lasting data (local storage, which holds every interface
 // preference) and its caches, in folders of their own under the
 // application's data and cache folders; the scheme and host of the page
-// never change, so the page finds its storage again on every start.
-std::string webview_folder(const char* base, const std::string& identifier) {
-  gchar* path = g_build_filename(base, identifier.c_str(), "webview", nullptr);
+// never change, so the page finds its storage again on every start. Without
+// a home folder WebKit's own defaults serve.
+std::string webview_folder(const std::optional<std::string>& app_folder) {
+  if (!app_folder) return {};
+  gchar* path = g_build_filename(app_folder->c_str(), "webview", nullptr);
   std::string result(path);
   g_free(path);
   return result;
@@ -107,11 +110,11 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 }
 
 WebKitWebContext* create_web_context(Shell& shell) {
-  const std::string& identifier = shell.context->identity.identifier;
-  std::string data_dir = webview_folder(g_get_user_data_dir(), identifier);
-  std::string cache_dir = webview_folder(g_get_user_cache_dir(), identifier);
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
-                                                                   "base-cache-directory", cache_dir.c_str(), nullptr);
+  std::string data_dir = webview_folder(app_data_dir());
+  std::string cache_dir = webview_folder(app_cache_dir());
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+      "base-data-directory", data_dir.empty() ? nullptr : data_dir.c_str(), "base-cache-directory",
+      cache_dir.empty() ? nullptr : cache_dir.c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
   webkit_web_context_set_automation_allowed(context, shell.automation);

@@ -1,7 +1,7 @@
 #include "shell/window_events.h"
 
 #include "core/path_text.h"
-#include "shell/json_text.h"
+#include "core/json/json_writer.h"
 
 namespace vallix {
 namespace {
@@ -116,8 +116,13 @@ void on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint, gin
   int x = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(context), "vallix-x"));
   int y = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(context), "vallix-y"));
   watch->drag_inside = false;
-  watch->events.emit(kDragDropEvent, "{\"type\":\"drop\",\"paths\":" + json_string_array(paths) +
-                                         ",\"position\":" + position_json(x, y, scale) + "}");
+  std::string payload = "{\"type\":\"drop\",\"paths\":[";
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (i) payload += ',';
+    append_json_string(payload, paths[i]);
+  }
+  payload += "],\"position\":" + position_json(x, y, scale) + "}";
+  watch->events.emit(kDragDropEvent, std::move(payload));
   gtk_drag_finish(context, !paths.empty(), FALSE, time);
 }
 

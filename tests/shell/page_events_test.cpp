@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/json_text.h"
+#include "core/json/json_writer.h"
 #include "shell/main_queue.h"
 
 namespace vallix {
@@ -84,13 +84,6 @@ TEST(PageEvents, ScriptDoesNothingBeforeThePageListens) {
   EXPECT_EQ(jsc_context_get_exception(context), nullptr);
   g_object_unref(result);
   g_object_unref(context);
-}
-
-TEST(JsonText, EscapesForJsonAndScript) {
-  EXPECT_EQ(json_string("a\"b\\c\n\x01"), "\"a\\\"b\\\\c\\n\\u0001\"");
-  EXPECT_EQ(json_string("\xE2\x80\xA8\xE2\x80\xA9\xC3\xBC"), "\"\\u2028\\u2029\xC3\xBC\"");
-  EXPECT_EQ(json_string_array({"/a b", "c"}), "[\"/a b\",\"c\"]");
-  EXPECT_EQ(json_string_array({}), "[]");
 }
 
 // Delivers everything queued so far, as the main loop would.
