@@ -1,10 +1,26 @@
-// Across runs: local storage survives a restart; at run time the program
-// reads nothing of the interface's sources or build output from disk.
+// Across runs: the command line reaches the setup step whole; local storage
+// survives a restart; at run time the program reads nothing of the
+// interface's sources or build output from disk.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
+import os from "node:os";
 import { test } from "node:test";
 import { launchApp } from "./harness.mjs";
+
+test("a project file named on the command line is handed to the page once", async () => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "vallix-e2e-project-"));
+  const project = path.join(folder, "My Trip.vallix");
+  fs.writeFileSync(project, "");
+  const app = await launchApp({ args: ["--unknown", path.join(folder, "missing.vallix"), project] });
+  try {
+    assert.equal(await app.invokeOk("take_pending_project"), project);
+    assert.equal(await app.invokeOk("take_pending_project"), null);
+  } finally {
+    await app.quit();
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+});
 
 test("a value put in local storage is there after a restart", async () => {
   const app = await launchApp();
