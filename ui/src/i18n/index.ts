@@ -39,9 +39,17 @@ const modules: Record<string, () => Promise<TableModule>> = {
   pt: () => import("./locales/pt"),
 };
 
+const module_requests: Record<string, number> = {};
+
+/** How often each language module has been asked for (a page loads each at most once). */
+export function language_module_requests(): Record<string, number> {
+  return { ...module_requests };
+}
+
 /** The table of a language: its module's default export, or an empty table for any other code. */
 export async function LocaleLoader(code: string): Promise<Table> {
   if (!is_language_code(code) || code === "en") return {};
+  module_requests[code] = (module_requests[code] ?? 0) + 1;
   const module = await lazy_import(modules[code]);
   return module?.default ?? {};
 }
