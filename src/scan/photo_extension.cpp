@@ -3,32 +3,14 @@
 #include <array>
 
 #include "core/path_text.h"
+#include "core/paths.h"
 
 namespace vallix {
-std::optional<std::string_view> path_file_name(std::string_view path) {
-  size_t end = path.size();
-  while (end > 0) {
-    while (end > 0 && path[end - 1] == '/') --end;
-    if (end == 0) break;
-    size_t start = path.rfind('/', end - 1);
-    start = start == std::string_view::npos ? 0 : start + 1;
-    std::string_view name = path.substr(start, end - start);
-    if (name == ".") {
-      end = start;
-      continue;
-    }
-    if (name == "..") return std::nullopt;
-    return name;
-  }
-  return std::nullopt;
-}
 
 std::optional<std::string> file_extension_lower(std::string_view path) {
-  auto name = path_file_name(path);
-  if (!name) return std::nullopt;
-  size_t dot = name->rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
-  std::string ext(name->substr(dot + 1));
+  auto extension = path_extension(path);
+  if (!extension) return std::nullopt;
+  std::string ext(*extension);
   if (!is_valid_utf8(ext)) return std::nullopt;
   for (char& c : ext) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
