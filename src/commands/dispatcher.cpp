@@ -1,0 +1,105 @@
+#include "commands/dispatcher.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "commands/command_table.h"
+#include "commands/dispatch.h"
+#include "commands/responders.h"
+#include "core/task_runtime.h"
+
+namespace vallix {
+namespace {
+
+// Backslash escapes of a quoted panic message: quote, backslash, the common
+// control characters by name and every other control character as \u{..}.
+std::string quoted_message(const char* message) {
+  std::string out = "\"";
+  for (const char* p = message; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\0': out += "\\0"; break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          char buf[12];
+          std::snprintf(buf, sizeof buf, "\\u{%x}", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+Reply run_handler(const CommandSpec& spec, AppHandle& app, const Payload& payload) {
+  try {
+    return spec.handler(app, ArgReader(spec.name, payload));
+  } catch (const ArgumentError& e) {
+    return reply_error(e.text);
+  }
+}
+
+}  // namespace
+
+std::string task_panic_text(uint64_t task_number, const char* message) {
+  std::string text = "task " + std::to_string(task_number) + " panicked";
+  if (message) text += " with message " + quoted_message(message);
+  return text;
+}
+
+bool invoke_handler(AppHandle& app, CommandCall call) {
+  const CommandSpec* spec = find_command(call.name);
+  if (!spec) return false;
+
+  if (spec->runs == Runs::main) {
+    Reply reply;
+    try {
+      reply = run_handler(*spec, app, call.payload);
+    } catch (const std::exception& e) {
+      // A fault inside a short command must not take the window down with it.
+      reply = reply_error(e.what());
+    }
+    call.reply.send(std::move(reply));
+    return true;
+  }
+
+  run_as_task(app, *spec, std::move(call));
+  return true;
+}
+
+void run_as_task(AppHandle& app, const CommandSpec& spec, CommandCall call) {
+  // The whole call moves into the task; nothing is read before it runs.
+  auto moved = std::make_shared<CommandCall>(std::move(call));
+  TaskRuntime::shared().spawn([&spec, &app, moved](uint64_t number) {
+    Reply reply;
+    try {
+      reply = run_handler(spec, app, moved->payload);
+    } catch (const std::exception& e) {
+      reply = reply_error(task_panic_text(number, e.what()));
+    } catch (...) {
+      reply = reply_error(task_panic_text(number, nullptr));
+    }
+    moved->reply.send(std::move(reply));
+  });
+}
+
+void dispatch(AppHandle& app, std::string name, std::string_view args_json, ReplyChannel reply) {
+  Payload payload;
+  if (auto parsed = JsonValue::parse(args_json)) payload.json = std::move(*parsed);
+  const std::string unknown = name;
+  // The dispatcher drops an unknown call without answering; answer it here
+  // as the shell's own refusal, with the name as sent.
+  auto channel = std::make_shared<ReplyChannel>(std::move(reply));
+  auto forward = ReplyChannel([channel](Reply r) { channel->send(std::move(r)); });
+  if (!invoke_handler(app, CommandCall{std::move(name), std::move(payload), std::move(forward)}))
+    channel->error_text("Command " + unknown + " not found");
+}
+
+}  // namespace vallix

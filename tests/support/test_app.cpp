@@ -1,0 +1,58 @@
+#include "support/test_app.h"
+
+#include <condition_variable>
+#include <memory>
+#include <stdexcept>
+
+#include "commands/dispatch.h"
+#include "core/json/json_writer.h"
+
+namespace vallix::testing {
+
+Expected<void> FakeOpener::open_url(const std::string& url) {
+  if (failure) return fail(*failure);
+  opened.push_back(url);
+  return {};
+}
+
+Expected<void> FakeOpener::show_item(const std::string& path) {
+  if (failure) return fail(*failure);
+  shown.push_back(path);
+  return {};
+}
+
+void RecordingEvents::emit(std::string_view event, std::string payload_json) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  events_.emplace_back(std::string(event), std::move(payload_json));
+}
+
+std::vector<std::pair<std::string, std::string>> RecordingEvents::events() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return events_;
+}
+
+TestApp::TestApp(std::string resource_dir) : app(AppServices{&opener, &events, std::move(resource_dir)}) {}
+
+Reply TestApp::call(const std::string& name, std::string_view args_json, std::chrono::seconds timeout) {
+  struct Slot {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::optional<Reply> reply;
+    int count = 0;
+  };
+  auto slot = std::make_shared<Slot>();
+  dispatch(app, name, args_json, ReplyChannel([slot](Reply r) {
+             std::lock_guard<std::mutex> lock(slot->mutex);
+             ++slot->count;
+             slot->reply = std::move(r);
+             slot->done.notify_all();
+           }));
+  std::unique_lock<std::mutex> lock(slot->mutex);
+  if (!slot->done.wait_for(lock, timeout, [&] { return slot->reply.has_value(); }))
+    throw std::runtime_error("no reply from " + name);
+  return *slot->reply;
+}
+
+std::string error_json(const std::string& text) { return json_string(text); }
+
+}  // namespace vallix::testing

@@ -1,0 +1,52 @@
+// An application handle with recording fakes of the desktop services, and a
+// way to call commands exactly as the page does and wait for the one reply.
+#pragma once
+
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "commands/reply.h"
+#include "core/app_handle.h"
+
+namespace vallix::testing {
+
+class FakeOpener : public Opener {
+ public:
+  Expected<void> open_url(const std::string& url) override;
+  Expected<void> show_item(const std::string& path) override;
+
+  std::optional<std::string> failure;  // when set, every call fails with it
+  std::vector<std::string> opened;
+  std::vector<std::string> shown;
+};
+
+class RecordingEvents : public EventSink {
+ public:
+  void emit(std::string_view event, std::string payload_json) override;
+  std::vector<std::pair<std::string, std::string>> events() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::pair<std::string, std::string>> events_;
+};
+
+struct TestApp {
+  explicit TestApp(std::string resource_dir = "");
+
+  // Dispatches the command and waits (up to `timeout`) for its reply.
+  Reply call(const std::string& name, std::string_view args_json = "{}",
+             std::chrono::seconds timeout = std::chrono::seconds(60));
+
+  FakeOpener opener;
+  RecordingEvents events;
+  AppHandle app;
+};
+
+// The JSON string `text` as the page would see an error text.
+std::string error_json(const std::string& text);
+
+}  // namespace vallix::testing
