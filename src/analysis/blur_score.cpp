@@ -166,16 +166,11 @@ double tile_laplacian_score(const LumaImage& blurred, uint32_t x0, uint32_t y0, 
 
 double blur_measure(const LumaImage& image) {
   LumaImage reduced;
-  const LumaImage* work = &image;
-  if (image.width > kWidthLimit) {
-    reduced = resample::resize_luma(image, kWidthLimit,
-                                    resample::scaled_height(image.width, image.height, kWidthLimit));
-    work = &reduced;
-  }
-  const uint32_t w = work->width;
-  const uint32_t h = work->height;
+  const LumaImage& work = resample::limit_width(image, kWidthLimit, reduced);
+  const uint32_t w = work.width;
+  const uint32_t h = work.height;
   if (w < 3 || h < 3) return 0.0;
-  const LumaImage blurred = box_blur3(*work);
+  const LumaImage blurred = box_blur3(work);
   const double whole = tile_laplacian_score(blurred, 0, 0, w, h);
   const uint32_t cw = std::max(std::min(w, kTile), static_cast<uint32_t>(std::floor(0.55 * w)));
   const uint32_t ch = std::max(std::min(h, kTile), static_cast<uint32_t>(std::floor(0.55 * h)));

@@ -128,16 +128,11 @@ VALLIX_VECTOR_KERNEL double tile_gradient_energy(const LumaImage& image, uint32_
 // focus loses much; a soft one has little left to lose.
 std::optional<double> measure_focus(const LumaImage& luma) {
   LumaImage reduced;
-  const LumaImage* work = &luma;
-  if (luma.width > kFocusWidthLimit) {
-    reduced = resample::resize_luma(luma, kFocusWidthLimit,
-                                    resample::scaled_height(luma.width, luma.height, kFocusWidthLimit));
-    work = &reduced;
-  }
-  const uint32_t w = work->width;
-  const uint32_t h = work->height;
+  const LumaImage& work = resample::limit_width(luma, kFocusWidthLimit, reduced);
+  const uint32_t w = work.width;
+  const uint32_t h = work.height;
   if (w < kTile || h < kTile) return std::nullopt;
-  const LumaImage b1 = box_blur3(*work);
+  const LumaImage b1 = box_blur3(work);
   const LumaImage b3 = box_blur3(box_blur3(b1));
 
   static constexpr int kDirections[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};

@@ -316,6 +316,12 @@ uint32_t scaled_height(uint32_t width, uint32_t height, uint32_t new_width) {
   return std::max<uint32_t>(1, saturating_cast<uint32_t>(scaled));
 }
 
+const LumaImage& limit_width(const LumaImage& image, uint32_t limit, LumaImage& reduced) {
+  if (image.width <= limit) return image;
+  reduced = resize_luma(image, limit, scaled_height(image.width, image.height, limit));
+  return reduced;
+}
+
 DecodedImage resize_image(const DecodedImage& image, uint32_t bound) {
   // Shrinking and growing run the same filter; only the square copy of the
   // bound's own size is special.
