@@ -9,9 +9,11 @@ namespace {
 
 uint8_t from16(uint16_t v) { return static_cast<uint8_t>((uint32_t{v} * 255 + 32767) / 65535); }
 
+// A sample below 1.0 becomes round(max(v, 0) x 255); every other one, NaN
+// included, is full scale.
 uint8_t from_float(float v) {
-  if (!(v > 0.0f)) return 0;  // also NaN
-  if (v >= 1.0f) return 255;
+  if (!(v < 1.0f)) return 255;
+  if (!(v > 0.0f)) return 0;
   return static_cast<uint8_t>(std::round(v * 255.0f));
 }
 

@@ -141,7 +141,8 @@ struct DecodedImage {
 
 // 8-bit RGB copy of any layout: alpha dropped, luma repeated into R, G and B,
 // 16-bit samples scaled to 8 bits (v * 255 / 65535 rounded to nearest), float
-// samples clamped to 0 ... 1 and scaled by 255, rounded half away from zero.
+// samples clamped to 0 ... 1 and scaled by 255, rounded half away from zero
+// (NaN counts as 1).
 Rgb8Image to_rgb8(const DecodedImage& image);
 // Moves the pixels out when the image already is 8-bit RGB.
 Rgb8Image to_rgb8(DecodedImage&& image);
