@@ -5,23 +5,6 @@
 #include "core/path_text.h"
 
 namespace vallix {
-std::optional<std::string_view> path_file_name(std::string_view path) {
-  size_t end = path.size();
-  while (end > 0) {
-    while (end > 0 && path[end - 1] == '/') --end;
-    if (end == 0) break;
-    size_t start = path.rfind('/', end - 1);
-    start = start == std::string_view::npos ? 0 : start + 1;
-    std::string_view name = path.substr(start, end - start);
-    if (name == ".") {
-      end = start;
-      continue;
-    }
-    if (name == "..") return std::nullopt;
-    return name;
-  }
-  return std::nullopt;
-}
 
 std::optional<std::string> file_extension_lower(std::string_view path) {
   auto name = path_file_name(path);

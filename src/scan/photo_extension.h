@@ -5,11 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace vallix {
+#include "core/paths.h"  // path_file_name
 
-// The path's last ordinary component: trailing slashes and "." components are
-// passed over ("a/b.jpg/." names b.jpg); "/", "..", "." and "" have none.
-std::optional<std::string_view> path_file_name(std::string_view path);
+namespace vallix {
 
 // The extension of the path's last ordinary component with ASCII letters
 // lower-cased: the bytes after the last dot. Absent when the last component is
