@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/file_stamp.h"
+#include "core/record_stamp.h"
 #include "core/guarded.h"
 #include "core/hash_combine.h"
 #include "core/photo.h"
@@ -23,8 +23,8 @@ struct ContentMatch {
   std::string first;
   std::string second;
   float distance = 0;
-  FileStamp first_stamp;
-  FileStamp second_stamp;
+  RecordStamp first_stamp;
+  RecordStamp second_stamp;
 };
 
 // Grouping's pixel verdict for a pair: one photo is an enlarged copy of the
@@ -33,14 +33,14 @@ enum class PixelVerdict { yes, no, none };
 
 // A photo's image embedding, with the stamp of the file it was computed from.
 struct CachedEmbedding {
-  FileStamp stamp;
+  RecordStamp stamp;
   std::vector<float> embedding;
 };
 
 // A pixel verdict for (kept photo, runner-up), with the stamps of both files.
 struct CachedPixelVerdict {
-  FileStamp kept;
-  FileStamp runner_up;
+  RecordStamp kept;
+  RecordStamp runner_up;
   PixelVerdict verdict = PixelVerdict::none;
 };
 
@@ -57,12 +57,12 @@ struct ScanState {
   std::vector<ContentMatch> content_results;
   // The photos the content pass has examined, by path, with the stamp of the
   // file as examined; a photo whose stamp changed counts as not examined.
-  std::unordered_map<std::string, FileStamp> content_index;
+  std::unordered_map<std::string, RecordStamp> content_index;
   std::vector<std::string> offline;  // always empty on this platform
   std::vector<Record> records;       // scan order
   std::vector<std::string> roots;    // folders of the last scan, as given
   // Grouping's caches, keyed by path text. They survive scans, so every entry
-  // carries the stamp of the file it was computed from (core/file_stamp.h).
+  // carries the stamp of the file it was computed from (core/record_stamp.h).
   std::unordered_map<std::string, CachedEmbedding> embedding_cache;
   std::unordered_map<std::pair<std::string, std::string>, CachedPixelVerdict, PathPairHash> pixel_cache;
   std::unordered_map<std::string, std::vector<Record>> trashed;

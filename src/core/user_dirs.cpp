@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/app_info.h"
+#include "core/paths.h"
 
 namespace vallix {
 
@@ -26,19 +27,19 @@ std::optional<std::string> xdg_dir(const char* variable, const char* home_relati
   if (const char* value = getenv(variable); value && value[0] == '/') return std::string(value);
   auto home = home_dir();
   if (!home) return std::nullopt;
-  return *home + "/" + home_relative;
+  return path_join(*home, home_relative);
 }
 
 std::optional<std::string> app_cache_dir() {
   auto base = xdg_dir("XDG_CACHE_HOME", ".cache");
   if (!base) return std::nullopt;
-  return *base + "/" + kAppIdentifier;
+  return path_join(*base, kAppIdentifier);
 }
 
 std::optional<std::string> app_data_dir() {
   auto base = xdg_dir("XDG_DATA_HOME", ".local/share");
   if (!base) return std::nullopt;
-  return *base + "/" + kAppIdentifier;
+  return path_join(*base, kAppIdentifier);
 }
 
 std::optional<std::string> config_home() { return xdg_dir("XDG_CONFIG_HOME", ".config"); }

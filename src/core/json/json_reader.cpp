@@ -255,10 +255,12 @@ Expected<void> JsonReader::parse_escape(std::string& out) {
 Expected<std::string> JsonReader::parse_string_body() {
   std::string out;
   size_t start = index_;
+  unsigned char seen = 0;  // or of all raw bytes: ASCII-only text needs no UTF-8 check
   for (;;) {
     while (index_ < text_.size()) {
       const unsigned char c = static_cast<unsigned char>(text_[index_]);
       if (c == '"' || c == '\\' || c < 0x20) break;
+      seen |= c;
       ++index_;
     }
     if (index_ == text_.size()) return error_here(kEofString);
@@ -267,7 +269,7 @@ Expected<std::string> JsonReader::parse_string_body() {
       out.append(text_, start, index_ - start);
       ++index_;
       // Escapes always yield UTF-8; only raw bytes of the text can be invalid.
-      if (!is_valid_utf8(out)) return error_here("invalid unicode code point");
+      if ((seen & 0x80) && !is_valid_utf8(out)) return error_here("invalid unicode code point");
       return out;
     }
     if (c == '\\') {
@@ -568,10 +570,12 @@ Expected<u128> JsonReader::read_u128() {
     if (is_digit(peek_or_nul())) return error_at_next(kInvalidNumber);
   } else if (first >= '1' && first <= '9') {
     value = static_cast<u128>(first - '0');
-    const u128 max = ~u128{0};
+    // Compared against constants: a 128-bit division per digit would be slow.
+    constexpr u128 kLimit = ~u128{0} / 10;
+    constexpr unsigned kLastDigit = static_cast<unsigned>(~u128{0} % 10);
     while (is_digit(peek_or_nul())) {
       const unsigned digit = static_cast<unsigned>(peek_or_nul() - '0');
-      if (value > (max - digit) / 10) overflowed = true;
+      if (value > kLimit || (value == kLimit && digit > kLastDigit)) overflowed = true;
       if (!overflowed) value = value * 10 + digit;
       ++index_;
     }

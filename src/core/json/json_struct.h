@@ -28,8 +28,8 @@ template <class ReadField>
 Expected<void> read_json_struct(JsonReader& reader, const JsonStruct& shape, ReadField&& field) {
   const auto peek = reader.peek_value_start();
   if (!peek) return reader.error_at_next("EOF while parsing a value");
-  const std::string struct_name = "struct " + std::string(shape.name);
-  if (*peek != '[' && *peek != '{') return reader.invalid_type(struct_name);
+  auto struct_name = [&] { return "struct " + std::string(shape.name); };
+  if (*peek != '[' && *peek != '{') return reader.invalid_type(struct_name());
   const bool array_form = *peek == '[';
   if (auto r = reader.enter(); !r) return r;
   reader.advance();
@@ -48,7 +48,7 @@ Expected<void> read_json_struct(JsonReader& reader, const JsonStruct& shape, Rea
     }
     for (size_t i = present; i < shape.count; ++i) {
       if (shape.required_in_array >> i & 1) {
-        own_error = invalid_length_text(i, struct_name + " with " + std::to_string(shape.count) + " elements");
+        own_error = invalid_length_text(i, struct_name() + " with " + std::to_string(shape.count) + " elements");
         break;
       }
     }

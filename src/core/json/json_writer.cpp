@@ -45,6 +45,16 @@ void append_float(std::string& out, const FloatDigits& d, int min_plain, int max
   append_u64(out, static_cast<uint64_t>(d.exponent < 0 ? -d.exponent : d.exponent));
 }
 
+// Exactly 19 digits, with leading zeros.
+void append_padded(std::string& out, uint64_t value) {
+  char buffer[19];
+  for (int i = 18; i >= 0; --i) {
+    buffer[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  out.append(buffer, sizeof buffer);
+}
+
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
@@ -93,13 +103,22 @@ void append_i64(std::string& out, int64_t value) {
 }
 
 void append_u128(std::string& out, u128 value) {
-  char buffer[40];
-  char* p = buffer + sizeof buffer;
-  do {
-    *--p = static_cast<char>('0' + static_cast<int>(value % 10));
-    value /= 10;
-  } while (value != 0);
-  out.append(p, buffer + sizeof buffer);
+  // In chunks of 19 decimal digits, so that only two 128-bit divisions are
+  // needed rather than one per digit.
+  constexpr uint64_t kChunk = 10'000'000'000'000'000'000ULL;
+  if (value <= UINT64_MAX) {
+    append_u64(out, static_cast<uint64_t>(value));
+    return;
+  }
+  const uint64_t low = static_cast<uint64_t>(value % kChunk);
+  value /= kChunk;
+  if (value <= UINT64_MAX) {
+    append_u64(out, static_cast<uint64_t>(value));
+  } else {
+    append_u64(out, static_cast<uint64_t>(value / kChunk));
+    append_padded(out, static_cast<uint64_t>(value % kChunk));
+  }
+  append_padded(out, low);
 }
 
 void append_f64(std::string& out, double value) {

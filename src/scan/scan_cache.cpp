@@ -1,0 +1,219 @@
+// Loading and saving the scan cache file. The reader is strict (any fault
+// makes the whole file count as empty) because a cache is only worth its
+// exactness: a half-understood entry could pair a file with another file's
+// analysis.
+#include "scan/scan_cache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <mutex>
+
+#include "core/json/json_struct.h"
+#include "core/json/json_writer.h"
+#include "core/path_text.h"
+#include "core/paths.h"
+#include "core/photo_json.h"
+#include "core/user_dirs.h"
+
+namespace vallix {
+namespace {
+
+constexpr std::string_view kCacheKeys[] = {"version", "files"};
+constexpr JsonStruct kCacheShape{"ScanCache", kCacheKeys, 2, 0b11, 0b11};
+
+constexpr std::string_view kEntryKeys[] = {"mtime", "size", "record"};
+constexpr JsonStruct kEntryShape{"CachedFile", kEntryKeys, 3, 0b111, 0b111};
+
+Expected<CachedFile> read_entry(JsonReader& r) {
+  CachedFile entry;
+  auto done = read_json_struct(r, kEntryShape, [&](size_t i) -> Expected<void> {
+    switch (i) {
+      case 0: return assign_json(r.read_i64(), entry.mtime);
+      case 1: return assign_json(r.read_u64(), entry.size);
+      default: return assign_json(deserialize_record(r), entry.record);
+    }
+  });
+  if (!done) return std::move(done).take_error();
+  return entry;
+}
+
+// The "files" map. A path given twice keeps its later entry.
+Expected<void> read_files(JsonReader& r, std::unordered_map<std::string, CachedFile>& files) {
+  const auto peek = r.peek_value_start();
+  if (!peek) return r.error_at_next("EOF while parsing a value");
+  if (*peek != '{') return r.invalid_type("a map");
+  if (auto e = r.enter(); !e) return e;
+  r.advance();
+  bool first = true;
+  for (;;) {
+    auto key = r.next_key(first);
+    if (!key) return std::move(key).take_error();
+    if (!*key) break;
+    if (auto e = r.read_colon(); !e) return e;
+    auto entry = read_entry(r);
+    if (!entry) return std::move(entry).take_error();
+    files.insert_or_assign(std::move(**key), std::move(*entry));
+  }
+  r.leave();
+  return r.end_object();
+}
+
+Expected<ScanCache> parse_cache(std::string_view text) {
+  ScanCache cache;
+  cache.version = 0;
+  JsonReader r(text);
+  auto done = read_json_struct(r, kCacheShape, [&](size_t i) -> Expected<void> {
+    if (i == 0) return assign_json(r.read_u32(), cache.version);
+    cache.files.clear();  // only reached once: a repeated key fails first
+    return read_files(r, cache.files);
+  });
+  if (!done) return std::move(done).take_error();
+  if (auto end = r.finish(); !end) return std::move(end).take_error();
+  return cache;
+}
+
+std::string serialize_cache(const ScanCache& cache) {
+  std::string out;
+  out.reserve(cache.files.size() * 1024);
+  out += "{\"version\":";
+  append_u64(out, cache.version);
+  out += ",\"files\":{";
+  bool first = true;
+  for (const auto& [path, entry] : cache.files) {
+    if (!first) out.push_back(',');
+    first = false;
+    append_json_string(out, path);
+    out += ":{\"mtime\":";
+    append_i64(out, entry.mtime);
+    out += ",\"size\":";
+    append_u64(out, entry.size);
+    out += ",\"record\":";
+    serialize_record(entry.record, out);
+    out.push_back('}');
+  }
+  out += "}}";
+  return out;
+}
+
+bool read_whole_file(const std::string& path, std::string& out) {
+  if (!is_system_path(path)) return false;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st{};
+  if (fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return true;
+}
+
+// Writes the whole text to `path` (created or truncated) and flushes it to
+// the disk, so the rename that follows never exposes a short file.
+bool write_whole_file(const std::string& path, std::string_view text) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      close(fd);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  const bool synced = fsync(fd) == 0;
+  return close(fd) == 0 && synced;
+}
+
+// "cache.json" -> "cache.json.partial": the extension replaced by
+// "json.partial".
+std::string partial_path(const std::string& path) {
+  const std::string stem(path_stem(path).value_or(""));
+  return path_join(path_parent(path).value_or(""), stem + ".json.partial");
+}
+
+// Saves read, merge and rewrite the whole file under one fixed temporary
+// name; two saves of this process (a scan ending while add_to_scan saves)
+// must not interleave on it, nor lose each other's records.
+std::mutex& save_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+}  // namespace
+
+std::optional<FileStamp> file_stamp(const std::string& path) {
+  if (!is_system_path(path)) return std::nullopt;
+  struct stat st{};
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  if (st.st_mtim.tv_nsec < 0 || st.st_mtim.tv_nsec >= 1'000'000'000) return std::nullopt;
+  if (st.st_mtim.tv_sec < 0) return std::nullopt;
+  return FileStamp{static_cast<uint64_t>(st.st_mtim.tv_sec), static_cast<uint64_t>(st.st_size)};
+}
+
+const CachedFile* ScanCache::find_fresh(const std::string& path_text, const FileStamp& stamp) const {
+  auto it = files.find(path_text);
+  if (it == files.end() || !it->second.matches(stamp)) return nullptr;
+  return &it->second;
+}
+
+std::optional<std::string> scan_cache_path() {
+  auto dir = app_cache_dir();
+  if (!dir || !is_system_path(*dir)) return std::nullopt;
+  const std::string scans = path_join(*dir, "scans");
+  std::error_code ec;
+  std::filesystem::create_directories(scans, ec);
+  if (ec) return std::nullopt;
+  // create_directories accepts an existing path only when it is a folder.
+  return path_join(scans, "cache.json");
+}
+
+ScanCache load_scan_cache(const std::optional<std::string>& path) {
+  if (!path) return {};
+  std::string text;
+  if (!read_whole_file(*path, text)) return {};
+  auto cache = parse_cache(text);
+  if (!cache || cache->version != SCAN_CACHE_VERSION) return {};
+  return std::move(*cache);
+}
+
+void save_scan_cache(const std::optional<std::string>& path, std::span<const StampedRecord> records) {
+  if (!path || !is_system_path(*path)) return;
+  std::lock_guard<std::mutex> guard(save_lock());
+
+  ScanCache cache = load_scan_cache(path);
+  cache.version = SCAN_CACHE_VERSION;
+  for (const StampedRecord& item : records) {
+    if (!item.record || !item.stamp) continue;
+    const auto now = file_stamp(item.record->photo.path);
+    if (!now || *now != *item.stamp) continue;
+    cache.files.insert_or_assign(item.record->photo.path,
+                                 CachedFile{static_cast<int64_t>(now->mtime), now->size, *item.record});
+  }
+
+  if (cache.files.empty()) {
+    unlink(path->c_str());
+    return;
+  }
+  const std::string text = serialize_cache(cache);
+  const std::string partial = partial_path(*path);
+  if (!write_whole_file(partial, text) || rename(partial.c_str(), path->c_str()) != 0) {
+    unlink(partial.c_str());
+  }
+}
+
+}  // namespace vallix

@@ -1,0 +1,78 @@
+// The scan cache: for every photo file ever analysed, its record together
+// with the file's modification time and size, so a later scan can reuse the
+// analysis of every file that has not changed.
+//
+// One JSON file, "cache.json" in "scans" under the application's cache
+// folder: {"version":8,"files":{"<path text>":{"mtime":..,"size":..,
+// "record":{..}}}}. Loading never fails (a missing, damaged or older file is
+// an empty cache); saving merges into what is on disk and never removes an
+// entry, writing beside the file and renaming over it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+
+#include "core/photo.h"
+
+namespace vallix {
+
+inline constexpr uint32_t SCAN_CACHE_VERSION = 8;
+
+// A file's modification time in whole seconds since the epoch and its size.
+struct FileStamp {
+  uint64_t mtime = 0;
+  uint64_t size = 0;
+
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file at `path` (symbolic links followed); none when its
+// metadata cannot be read or its time lies before 1970.
+std::optional<FileStamp> file_stamp(const std::string& path);
+
+struct CachedFile {
+  int64_t mtime = 0;
+  uint64_t size = 0;
+  Record record;
+
+  bool matches(const FileStamp& stamp) const {
+    return mtime >= 0 && static_cast<uint64_t>(mtime) == stamp.mtime && size == stamp.size;
+  }
+};
+
+struct ScanCache {
+  uint32_t version = SCAN_CACHE_VERSION;
+  std::unordered_map<std::string, CachedFile> files;  // key: the photo's path text
+
+  // The entry for `path_text` when it was saved for a file with this stamp.
+  const CachedFile* find_fresh(const std::string& path_text, const FileStamp& stamp) const;
+};
+
+// "cache.json" in the "scans" folder of the application's cache folder,
+// creating "scans" and its parents. None when there is no cache home or the
+// folder cannot be made (then scans run without reuse).
+std::optional<std::string> scan_cache_path();
+
+ScanCache load_scan_cache(const std::optional<std::string>& path);
+
+// One record to save, with the stamp its file had when the analysis began.
+struct StampedRecord {
+  const Record* record = nullptr;
+  std::optional<FileStamp> stamp;
+};
+
+// Merges the records into the cache file at `path`. A record is saved with
+// the stamp taken before its analysis, and only while the file still has that
+// stamp: a file that changed or vanished since is left out (its older entry,
+// if any, stays), so a new modification time is never paired with an old
+// analysis. Saves of the process are serialised, and nothing is reported:
+// any failure leaves the previous file as it was.
+void save_scan_cache(const std::optional<std::string>& path, std::span<const StampedRecord> records);
+
+// An independent deep copy (a Record is a plain value; this names the intent).
+inline Record clone_record(const Record& record) { return record; }
+
+}  // namespace vallix
