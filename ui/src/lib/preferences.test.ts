@@ -9,16 +9,10 @@ import {
   write_pref,
 } from "./preferences";
 import { apply_theme } from "./theme";
+import { memory_store } from "./memory_store";
 
-function store_with(key: string, value: string | null): PreferenceStore & { data: Map<string, string> } {
-  const data = new Map<string, string>();
-  if (value !== null) data.set(key, value);
-  return {
-    data,
-    getItem: (k) => data.get(k) ?? null,
-    setItem: (k, v) => void data.set(k, v),
-    removeItem: (k) => void data.delete(k),
-  };
+function store_with(key: string, value: string | null) {
+  return memory_store({ [key]: value });
 }
 
 describe("stored preferences", () => {

@@ -9,17 +9,8 @@ import {
   zoom_step_down,
   zoom_step_up,
 } from "./ui_scale";
-import type { PreferenceStore } from "./preferences";
+import { memory_store } from "./memory_store";
 
-function memory_store(initial: Record<string, string> = {}): PreferenceStore & { data: Map<string, string> } {
-  const data = new Map(Object.entries(initial));
-  return {
-    data,
-    getItem: (key) => data.get(key) ?? null,
-    setItem: (key, value) => void data.set(key, value),
-    removeItem: (key) => void data.delete(key),
-  };
-}
 
 describe("ui_scale_for", () => {
   it.each<[UiScaleSetting, number, number]>([
