@@ -1,6 +1,6 @@
 // Prints the per-photo cost of face detection and of the eye classifier.
 //
-// Usage: bench_face_models [resource folder]   (default: the build's resources)
+// Usage: face_models_bench [resource folder]   (default: the build's resources)
 //
 // Face detection is timed end to end on a 4000 x 3000 photo (letterbox resize,
 // tensor fill, model run, decoding), once from one thread and once with two

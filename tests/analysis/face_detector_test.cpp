@@ -35,33 +35,31 @@ Face box(float x, float y, float w, float h, float score) {
 }
 
 TEST(FaceLetterbox, MatchesHandComputedGeometry) {
-  // 1920 x 1080: scale 1/3, 640 x 360 placed at row 140.
-  FaceLetterbox wide = face_letterbox(1920, 1080);
-  EXPECT_EQ(wide.scale, 1.0f / 3.0f);
-  EXPECT_EQ(wide.width, 640u);
-  EXPECT_EQ(wide.height, 360u);
-  EXPECT_EQ(wide.pad_x, 0.0f);
-  EXPECT_EQ(wide.pad_y, 140.0f);
-  EXPECT_EQ(wide.column, 0u);
-  EXPECT_EQ(wide.row, 140u);
-
-  // 1000 x 639: scale 0.64, height 408.96 rounds to 409, padding 115.52 to 116.
-  FaceLetterbox odd = face_letterbox(1000, 639);
-  EXPECT_EQ(odd.scale, 0.64f);
-  EXPECT_EQ(odd.width, 640u);
-  EXPECT_EQ(odd.height, 409u);
-  EXPECT_FLOAT_EQ(odd.pad_y, 115.52f);
-  EXPECT_EQ(odd.row, 116u);
-  EXPECT_EQ(odd.column, 0u);
-
-  // 100 x 100 is enlarged 6.4 times to fill the square.
-  FaceLetterbox small = face_letterbox(100, 100);
-  EXPECT_EQ(small.scale, 6.4f);
-  EXPECT_EQ(small.width, 640u);
-  EXPECT_EQ(small.height, 640u);
-  EXPECT_EQ(small.pad_x, 0.0f);
-  EXPECT_EQ(small.pad_y, 0.0f);
-  EXPECT_EQ(small.row, 0u);
+  struct Case {
+    uint32_t w, h;
+    float scale;
+    uint32_t width, height;
+    float pad_x, pad_y;
+    uint32_t column, row;
+  };
+  const Case cases[] = {
+      // scale 1/3, 640 x 360 placed at row 140
+      {1920, 1080, 1.0f / 3.0f, 640, 360, 0.0f, 140.0f, 0, 140},
+      // scale 0.64: height 408.96 rounds to 409, padding 115.52 to 116
+      {1000, 639, 0.64f, 640, 409, 0.0f, 115.52f, 0, 116},
+      // enlarged 6.4 times to fill the square
+      {100, 100, 6.4f, 640, 640, 0.0f, 0.0f, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const FaceLetterbox box = face_letterbox(c.w, c.h);
+    EXPECT_EQ(box.scale, c.scale) << c.w << "x" << c.h;
+    EXPECT_EQ(box.width, c.width) << c.w << "x" << c.h;
+    EXPECT_EQ(box.height, c.height) << c.w << "x" << c.h;
+    EXPECT_EQ(box.pad_x, c.pad_x) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(box.pad_y, c.pad_y) << c.w << "x" << c.h;
+    EXPECT_EQ(box.column, c.column) << c.w << "x" << c.h;
+    EXPECT_EQ(box.row, c.row) << c.w << "x" << c.h;
+  }
 }
 
 TEST(FaceDetectorInput, FillsTheLetterboxWithBgrPlanes) {
@@ -114,34 +112,29 @@ TEST(DetectFaces, DecodesTheGridsIntoImagePixels) {
   ASSERT_TRUE(faces.has_value());
   // Highest score first; equal scores in grid order (stride 16 before 32).
   // The cell scoring sqrt(0.8), and the one whose class score is NaN, are gone.
-  ASSERT_EQ(faces->size(), 5u);
-  const Face& wide = (*faces)[0];  // stride 16, cell (30, 5), 4 x 2 cells
-  EXPECT_EQ(wide.score, 1.0f);
-  EXPECT_FLOAT_EQ(wide.x, 56.0f);
-  EXPECT_FLOAT_EQ(wide.y, 468.0f);
-  EXPECT_FLOAT_EQ(wide.w, 64.0f);
-  EXPECT_FLOAT_EQ(wide.h, 32.0f);
-  EXPECT_EQ(wide.landmarks[0], (Face::Point{80, 480}));
-  EXPECT_EQ(wide.landmarks[2], (Face::Point{88, 488}));
-  EXPECT_EQ(wide.landmarks[4], (Face::Point{96, 496}));
-  const Face& centre = (*faces)[1];  // stride 32, cell (10, 10)
-  EXPECT_EQ(centre.score, 1.0f);
-  EXPECT_EQ(centre.x, 304.0f);
-  EXPECT_EQ(centre.w, 32.0f);
-  EXPECT_EQ((*faces)[2].score, 0.95f);  // stride 16, cell (1, 1)
-  EXPECT_EQ((*faces)[2].x, 8.0f);
-  EXPECT_EQ((*faces)[2].w, 16.0f);
-  EXPECT_EQ((*faces)[3].score, 0.95f);  // stride 32, cell (2, 3)
-  EXPECT_EQ((*faces)[3].x, 80.0f);
-  EXPECT_EQ((*faces)[3].y, 48.0f);
-  const Face& last = (*faces)[4];  // stride 8, cell (10, 20): score exactly 0.9 is kept
-  EXPECT_EQ(last.score, 0.9f);
-  EXPECT_EQ(last.x, 156.0f);
-  EXPECT_EQ(last.y, 76.0f);
-  EXPECT_EQ(last.w, 8.0f);
-  EXPECT_EQ(last.landmarks[0], (Face::Point{164, 82}));
-  EXPECT_EQ(last.landmarks[1], (Face::Point{172, 82}));
-  EXPECT_EQ(last.landmarks[3], (Face::Point{164, 92}));
+  struct Expected {
+    float score, x, y, w, h;
+  };
+  const Expected expected[] = {
+      {1.0f, 56, 468, 64, 32},  // stride 16, cell (30, 5), 4 x 2 cells, offset (0.5, 0.25)
+      {1.0f, 304, 304, 32, 32},  // stride 32, cell (10, 10)
+      {0.95f, 8, 8, 16, 16},     // stride 16, cell (1, 1)
+      {0.95f, 80, 48, 32, 32},   // stride 32, cell (2, 3)
+      {0.9f, 156, 76, 8, 8},     // stride 8, cell (10, 20): a score of exactly 0.9 is kept
+  };
+  ASSERT_EQ(faces->size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const Face& f = (*faces)[i];
+    EXPECT_EQ(f.score, expected[i].score) << i;
+    EXPECT_FLOAT_EQ(f.x, expected[i].x) << i;
+    EXPECT_FLOAT_EQ(f.y, expected[i].y) << i;
+    EXPECT_FLOAT_EQ(f.w, expected[i].w) << i;
+    EXPECT_FLOAT_EQ(f.h, expected[i].h) << i;
+  }
+  const std::array<Face::Point, 5> wide{{{80, 480}, {96, 480}, {88, 488}, {80, 496}, {96, 496}}};
+  const std::array<Face::Point, 5> last{{{164, 82}, {172, 82}, {168, 88}, {164, 92}, {172, 92}}};
+  EXPECT_EQ((*faces)[0].landmarks, wide);
+  EXPECT_EQ((*faces)[4].landmarks, last);
 }
 
 TEST(DetectFaces, MapsBackWithTheUnroundedPadding) {

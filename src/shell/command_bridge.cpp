@@ -1,0 +1,111 @@
+#include "shell/command_bridge.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "commands/dispatch.h"
+#include "core/json/json_writer.h"
+#include "shell/page_policy.h"
+#include "shell/script_values.h"
+
+namespace vallix {
+namespace {
+
+// The page side of one call; touched only on the main thread.
+struct PageCall {
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+};
+
+void answer_page(PageCall* call, const Reply& reply) {
+  std::string text = reply.ok ? "[true," : "[false,";
+  text += reply.json.empty() ? "null" : reply.json;
+  text += ']';
+  JSCValue* value = jsc_value_new_from_json(call->context, text.c_str());
+  if (!value || !jsc_value_is_array(value)) {
+    if (value) g_object_unref(value);
+    jsc_context_clear_exception(call->context);
+    std::string fallback = "[false," + json_string("the reply of the command is not valid JSON") + "]";
+    value = jsc_value_new_from_json(call->context, fallback.c_str());
+  }
+  webkit_script_message_reply_return_value(call->reply, value);
+  g_object_unref(value);
+  webkit_script_message_reply_unref(call->reply);
+  g_object_unref(call->context);
+  delete call;
+}
+
+// Shared by every copy of a call's reply sink; may die on any thread. If the
+// work drops its channel without answering, the page still hears once.
+class CallTicket {
+ public:
+  CallTicket(MainQueue& queue, PageCall* call) : queue_(queue), call_(call) {}
+  CallTicket(const CallTicket&) = delete;
+  ~CallTicket() { answer(Reply{false, json_string("the command ended without a reply")}); }
+
+  void answer(Reply reply) {
+    if (answered_.exchange(true)) return;
+    PageCall* call = call_;
+    queue_.post_action([call, reply = std::move(reply)] { answer_page(call, reply); });
+  }
+
+ private:
+  MainQueue& queue_;
+  PageCall* call_;
+  std::atomic<bool> answered_{false};
+};
+
+ReplyChannel channel_for(MainQueue& queue, WebKitScriptMessageReply* reply, JSCContext* context) {
+  auto ticket = std::make_shared<CallTicket>(
+      queue, new PageCall{webkit_script_message_reply_ref(reply), JSC_CONTEXT(g_object_ref(context))});
+  return ReplyChannel([ticket](Reply r) { ticket->answer(std::move(r)); });
+}
+
+}  // namespace
+
+CommandBridge::CommandBridge(AppHandle& app, MainQueue& queue, ShellOperationHandler shell_operations)
+    : app_(app), queue_(queue), shell_operations_(std::move(shell_operations)) {}
+
+void CommandBridge::attach(WebKitWebView* view) {
+  view_ = view;
+  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kMessageHandlerName, nullptr);
+  g_signal_connect(manager, (std::string("script-message-with-reply-received::") + kMessageHandlerName).c_str(),
+                   G_CALLBACK(on_message), this);
+}
+
+gboolean CommandBridge::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                   gpointer self) {
+  static_cast<CommandBridge*>(self)->handle(message, reply);
+  return TRUE;
+}
+
+void CommandBridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
+  ReplyChannel channel = channel_for(queue_, reply, jsc_value_get_context(message));
+
+  // Every frame the view can hold is on the application's origin (navigation
+  // elsewhere is refused); a page that is not ours gets no command.
+  const char* page = webkit_web_view_get_uri(view_);
+  if (!page || !is_app_url(page)) {
+    channel.error_text("commands are only taken from the application's own page");
+    return;
+  }
+  std::optional<std::string> name = script_text(message, "cmd");
+  if (!name) {
+    channel.error_text("a command call needs the command name as text");
+    return;
+  }
+  JSCValue* args = script_member(message, "args");
+  if (name->substr(0, kShellOperationPrefix.size()) == kShellOperationPrefix) {
+    shell_operations_(std::string_view(*name).substr(kShellOperationPrefix.size()), args, std::move(channel));
+  } else {
+    // The arguments travel to the command as JSON text. They are never logged.
+    gchar* json = args ? jsc_value_to_json(args, 0) : nullptr;
+    dispatch(app_, std::move(*name), json ? json : "{}", std::move(channel));
+    g_free(json);
+  }
+  if (args) g_object_unref(args);
+}
+
+}  // namespace vallix

@@ -1,0 +1,61 @@
+// Small files for end-to-end tests, made on the spot.
+import zlib from "node:zlib";
+
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const b of bytes) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+function chunk(type, data) {
+  const head = Buffer.alloc(8);
+  head.writeUInt32BE(data.length, 0);
+  head.write(type, 4, "latin1");
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
+  return Buffer.concat([head, data, crc]);
+}
+
+// A PNG of `width` x `height` pixels in one RGB colour.
+export function solidPng(width, height, [r, g, b] = [200, 40, 40]) {
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8; // bit depth
+  header[9] = 2; // colour type RGB
+  const rows = Buffer.alloc((width * 3 + 1) * height);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) rows.set([r, g, b], y * (width * 3 + 1) + 1 + x * 3);
+  }
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk("IHDR", header),
+    chunk("IDAT", zlib.deflateSync(rows)),
+    chunk("IEND", Buffer.alloc(0)),
+  ]);
+}
+
+// Loads `path` into an <img> through the page's local-file address and
+// reports {loaded, width, ms}.
+export async function loadImage(app, path) {
+  return app.executeAsync(
+    `const [path] = args;
+     const img = document.createElement("img");
+     const start = performance.now();
+     const result = await new Promise((resolve) => {
+       img.onload = () => resolve({ loaded: true, width: img.naturalWidth });
+       img.onerror = () => resolve({ loaded: false });
+       img.src = window.__vallixTransport.fileSrc(path);
+       document.body.appendChild(img);
+     });
+     img.remove();
+     return { ...result, ms: performance.now() - start };`,
+    [path],
+  );
+}

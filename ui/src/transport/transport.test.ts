@@ -1,0 +1,90 @@
+import { afterEach, describe, expect, it } from "vitest";
+import { type Core, type EventHandler, errorText, fileSrc, invoke, listen, openDialog, setCore } from "./index";
+
+// A core that answers from a table and records the calls it got.
+function fakeCore(answers: Record<string, (args: Record<string, unknown>) => unknown>) {
+  const calls: Array<[string, Record<string, unknown>]> = [];
+  const handlers = new Map<string, Set<EventHandler>>();
+  const core: Core = {
+    async call(cmd, args) {
+      calls.push([cmd, args]);
+      const answer = answers[cmd];
+      if (!answer) throw `Command ${cmd} not found`;
+      return answer(args);
+    },
+    subscribe(event, handler) {
+      if (!handlers.has(event)) handlers.set(event, new Set());
+      handlers.get(event)!.add(handler);
+      return () => handlers.get(event)!.delete(handler);
+    },
+  };
+  const emit = (event: string, payload: unknown) => handlers.get(event)?.forEach((h) => h(payload));
+  return { core, calls, emit };
+}
+
+afterEach(() => setCore(null));
+
+describe("invoke", () => {
+  it("resolves with the core's value and sends an empty object when no arguments are given", async () => {
+    const fake = fakeCore({ app_version: () => "0.5.7" });
+    setCore(fake.core);
+    await expect(invoke("app_version")).resolves.toBe("0.5.7");
+    expect(fake.calls).toEqual([["app_version", {}]]);
+  });
+
+  it("rejects with plain text whatever the core threw", async () => {
+    const fake = fakeCore({
+      text: () => {
+        throw "cancelled";
+      },
+      error: () => {
+        throw new Error("boom");
+      },
+      object: () => {
+        throw { code: 3 };
+      },
+    });
+    setCore(fake.core);
+    await expect(invoke("nope")).rejects.toBe("Command nope not found");
+    await expect(invoke("text")).rejects.toBe("cancelled");
+    await expect(invoke("error")).rejects.toBe("boom");
+    await expect(invoke("object")).rejects.toBe('{"code":3}');
+  });
+
+  it("routes shell operations under the shell: prefix", async () => {
+    const fake = fakeCore({ "shell:open_dialog": () => ["/a", "/b"] });
+    setCore(fake.core);
+    await expect(openDialog({ directory: true, multiple: true })).resolves.toEqual(["/a", "/b"]);
+    expect(fake.calls[0]).toEqual(["shell:open_dialog", { directory: true, multiple: true }]);
+  });
+});
+
+describe("listen", () => {
+  it("hands {event, payload} to the handler until unsubscribed", async () => {
+    const fake = fakeCore({});
+    setCore(fake.core);
+    const seen: unknown[] = [];
+    const stop = await listen("scan-progress", (message) => seen.push(message));
+    fake.emit("scan-progress", { done: 1, total: 2, phase: 1 });
+    stop();
+    fake.emit("scan-progress", { done: 2, total: 2, phase: 1 });
+    expect(seen).toEqual([{ event: "scan-progress", payload: { done: 1, total: 2, phase: 1 } }]);
+  });
+});
+
+describe("fileSrc", () => {
+  it.each([
+    ["/tmp/x/a b#?.png", "asset://localhost/%2Ftmp%2Fx%2Fa%20b%23%3F.png"],
+    ["/home/ü/100%.jpg", "asset://localhost/%2Fhome%2F%C3%BC%2F100%25.jpg"],
+  ])("encodes %s as one component", (path, url) => {
+    expect(fileSrc(path)).toBe(url);
+  });
+});
+
+describe("errorText", () => {
+  it("keeps text and reads messages", () => {
+    expect(errorText("library")).toBe("library");
+    expect(errorText(new TypeError("bad"))).toBe("bad");
+    expect(errorText(undefined)).toBe("undefined");
+  });
+});
