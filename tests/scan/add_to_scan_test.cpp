@@ -60,12 +60,12 @@ TEST_F(AddToScan, ReplacesARecordInPlaceAndForgetsWhatGroupingKnewOfIt) {
   const size_t position = before[0].photo.path == a ? 0 : 1;
   {
     auto state = t.app.scan_state.lock();
-    state->embedding_cache[a] = {1.0f};
-    state->embedding_cache[b] = {2.0f};
-    state->pixel_cache[{a, b}] = PixelVerdict::yes;
-    state->pixel_cache[{b, "/x"}] = PixelVerdict::no;
-    state->content_index = {a, b};
-    state->content_results = {{b, a, 0.5f}, {b, "/x", 0.25f}, {"/y", b, 0.125f}};
+    state->embedding_cache[a] = CachedEmbedding{{}, {1.0f}};
+    state->embedding_cache[b] = CachedEmbedding{{}, {2.0f}};
+    state->pixel_cache[{a, b}] = CachedPixelVerdict{{}, {}, PixelVerdict::yes};
+    state->pixel_cache[{b, "/x"}] = CachedPixelVerdict{{}, {}, PixelVerdict::no};
+    state->content_index = {{a, {}}, {b, {}}};
+    state->content_results = {{b, a, 0.5f, {}, {}}, {b, "/x", 0.25f, {}, {}}, {"/y", b, 0.125f, {}, {}}};
   }
   home.photo("a.jpg", 80, 60);  // the file changes
   const Reply reply = t.call("add_to_scan", path_json(a));
