@@ -39,6 +39,8 @@
 #include "scan/analyse_file.h"
 #include "scan/decode_image.h"
 #include "scan/encode_jpeg.h"
+#include "core/photo.h"
+#include "scan/scan_cache.h"
 #include "scan/scan_worker.h"
 #include "scan/walk_roots.h"
 
@@ -100,6 +102,7 @@ struct ChildFigures {
   long peak_kib = 0;
   uint64_t analysed = 0;
   uint64_t files = 0;
+  uint64_t colourless = 0;
 };
 
 // Runs `work` in a fresh process (its own memory peak, its own thread pools)
@@ -117,6 +120,7 @@ ChildFigures in_child(const std::string& cache_home, const std::function<void(Ch
     getrusage(RUSAGE_SELF, &usage);
     figures.peak_kib = usage.ru_maxrss;
     figures.analysed = analysed_file_count();
+    std::fflush(stdout);
     if (write(fds[1], &figures, sizeof figures) != sizeof figures) _exit(1);
     _exit(0);
   }
@@ -143,12 +147,24 @@ double timed_scan(AppHandle& app, const std::string& root, uint64_t* files = nul
   return seconds;
 }
 
-// `count` small distinct JPEGs in folders of 100.
+// `count` small distinct JPEGs of distinct sizes in folders of 100, each
+// with a clear dominant hue (a rescan decodes the thumbnail of a photo
+// without one, see the line on the camera-like photos). Every file is the
+// same picture with its number written into a few pixels, padded after the
+// end of the JPEG data to 16 KiB plus its number: sizes never meet, so phase 1
+// has nothing to digest, as in a collection without copies.
 void make_small_photos(const std::string& root, size_t count) {
   Rgb8Image image{96, 64, std::vector<uint8_t>(96 * 64 * 3)};
+  for (size_t p = 0; p < image.pixels.size(); p += 3) {
+    const uint8_t shade = static_cast<uint8_t>((p / 3 * 37) % 64);
+    image.pixels[p] = static_cast<uint8_t>(190 + shade / 2);
+    image.pixels[p + 1] = static_cast<uint8_t>(90 + shade);
+    image.pixels[p + 2] = static_cast<uint8_t>(20 + shade / 4);
+  }
   for (size_t i = 0; i < count; ++i) {
-    for (size_t p = 0; p < image.pixels.size(); ++p) image.pixels[p] = static_cast<uint8_t>(p * 7 + i * 13 + (p / 288) * i);
+    for (size_t k = 0; k < 4; ++k) image.pixels[k * 3] = static_cast<uint8_t>(i >> (8 * k));
     auto bytes = encode_jpeg(image, 80);
+    bytes->resize(16384 + i, 0);  // the picture itself stays well under 16 KiB
     const std::string dir = root + "/f" + std::to_string(i / 100);
     std::filesystem::create_directories(dir);
     std::ofstream(dir + "/s" + std::to_string(i) + ".jpg", std::ios::binary)
@@ -206,6 +222,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: scan_bench <photo folder> [--models <resource folder>] [--warm-files N]\n");
     return 2;
   }
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const std::string photos = argv[1];
   std::string resources = VALLIX_RESOURCE_DIR;
   size_t warm_files = 10000;
@@ -232,12 +249,15 @@ int main(int argc, char** argv) {
     NoEvents events;
     AppHandle app(AppServices{&opener, &events, ""});
     f.seconds[0] = timed_scan(app, photos, &f.files);
+    for (const Record& r : app.scan_state.lock()->records) f.colourless += !r.photo.colour;
     f.seconds[1] = timed_scan(app, photos);
   });
   std::printf("cold scan, no models:            %7.2f s  %7.1f photos/s  %.2fx floor  peak RSS %.0f MB\n",
               bare.seconds[0], bare.files / bare.seconds[0], bare.seconds[0] / floor, bare.peak_kib / 1024.0);
-  std::printf("warm rescan of the same photos:  %7.3f s  (analyses: %llu for both scans)\n", bare.seconds[1],
-              static_cast<unsigned long long>(bare.analysed));
+  std::printf("warm rescan of the same photos:  %7.3f s  (analyses: %llu for both scans; %llu photos without a "
+              "dominant colour, whose thumbnails every rescan decodes again)\n",
+              bare.seconds[1], static_cast<unsigned long long>(bare.analysed),
+              static_cast<unsigned long long>(bare.colourless));
 
   struct stat st{};
   const bool have_models = stat((resources + "/models/face_detection_yunet_2023mar.onnx").c_str(), &st) == 0;
@@ -263,20 +283,27 @@ int main(int argc, char** argv) {
       NoEvents events;
       AppHandle app(AppServices{&opener, &events, ""});
       f.seconds[0] = timed_scan(app, small, &f.files);
-      double best_scan = 1e9, best_walk = 1e9;
+      for (const Record& r : app.scan_state.lock()->records) f.colourless += !r.photo.colour;
+      double best_scan = 1e9, best_walk = 1e9, best_load = 1e9;
       for (int round = 0; round < 3; ++round) {
         uint64_t walked = 0;
         best_walk = std::min(best_walk, plain_walk(small, &walked));
         best_scan = std::min(best_scan, timed_scan(app, small));
+        const auto start = Clock::now();
+        (void)load_scan_cache(scan_cache_path());
+        best_load = std::min(best_load, seconds_since(start));
       }
       f.seconds[1] = best_scan;
       f.seconds[2] = best_walk;
+      f.seconds[3] = best_load;
     });
     std::printf("warm rescan of %llu small files: %7.3f s  (cold %.2f s; analyses in all four scans: %llu)\n",
                 static_cast<unsigned long long>(warm.files), warm.seconds[1], warm.seconds[0],
                 static_cast<unsigned long long>(warm.analysed));
     std::printf("plain walk with stat, same files: %7.3f s  -> rescan %.2fx the walk\n", warm.seconds[2],
                 warm.seconds[1] / warm.seconds[2]);
+    std::printf("  of the rescan, reading the scan cache file: %.3f s; %llu of the small files without a dominant colour\n",
+                warm.seconds[3], static_cast<unsigned long long>(warm.colourless));
   }
   if (!files.empty()) in_child(scratch + "/cache-passes", [&](ChildFigures&) { print_pass_costs(files[0], resources); });
   std::printf("load average at end: %s\n", load_average().c_str());

@@ -94,14 +94,11 @@ Expected<uint64_t> scan_worker(AppHandle& app, std::span<const std::string> root
 
   const std::optional<std::string> previews = previews_dir();
   const std::optional<std::string> cache_path = scan_cache_path();
-  // The cache is read and the models are loaded while the folders are walked:
-  // the three wait on different things.
+  // The cache is read and the models are loaded while the folders are walked
+  // and phase 1 runs: none of these needs the others.
   auto loading_cache = std::async(std::launch::async, [&] { return load_scan_cache(cache_path); });
   auto loading_models = std::async(std::launch::async, [&] { return locate_face_models(app); });
   const std::vector<std::string> files = walk_roots(roots);
-  const ScanCache cache = loading_cache.get();
-  FaceModels models = loading_models.get();
-  const FaceModels* use_models = models.detector ? &models : nullptr;
 
   const size_t n = files.size();
   // Every file is stored locally on this platform: nothing is offline.
@@ -143,6 +140,10 @@ Expected<uint64_t> scan_worker(AppHandle& app, std::span<const std::string> root
       meter.advance();
     });
   }
+
+  const ScanCache cache = loading_cache.get();
+  FaceModels models = loading_models.get();
+  const FaceModels* use_models = models.detector ? &models : nullptr;
 
   std::vector<std::optional<Record>> results(n);
   std::atomic<bool> changed{false};
