@@ -12,7 +12,11 @@
 //     fresh process with an empty cache folder, with its peak resident memory;
 //   - warm rescan of the same photos;
 //   - warm rescan of N small unchanged files (default 10,000), against a
-//     plain walk of the same folder that stats every file.
+//     plain walk of the same folder that stats every file, and the share of
+//     it spent reading the scan cache file;
+//   - the single-thread cost of each analysis pass on the first photo.
+// Other work on the machine moves every figure: the load average is printed
+// at the start and at the end.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -135,6 +139,14 @@ ChildFigures in_child(const std::string& cache_home, const std::function<void(Ch
   return figures;
 }
 
+// An application handle without desktop services, for one measurement.
+struct BenchApp {
+  explicit BenchApp(std::string resources) : app(AppServices{&opener, &events, std::move(resources)}) {}
+  NoOpener opener;
+  NoEvents events;
+  AppHandle app;
+};
+
 double timed_scan(AppHandle& app, const std::string& root, uint64_t* files = nullptr) {
   const auto start = Clock::now();
   auto count = scan_worker(app, std::vector<std::string>{root}, app.cancel.begin_scan());
@@ -185,10 +197,8 @@ void print_pass_costs(const std::string& path, const std::string& resources) {
   const DecodedImage& image = decoded->image;
   const Rgb8Image rgb = to_rgb8(image);
   const LumaImage luma = to_luma8(image);
-  NoOpener opener;
-  NoEvents events;
-  AppHandle app(AppServices{&opener, &events, resources});
-  const FaceModels models = locate_face_models(app);
+  BenchApp bench(resources);
+  const FaceModels models = locate_face_models(bench.app);
   const FaceModels none;
   std::printf("one photo (%ux%u), single thread, ms: decode %.0f, luma %.0f, blur %.0f, rgb %.0f, "
               "difference hash %.0f, turned hashes %.0f, colour %.0f, measurements %.0f, with faces %.0f, "
@@ -245,9 +255,8 @@ int main(int argc, char** argv) {
   std::printf("djpeg floor (%u at once):        %7.2f s  %7.1f photos/s\n", processors, floor, files.size() / floor);
 
   const ChildFigures bare = in_child(scratch + "/cache-bare", [&](ChildFigures& f) {
-    NoOpener opener;
-    NoEvents events;
-    AppHandle app(AppServices{&opener, &events, ""});
+    BenchApp bench("");
+    AppHandle& app = bench.app;
     f.seconds[0] = timed_scan(app, photos, &f.files);
     for (const Record& r : app.scan_state.lock()->records) f.colourless += !r.photo.colour;
     f.seconds[1] = timed_scan(app, photos);
@@ -263,10 +272,8 @@ int main(int argc, char** argv) {
   const bool have_models = stat((resources + "/models/face_detection_yunet_2023mar.onnx").c_str(), &st) == 0;
   if (have_models) {
     const ChildFigures models = in_child(scratch + "/cache-models", [&](ChildFigures& f) {
-      NoOpener opener;
-      NoEvents events;
-      AppHandle app(AppServices{&opener, &events, resources});
-      f.seconds[0] = timed_scan(app, photos, &f.files);
+      BenchApp bench(resources);
+      f.seconds[0] = timed_scan(bench.app, photos, &f.files);
     });
     std::printf("cold scan, face and eye models:  %7.2f s  %7.1f photos/s  %.2fx floor  peak RSS %.0f MB\n",
                 models.seconds[0], models.files / models.seconds[0], models.seconds[0] / floor,
@@ -279,9 +286,8 @@ int main(int argc, char** argv) {
     const std::string small = scratch + "/small";
     make_small_photos(small, warm_files);
     const ChildFigures warm = in_child(scratch + "/cache-small", [&](ChildFigures& f) {
-      NoOpener opener;
-      NoEvents events;
-      AppHandle app(AppServices{&opener, &events, ""});
+      BenchApp bench("");
+      AppHandle& app = bench.app;
       f.seconds[0] = timed_scan(app, small, &f.files);
       for (const Record& r : app.scan_state.lock()->records) f.colourless += !r.photo.colour;
       double best_scan = 1e9, best_walk = 1e9, best_load = 1e9;
