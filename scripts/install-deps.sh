@@ -13,7 +13,7 @@ packages=(
   nodejs npm
   xvfb xauth webkit2gtk-driver dbus dbus-x11 strace util-linux locales
   imagemagick libimage-exiftool-perl libheif-examples webp libjpeg-turbo-progs
-  python3 python3-onnx python3-numpy python3-skimage python3-gi gir1.2-glib-2.0
+  python3 python3-onnx python3-numpy python3-skimage python3-pil python3-gi gir1.2-glib-2.0
   fonts-noto-cjk python3-fonttools python3-brotli
 )
 
