@@ -127,7 +127,9 @@ TEST(Dispatcher, EveryCommandReadsItsArgumentsWithTheExactTexts) {
     Reply good = t.call(c.name, c.good);
     // Good arguments may still fail in the body (no such folder), never on
     // the arguments themselves.
-    if (!good.ok) EXPECT_EQ(good.json.find("invalid args"), std::string::npos) << good.json;
+    if (!good.ok) {
+      EXPECT_EQ(good.json.find("invalid args"), std::string::npos) << good.json;
+    }
     if (c.bad) {
       Reply bad = t.call(c.name, c.bad);
       EXPECT_FALSE(bad.ok);
