@@ -1,0 +1,169 @@
+// Blur score, box blur and the tile sharpness they share. See blur_score.h.
+#include "analysis/blur_score.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "analysis/resample.h"
+
+namespace vallix {
+namespace {
+
+constexpr uint32_t kTile = 64;
+constexpr uint32_t kWidthLimit = 1024;
+
+// Blurs the w x h pixels at `in` (rows `stride` bytes apart) into `out`
+// (packed rows). A running sum of three rows per column, then of three
+// columns, divided by how many of the nine neighbours lie inside.
+void blur_region(const uint8_t* in, size_t stride, uint32_t w, uint32_t h, uint8_t* out) {
+  std::vector<uint16_t> column(w);
+  for (uint32_t y = 0; y < h; ++y) {
+    const uint8_t* mid = in + y * stride;
+    const uint8_t* up = y > 0 ? mid - stride : nullptr;
+    const uint8_t* down = y + 1 < h ? mid + stride : nullptr;
+    const uint32_t rows = 1 + (up != nullptr) + (down != nullptr);
+    for (uint32_t x = 0; x < w; ++x) column[x] = mid[x];
+    if (up != nullptr) {
+      for (uint32_t x = 0; x < w; ++x) column[x] += up[x];
+    }
+    if (down != nullptr) {
+      for (uint32_t x = 0; x < w; ++x) column[x] += down[x];
+    }
+    uint8_t* o = out + size_t{y} * w;
+    if (w == 1) {
+      o[0] = static_cast<uint8_t>(column[0] / rows);
+      continue;
+    }
+    o[0] = static_cast<uint8_t>((column[0] + column[1]) / (rows * 2));
+    if (rows == 3) {
+      // Interior rows: the constant divisor lets the compiler multiply instead.
+      for (uint32_t x = 1; x + 1 < w; ++x) {
+        o[x] = static_cast<uint8_t>((column[x - 1] + column[x] + column[x + 1]) / 9u);
+      }
+    } else {
+      for (uint32_t x = 1; x + 1 < w; ++x) {
+        o[x] = static_cast<uint8_t>((column[x - 1] + column[x] + column[x + 1]) / (rows * 3));
+      }
+    }
+    o[w - 1] = static_cast<uint8_t>((column[w - 2] + column[w - 1]) / (rows * 2));
+  }
+}
+
+// Laplacian statistics and contrast of one tile of a blurred image: `b`
+// points at its top-left pixel, rows `stride` apart, tw x th >= 3 x 3.
+struct TileStats {
+  double laplacian_variance;
+  double laplacian_mean;
+  double contrast;  // pixel variance, not yet clamped
+};
+
+TileStats tile_stats(const uint8_t* b, size_t stride, uint32_t tw, uint32_t th) {
+  int64_t s1 = 0;
+  int64_t s2 = 0;
+  for (uint32_t y = 1; y + 1 < th; ++y) {
+    const uint8_t* up = b + (y - 1) * stride;
+    const uint8_t* mid = b + y * stride;
+    const uint8_t* down = b + (y + 1) * stride;
+    // One row's sums fit 32 bits (at most 1022 values of |L| <= 1020).
+    int32_t r1 = 0;
+    int32_t r2 = 0;
+    for (uint32_t x = 1; x + 1 < tw; ++x) {
+      const int32_t l = up[x] + down[x] + mid[x - 1] + mid[x + 1] - 4 * mid[x];
+      r1 += l;
+      r2 += l * l;
+    }
+    s1 += r1;
+    s2 += r2;
+  }
+  uint64_t p1 = 0;
+  uint64_t p2 = 0;
+  for (uint32_t y = 0; y < th; ++y) {
+    const uint8_t* row = b + y * stride;
+    uint32_t r1 = 0;
+    uint32_t r2 = 0;
+    for (uint32_t x = 0; x < tw; ++x) {
+      r1 += row[x];
+      r2 += uint32_t{row[x]} * row[x];
+    }
+    p1 += r1;
+    p2 += r2;
+  }
+  const double n_interior = static_cast<double>(uint64_t{tw - 2} * (th - 2));
+  const double n_all = static_cast<double>(uint64_t{tw} * th);
+  const double m1 = static_cast<double>(s1) / n_interior;
+  const double v = static_cast<double>(s2) / n_interior - m1 * m1;
+  const double mp = static_cast<double>(p1) / n_all;
+  const double c = static_cast<double>(p2) / n_all - mp * mp;
+  return TileStats{v, m1, c};
+}
+
+// A tile's value, or none for a flat tile (Laplacian variance below 0.5).
+std::optional<double> tile_value(const TileStats& stats) {
+  if (stats.laplacian_variance < 0.5) return std::nullopt;
+  return stats.laplacian_variance / std::clamp(stats.contrast, 1.0, 200.0);
+}
+
+}  // namespace
+
+LumaImage box_blur3(const LumaImage& image) {
+  LumaImage out{image.width, image.height, std::vector<uint8_t>(image.pixels.size())};
+  if (image.width > 0 && image.height > 0) {
+    blur_region(image.pixels.data(), image.width, image.width, image.height, out.pixels.data());
+  }
+  return out;
+}
+
+double tile_laplacian_score(const LumaImage& blurred, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+  if (uint64_t{y1} < uint64_t{y0} + 3 || uint64_t{x1} < uint64_t{x0} + 3) return 0.0;
+  const size_t stride = blurred.width;
+  std::vector<double> values;
+  for (uint64_t ty = y0; ty + 3 <= y1; ty += kTile) {
+    const uint64_t ty_end = std::min<uint64_t>(ty + kTile, y1);
+    for (uint64_t tx = x0; tx + 3 <= x1; tx += kTile) {
+      const uint64_t tx_end = std::min<uint64_t>(tx + kTile, x1);
+      const uint8_t* corner = blurred.pixels.data() + ty * stride + tx;
+      const TileStats stats = tile_stats(corner, stride, static_cast<uint32_t>(tx_end - tx),
+                                         static_cast<uint32_t>(ty_end - ty));
+      if (const std::optional<double> value = tile_value(stats)) values.push_back(*value);
+    }
+  }
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end(), std::greater<>());
+  return values.size() >= 3 ? values[2] : values.back();
+}
+
+double blur_measure(const LumaImage& image) {
+  LumaImage reduced;
+  const LumaImage* work = &image;
+  if (image.width > kWidthLimit) {
+    reduced = resample::resize_luma(image, kWidthLimit,
+                                    resample::scaled_height(image.width, image.height, kWidthLimit));
+    work = &reduced;
+  }
+  const uint32_t w = work->width;
+  const uint32_t h = work->height;
+  if (w < 3 || h < 3) return 0.0;
+  const LumaImage blurred = box_blur3(*work);
+  const double whole = tile_laplacian_score(blurred, 0, 0, w, h);
+  const uint32_t cw = std::max(std::min(w, kTile), static_cast<uint32_t>(std::floor(0.55 * w)));
+  const uint32_t ch = std::max(std::min(h, kTile), static_cast<uint32_t>(std::floor(0.55 * h)));
+  const uint32_t x0 = (w - cw) / 2;
+  const uint32_t y0 = (h - ch) / 2;
+  const double centre = tile_laplacian_score(blurred, x0, y0, x0 + cw, y0 + ch);
+  return centre > 0.0 ? std::min(whole, 1.4 * centre) : whole;
+}
+
+LaplacianVariance laplacian_variance(const LumaImage& tile) { return laplacian_variance(tile, 0, 0); }
+
+LaplacianVariance laplacian_variance(const LumaImage& image, uint32_t x0, uint32_t y0) {
+  if (uint64_t{x0} + kTile > image.width || uint64_t{y0} + kTile > image.height) return {};
+  uint8_t blurred[kTile * kTile];
+  blur_region(image.pixels.data() + size_t{y0} * image.width + x0, image.width, kTile, kTile, blurred);
+  const TileStats stats = tile_stats(blurred, kTile, kTile, kTile);
+  return LaplacianVariance{tile_value(stats).value_or(0.0), stats.laplacian_mean};
+}
+
+}  // namespace vallix

@@ -1,0 +1,18 @@
+// SHA-256 of a file's bytes as 64 lower-case hexadecimal characters. The scan
+// stores it in every photo record, grouping joins photos with equal digests
+// as exact copies, and the project import finds moved files by it.
+#pragma once
+
+#include <string>
+
+#include "core/expected.h"
+
+namespace vallix {
+
+// Reads the file in 1 MiB pieces (memory does not grow with its size; an
+// interrupted read is retried). An open or read failure is returned as the
+// operating system's error text, "Is a directory (os error 21)" for a
+// directory; no partial digest is ever returned.
+Expected<std::string> file_sha256(const std::string& path);
+
+}  // namespace vallix

@@ -1,0 +1,208 @@
+// Model-free photo measurements. See measurements.h.
+//
+// Constants compared with f32 values are f32 literals and those compared with
+// doubles are double literals: each comparison is made in the precision of
+// the value it tests, so a share that lands exactly on a threshold is judged
+// the same way every time.
+#include "analysis/measurements.h"
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "analysis/blur_score.h"
+#include "analysis/luma.h"
+#include "analysis/resample.h"
+#include "analysis/saturating_cast.h"
+
+namespace vallix {
+namespace {
+
+constexpr uint32_t kTile = 64;
+constexpr uint32_t kFocusWidthLimit = 1024;
+
+// Shares of luma levels over the photo's pixel count.
+class Histogram {
+ public:
+  explicit Histogram(const LumaImage& luma) : pixels_(luma.width * luma.height) {
+    for (uint8_t v : luma.pixels) ++counts_[v];
+    n_ = static_cast<float>(std::max<uint32_t>(pixels_, 1));
+  }
+
+  // (h[a] + ... + h[b]) / n, the integer sum converted to f32.
+  float share(int a, int b) const {
+    uint64_t sum = 0;
+    for (int k = a; k <= b; ++k) sum += counts_[k];
+    return static_cast<float>(sum) / n_;
+  }
+
+  // The first level whose running count reaches q x N (f32, truncated); none
+  // when no level does.
+  std::optional<int> percentile(float q) const {
+    const uint32_t target = saturating_cast<uint32_t>(q * static_cast<float>(pixels_));
+    uint64_t running = 0;
+    for (int k = 0; k < 256; ++k) {
+      running += counts_[k];
+      if (running >= target) return k;
+    }
+    return std::nullopt;
+  }
+
+  // Share of the most frequent level between 1 and 254: black and white
+  // borders or clipped areas do not make a photo a graphic.
+  float peak_share() const {
+    const uint32_t peak = *std::max_element(counts_.begin() + 1, counts_.begin() + 255);
+    return static_cast<float>(peak) / n_;
+  }
+
+ private:
+  std::array<uint32_t, 256> counts_{};
+  uint32_t pixels_;
+  float n_;
+};
+
+void measure_exposure(const LumaImage& luma, Measurements& m) {
+  const Histogram h(luma);
+  const float mid = h.share(60, 255) - h.share(190, 255);
+  const int p05 = h.percentile(0.05f).value_or(255);
+  const int p95 = h.percentile(0.95f).value_or(255);
+  const int spread = std::max(p95 - p05, 0);
+  const float peak_share = h.peak_share();
+  const float dark = h.share(0, 16);
+  const float top = h.share(254, 255);
+  const float bright = h.share(244, 255);
+
+  m.graphic = peak_share >= 0.3f;
+
+  if (mid < 0.12f && spread <= 89) {
+    const std::optional<int> p995 = h.percentile(0.995f);
+    if (p995 && *p995 < 170 && peak_share < 0.3f) {
+      const float u = std::clamp((dark - 0.5f) / 0.4f, 0.0f, 1.0f);
+      if (u > 0.0f) m.underexposed = u;
+    }
+  }
+  if ((mid < 0.12f || top >= 0.1f) && peak_share < 0.3f) {
+    const float o = std::clamp((bright - 0.25f) / 0.35f, 0.0f, 1.0f);
+    if (o > 0.0f) m.overexposed = o;
+  }
+}
+
+// Sum of squared differences between each pixel of the 64 x 64 tile at
+// (x0, y0) and its neighbour (dx, dy). Integer sums of at most 4096 squares
+// of 255 are exact, so they equal a double-precision sum in any order.
+double tile_gradient_energy(const LumaImage& image, uint32_t x0, uint32_t y0, int dx, int dy) {
+  const size_t stride = image.width;
+  int64_t total = 0;
+  for (uint32_t y = y0; y < y0 + kTile; ++y) {
+    const uint8_t* row = image.pixels.data() + y * stride;
+    const uint8_t* other = image.pixels.data() + (static_cast<int64_t>(y) + dy) * stride + dx;
+    int32_t sum = 0;
+    for (uint32_t x = x0; x < x0 + kTile; ++x) {
+      const int32_t d = other[x] - row[x];
+      sum += d * d;
+    }
+    total += sum;
+  }
+  return static_cast<double>(total);
+}
+
+// How much fine detail two more blurs remove: per tile, the share of the
+// gradient energy that survives the first blur but not the third. A photo in
+// focus loses much; a soft one has little left to lose.
+std::optional<double> measure_focus(const LumaImage& luma) {
+  LumaImage reduced;
+  const LumaImage* work = &luma;
+  if (luma.width > kFocusWidthLimit) {
+    reduced = resample::resize_luma(luma, kFocusWidthLimit,
+                                    resample::scaled_height(luma.width, luma.height, kFocusWidthLimit));
+    work = &reduced;
+  }
+  const uint32_t w = work->width;
+  const uint32_t h = work->height;
+  if (w < kTile || h < kTile) return std::nullopt;
+  const LumaImage b1 = box_blur3(*work);
+  const LumaImage b3 = box_blur3(box_blur3(b1));
+
+  static constexpr int kDirections[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+  std::vector<double> values;
+  // Rows start at 1 so the (1, -1) neighbour exists; two columns and rows
+  // remain beyond every tile.
+  for (uint32_t y0 = 1; y0 + 65 < h; y0 += kTile) {
+    for (uint32_t x0 = 0; x0 + 65 < w; x0 += kTile) {
+      double largest_rms = 0.0;
+      double value = 1.0;
+      for (const auto& d : kDirections) {
+        const double d1 = tile_gradient_energy(b1, x0, y0, d[0], d[1]);
+        const double d3 = tile_gradient_energy(b3, x0, y0, d[0], d[1]);
+        const double rms = std::sqrt(d1 / 4096.0);
+        const double ratio = d1 > 0.0 ? (d1 - d3) / d1 : 1.0;
+        largest_rms = std::max(largest_rms, rms);
+        if (rms >= 1.0) value = std::min(value, ratio);
+      }
+      if (largest_rms >= 3.0) values.push_back(value);
+    }
+  }
+  if (values.size() < 3) return std::nullopt;
+  std::sort(values.begin(), values.end(), std::greater<>());
+  return values[2];
+}
+
+// Share of the whole 64 x 64 tiles whose sharpness is below 0.35 of the
+// sharpest tile's: how much of the picture is soft.
+std::optional<float> measure_soft_share(const LumaImage& luma) {
+  if (luma.width < kTile || luma.height < kTile) return std::nullopt;
+  std::vector<double> scores;
+  for (uint32_t y0 = 0; y0 + kTile <= luma.height; y0 += kTile) {
+    for (uint32_t x0 = 0; x0 + kTile <= luma.width; x0 += kTile) {
+      scores.push_back(laplacian_variance(luma, x0, y0).score);
+    }
+  }
+  if (scores.size() < 4) return std::nullopt;
+  const double m = *std::max_element(scores.begin(), scores.end());
+  if (m <= DBL_EPSILON) return 1.0f;
+  const auto soft = std::count_if(scores.begin(), scores.end(), [m](double s) { return s < 0.35 * m; });
+  return static_cast<float>(soft) / static_cast<float>(scores.size());
+}
+
+}  // namespace
+
+Measurements measure_luma(const LumaImage& luma) {
+  Measurements m;
+  measure_exposure(luma, m);
+  m.focus = measure_focus(luma);
+  m.soft_share = measure_soft_share(luma);
+  return m;
+}
+
+Measurements measure_photo(const Rgb8Image& image) { return measure_luma(badshot::luma8(image)); }
+
+bool faces_worth_detecting(const Measurements& m) {
+  const bool too_dark = m.underexposed && *m.underexposed > 0.9f;
+  const bool too_bright = m.overexposed && *m.overexposed > 0.9f;
+  return !too_dark && !too_bright;
+}
+
+std::optional<double> face_sharpness(const LumaImage& luma, float x, float y, float w, float h) {
+  const uint32_t x0 = saturating_cast<uint32_t>(std::max(x, 0.0f));
+  const uint32_t y0 = saturating_cast<uint32_t>(std::max(y, 0.0f));
+  const uint32_t room_x = luma.width > x0 ? luma.width - x0 : 0;
+  const uint32_t room_y = luma.height > y0 ? luma.height - y0 : 0;
+  const uint32_t cw = std::min(saturating_cast<uint32_t>(w), room_x);
+  const uint32_t ch = std::min(saturating_cast<uint32_t>(h), room_y);
+  if (cw < kTile || ch < kTile) return std::nullopt;
+  return blur_measure(crop_luma(luma, x0, y0, cw, ch));
+}
+
+LumaImage crop_luma(const LumaImage& image, uint32_t x0, uint32_t y0, uint32_t w, uint32_t h) {
+  LumaImage crop{w, h, std::vector<uint8_t>(size_t{w} * h)};
+  for (uint32_t y = 0; y < h; ++y) {
+    const uint8_t* from = image.pixels.data() + size_t{y0 + y} * image.width + x0;
+    std::copy(from, from + w, crop.pixels.data() + size_t{y} * w);
+  }
+  return crop;
+}
+
+}  // namespace vallix

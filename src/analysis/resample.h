@@ -1,0 +1,63 @@
+// The image resampler: a separable triangle (tent) filter whose support widens
+// with the scale factor, evaluated in single precision.
+//
+// Every pass that works on a smaller copy of a photo goes through here: the
+// difference hashes, the blur score and measurements, the face detector and
+// eye classifier, the image embedding, the subject crop, grouping's detail
+// test and the preview files. Hashes and scores computed by one run are kept
+// in the scan cache and compared with those of the next, so the arithmetic is
+// pinned to the operation: f32 throughout, the vertical pass before the
+// horizontal one, each accumulation a product followed by a sum (no fused
+// multiply-add), results clamped and rounded half away from zero.
+//
+// All functions are pure; each call owns its weights list and intermediate
+// rows, so any number of threads may resize at once.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/image.h"
+
+namespace vallix::resample {
+
+// Window and weights of output sample `index` when `source_length` samples
+// become `target_length`. Fills `weights` (cleared first; zero weights kept)
+// and returns the source index of weights[0]; weight k belongs to source
+// sample first + k. The weights sum to 1 (up to f32 rounding).
+// Requires source_length >= 1, target_length >= 1, index < target_length.
+uint64_t triangle_weights(uint32_t source_length, uint32_t target_length, uint32_t index,
+                          std::vector<float>& weights);
+
+// Exact-size resizes of the 8-bit working images. A zero target side gives an
+// image without samples, a source without pixels an all-black image of the
+// target size, and the source's own size an identical copy.
+LumaImage resize_luma(const LumaImage& image, uint32_t width, uint32_t height);
+Rgb8Image resize_rgb(const Rgb8Image& image, uint32_t width, uint32_t height);
+
+// Exact-size resize of any layout, keeping the layout. 8-bit samples are
+// clamped to 0..255 and rounded, 16-bit ones to 0..65535 and rounded, float
+// ones clamped to 0..1 and left unrounded. Alpha is filtered like colour,
+// without premultiplication.
+DecodedImage resize_triangle(const DecodedImage& image, uint32_t width, uint32_t height);
+
+// The target size `resize_image` gives a w x h image for a square bound:
+// the aspect ratio kept, each side rounded half away from zero, at least 1.
+struct FitSize {
+  uint32_t width;
+  uint32_t height;
+  bool operator==(const FitSize&) const = default;
+};
+FitSize fit_size(uint32_t width, uint32_t height, uint32_t bound);
+
+// Height of a width x height image scaled to `new_width` pixels wide, aspect
+// kept: round(height x new_width / width) in double precision, halves away
+// from zero, at least 1. The passes that cap a photo at 1024 pixels wide use it.
+uint32_t scaled_height(uint32_t width, uint32_t height, uint32_t new_width);
+
+// Scales the image, aspect ratio kept, so that it fits into bound x bound: a
+// larger image shrinks, a smaller one grows until one side meets the bound,
+// and an image of exactly bound x bound is copied.
+DecodedImage resize_image(const DecodedImage& image, uint32_t bound);
+
+}  // namespace vallix::resample

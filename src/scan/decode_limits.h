@@ -1,0 +1,23 @@
+// The memory limit of one decoded image. Every decoder compares the size of
+// the whole decoded image, computed from the file's header, with it before it
+// allocates a single pixel, so a forged header cannot claim an enormous image.
+// There is no separate width or height limit.
+#pragma once
+
+#include <cstdint>
+
+#include "core/expected.h"
+#include "core/image.h"
+
+namespace vallix {
+
+inline constexpr uint64_t kDecodeMemoryLimit = 512ull << 20;  // 536,870,912 bytes
+
+inline constexpr const char* kDecodeLimitText = "the image is too large to decode: it needs more than 512 MiB of memory";
+
+inline Expected<void> check_decode_limit(uint32_t width, uint32_t height, PixelLayout layout) {
+  if (image_byte_size(width, height, layout) > kDecodeMemoryLimit) return fail(kDecodeLimitText);
+  return {};
+}
+
+}  // namespace vallix
