@@ -11,7 +11,7 @@ packages=(
   zlib1g-dev libsodium-dev libargon2-dev libicu-dev libtbb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nodejs npm
-  xvfb xauth webkit2gtk-driver dbus dbus-x11 strace util-linux
+  xvfb xauth webkit2gtk-driver dbus dbus-x11 strace util-linux locales
   imagemagick libimage-exiftool-perl libheif-examples webp libjpeg-turbo-progs
   python3 python3-onnx python3-numpy python3-skimage python3-gi gir1.2-glib-2.0
   fonts-noto-cjk python3-fonttools python3-brotli
@@ -30,4 +30,13 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -q
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# A Turkish locale, in which the C library lower-cases "I" differently: the
+# grouping tests check that file stems are lower-cased by Unicode's own rules
+# whatever the process locale.
+if ! locale -a 2>/dev/null | grep -qi '^tr_TR\.utf-\?8$'; then
+  SUDO=""
+  [[ $(id -u) -ne 0 ]] && SUDO=sudo
+  $SUDO localedef -i tr_TR -f UTF-8 tr_TR.UTF-8
 fi

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/file_stamp.h"
 #include "core/guarded.h"
 #include "core/photo.h"
 
@@ -25,6 +26,19 @@ struct ContentMatch {
 // Grouping's pixel verdict for a pair: one photo is an enlarged copy of the
 // other (yes), it is not (no), or the pair could not be measured (none).
 enum class PixelVerdict { yes, no, none };
+
+// A photo's image embedding, with the stamp of the file it was computed from.
+struct CachedEmbedding {
+  FileStamp stamp;
+  std::vector<float> embedding;
+};
+
+// A pixel verdict for (kept photo, runner-up), with the stamps of both files.
+struct CachedPixelVerdict {
+  FileStamp kept;
+  FileStamp runner_up;
+  PixelVerdict verdict = PixelVerdict::none;
+};
 
 struct PathPairHash {
   size_t operator()(const std::pair<std::string, std::string>& p) const noexcept {
@@ -42,8 +56,10 @@ struct ScanState {
   std::vector<std::string> offline;  // always empty on this platform
   std::vector<Record> records;       // scan order
   std::vector<std::string> roots;    // folders of the last scan, as given
-  std::unordered_map<std::string, std::vector<float>> embedding_cache;
-  std::unordered_map<std::pair<std::string, std::string>, PixelVerdict, PathPairHash> pixel_cache;
+  // Grouping's caches, keyed by path text. They survive scans, so every entry
+  // carries the stamp of the file it was computed from (core/file_stamp.h).
+  std::unordered_map<std::string, CachedEmbedding> embedding_cache;
+  std::unordered_map<std::pair<std::string, std::string>, CachedPixelVerdict, PathPairHash> pixel_cache;
   std::unordered_map<std::string, std::vector<Record>> trashed;
 };
 

@@ -158,7 +158,7 @@ TEST(Dispatcher, UnsignedThirtyTwoBitArguments) {
   for (const auto& c : cases) {
     Reply r = t.call("regroup", std::string(R"({"withPhotos":true,"threshold":)") + c.threshold + "}");
     if (c.reason.empty())
-      EXPECT_EQ(r.json, error_json("regroup is not available yet")) << c.threshold;
+      EXPECT_TRUE(r.ok) << c.threshold;
     else
       EXPECT_EQ(r.json, invalid("threshold", "regroup", c.reason)) << c.threshold;
   }

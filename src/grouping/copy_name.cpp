@@ -1,0 +1,87 @@
+#include "grouping/copy_name.h"
+
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+#include "core/path_text.h"
+#include "core/paths.h"
+#include "grouping/dir_and_stem.h"
+
+namespace vallix {
+namespace {
+
+// What the rule reads of one path.
+struct NameParts {
+  std::string folder;  // normal form; see normal_folder
+  std::string_view stem;
+};
+
+std::optional<NameParts> name_parts(std::string_view path) {
+  const auto stem = path_stem(path);
+  if (!stem) return std::nullopt;  // no plain last component
+  const auto parent = path_parent(path);
+  // A path with a plain last component always has a parent (perhaps empty).
+  return NameParts{parent ? normal_folder(*parent) : std::string(), *stem};
+}
+
+// The rest of a copy's stem after "<stem> (".
+bool is_copy_suffix(std::string_view rest) {
+  while (!rest.empty() && rest.back() >= '0' && rest.back() <= '9') rest.remove_suffix(1);
+  if (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+  return rest.size() > 1 && rest.back() == ')';
+}
+
+struct FolderStem {
+  std::string_view folder;
+  std::string_view stem;
+  bool operator==(const FolderStem&) const = default;
+};
+
+struct FolderStemHash {
+  size_t operator()(const FolderStem& k) const noexcept {
+    const size_t h = std::hash<std::string_view>{}(k.folder);
+    return h ^ (std::hash<std::string_view>{}(k.stem) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+  }
+};
+
+}  // namespace
+
+bool is_copy_name(std::string_view a, std::string_view b) {
+  const auto pa = name_parts(a);
+  const auto pb = name_parts(b);
+  if (!pa || !pb || pa->folder != pb->folder) return false;
+  if (!is_valid_utf8(pa->stem) || !is_valid_utf8(pb->stem)) return false;
+  const std::string_view sa = pa->stem, sb = pb->stem;
+  if (sa.size() < sb.size() + 2 || !sa.starts_with(sb) || sa.substr(sb.size(), 2) != " (") return false;
+  return is_copy_suffix(sa.substr(sb.size() + 2));
+}
+
+std::vector<bool> copy_name_flags(const std::vector<Record>& records, std::span<const size_t> members) {
+  std::vector<std::optional<NameParts>> parts(members.size());
+  std::unordered_set<FolderStem, FolderStemHash> names;
+  names.reserve(members.size());
+  for (size_t i = 0; i < members.size(); ++i) {
+    parts[i] = name_parts(records[members[i]].photo.path);
+    if (parts[i]) names.insert({parts[i]->folder, parts[i]->stem});
+  }
+  std::vector<bool> flags(members.size(), false);
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (!parts[i]) continue;
+    const std::string_view stem = parts[i]->stem;
+    if (stem.find(" (") == std::string_view::npos || !is_valid_utf8(stem)) continue;
+    // Every " (" could end the stem of the photo this one copies. That stem
+    // is a prefix of a valid stem cut before an ASCII byte, hence valid too,
+    // and shorter than this stem, hence another member's.
+    for (size_t p = stem.find(" ("); p != std::string_view::npos; p = stem.find(" (", p + 1)) {
+      if (!is_copy_suffix(stem.substr(p + 2))) continue;
+      if (names.contains({parts[i]->folder, stem.substr(0, p)})) {
+        flags[i] = true;
+        break;
+      }
+    }
+  }
+  return flags;
+}
+
+}  // namespace vallix

@@ -1,0 +1,60 @@
+#include "grouping/dir_and_stem.h"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include "core/path_text.h"
+#include "core/paths.h"
+
+namespace vallix {
+
+std::string normal_folder(std::string_view folder) {
+  std::string out;
+  out.reserve(folder.size());
+  bool first = true;
+  for (const PathComponent& c : path_components(folder)) {
+    if (c.kind == PathComponentKind::root) {
+      out += '/';
+      continue;
+    }
+    if (!first) out += '/';
+    out += c.text;
+    first = false;
+  }
+  return out;
+}
+
+std::string unicode_lower(std::string_view text) {
+  bool ascii = true;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  if (ascii) {
+    // Unicode lower-cases ASCII letters to ASCII letters and nothing else in
+    // ASCII changes: the common file name needs no conversion.
+    std::string out(text);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+  }
+  const std::string valid = lossy_path_text(text);
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(valid.data(), static_cast<int32_t>(valid.size())));
+  u.toLower(icu::Locale::getRoot());
+  std::string out;
+  u.toUTF8String(out);
+  return out;
+}
+
+std::optional<DirAndStem> dir_and_stem(std::string_view path) {
+  const auto parent = path_parent(path);
+  if (!parent) return std::nullopt;
+  const auto stem = path_stem(path);
+  if (!stem || stem->empty()) return std::nullopt;
+  DirAndStem out{normal_folder(*parent), unicode_lower(*stem)};
+  if (out.stem.empty()) return std::nullopt;
+  return out;
+}
+
+}  // namespace vallix

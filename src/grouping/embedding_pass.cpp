@@ -1,0 +1,60 @@
+#include "grouping/embedding_pass.h"
+
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+#include <atomic>
+#include <unordered_set>
+
+#include "scan/progress.h"
+
+namespace vallix {
+
+std::vector<EmbeddingWork> photos_without_embedding(const std::vector<Record>& records,
+                                                    const std::vector<PhotoGroup>& groups,
+                                                    const EmbeddingCache& cache) {
+  std::vector<EmbeddingWork> work;
+  std::unordered_set<std::string_view> taken;
+  for (const PhotoGroup& group : groups) {
+    if (group.kind == kKindExact) continue;
+    for (size_t position : group.indices) {
+      const Record& r = records[position];
+      if (cached_embedding(cache, r) || !taken.insert(r.photo.path).second) continue;
+      work.push_back({position, embedding_image(r.photo)});
+    }
+  }
+  return work;
+}
+
+void emit_grouping_progress(const AppHandle& app, uint64_t done, uint64_t total) {
+  (void)emit_progress_event(app, kScanProgressEvent, ScanProgress{done, total, 3});
+}
+
+void embed_all(ImageEmbedder& model, const std::vector<Record>& records, const std::vector<EmbeddingWork>& work,
+               const AppHandle& app, EmbeddingCache& cache) {
+  if (work.empty()) return;
+  ProgressClock clock;
+  std::atomic<uint64_t> done{0};
+  const uint64_t total = work.size();
+  std::vector<std::optional<std::vector<float>>> results(work.size());
+  tbb::this_task_arena::isolate([&] {
+    tbb::parallel_for(size_t{0}, work.size(), [&](size_t i) {
+      results[i] = model.embed(std::string(work[i].image), 0);
+      const uint64_t now_done = done.fetch_add(1) + 1;
+      if (progress_due(clock, now_done, total)) emit_grouping_progress(app, now_done, total);
+    });
+  });
+  for (size_t i = 0; i < work.size(); ++i)
+    if (results[i]) store_embedding(cache, records[work[i].position], std::move(*results[i]));
+}
+
+std::optional<std::vector<float>> TurnedEmbeddings::operator()(size_t position, uint8_t quarter_turns) {
+  const auto key = std::make_pair(position, quarter_turns);
+  if (const auto it = memo_.find(key); it != memo_.end()) return it->second;
+  std::optional<std::vector<float>> result;
+  if (position < records_.size()) result = model_.embed(embedding_image(records_[position].photo), quarter_turns);
+  memo_.emplace(key, result);
+  return result;
+}
+
+}  // namespace vallix

@@ -1,0 +1,57 @@
+// The embedding pass of the model road: embeds the members of similar-photo
+// groups that have no embedding yet, and the turned embeddings that
+// verification asks for.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/app_handle.h"
+#include "grouping/embedding_cache.h"
+#include "grouping/photo_group.h"
+#include "grouping/similarity_model.h"
+
+namespace vallix {
+
+struct EmbeddingWork {
+  size_t position;         // in the considered photos
+  std::string_view image;  // the thumbnail, else the preview
+};
+
+// The members of every group that is not "exact" without a valid cached
+// embedding, each once, in group and member order.
+std::vector<EmbeddingWork> photos_without_embedding(const std::vector<Record>& records,
+                                                    const std::vector<PhotoGroup>& groups,
+                                                    const EmbeddingCache& cache);
+
+// Embeds the work on the data-parallel pool, sending "scan-progress" of
+// phase 3 after each item by the progress rule, and stores each embedding
+// that succeeded in the cache (a failed one is tried again next time).
+void embed_all(ImageEmbedder& model, const std::vector<Record>& records, const std::vector<EmbeddingWork>& work,
+               const AppHandle& app, EmbeddingCache& cache);
+
+// Sends {done, total, 3} on "scan-progress" now; a failure to send is ignored.
+void emit_grouping_progress(const AppHandle& app, uint64_t done, uint64_t total);
+
+// Turned embeddings for verification: each (position, turns) is computed at
+// most once per call, failures included. Never stored in the cache.
+class TurnedEmbeddings {
+ public:
+  TurnedEmbeddings(ImageEmbedder& model, const std::vector<Record>& records) : model_(model), records_(records) {}
+  std::optional<std::vector<float>> operator()(size_t position, uint8_t quarter_turns);
+
+ private:
+  ImageEmbedder& model_;
+  const std::vector<Record>& records_;
+  std::map<std::pair<size_t, uint8_t>, std::optional<std::vector<float>>> memo_;
+};
+
+// The image the model sees for a photo: its thumbnail, else its preview.
+inline const std::string& embedding_image(const Photo& photo) { return photo.thumb ? *photo.thumb : photo.preview; }
+
+}  // namespace vallix

@@ -1,0 +1,35 @@
+// The keep order: which of two photos is the better one to keep. Criteria in
+// turn, the first that differs decides: a photo of the system library, a
+// camera RAW file (`kind` present), more pixels, a higher sharpness score
+// (absent counts as 0; IEEE total order), a later time taken.
+#pragma once
+
+#include "core/photo.h"
+
+namespace vallix {
+
+enum class KeepCriterion { none, library, raw, pixels, sharpness, taken };
+
+// Positive when `a` ranks higher than `b`, negative when lower, 0 when tied.
+int keep_compare(const Photo& a, const Photo& b);
+
+// The first criterion on which the keep order tells the photos apart; none
+// when they are tied. Sharpness scores also differ when either is NaN.
+KeepCriterion first_keep_difference(const Photo& a, const Photo& b);
+
+// The member of `members` (positions in `records`) that ranks highest, with
+// ties going to the later member; `skip` (a position within `members`, or
+// npos) takes no part. Returns a position within `members`.
+template <class Records, class Members, class Skip>
+size_t best_to_keep(const Records& records, const Members& members, Skip skip) {
+  size_t best = static_cast<size_t>(-1);
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (skip(i)) continue;
+    if (best == static_cast<size_t>(-1) ||
+        keep_compare(records[members[best]].photo, records[members[i]].photo) <= 0)
+      best = i;
+  }
+  return best;
+}
+
+}  // namespace vallix

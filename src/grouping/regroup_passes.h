@@ -1,0 +1,54 @@
+// The later passes of a regroup, as the worker calls them: loading the
+// image-similarity model, the content pass (model road only) and pixel
+// refinement (both roads).
+//
+// Each is a replaceable step, so the worker's order of steps is fixed here
+// while the passes are built and tested on their own. A step that is not set
+// does nothing: without a model loader every regroup takes the road without
+// the model.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/app_handle.h"
+#include "grouping/photo_group.h"
+#include "grouping/similarity_model.h"
+#include "scan/progress.h"
+
+namespace vallix {
+
+// What the content pass works on; every field is reached under the
+// `ScanState` lock that the worker holds. `state.records` are all scanned
+// photos; `considered` (which may be `state.records` itself) are those being
+// grouped, the positions of `groups`.
+struct ContentPassInput {
+  const AppHandle& app;
+  ImageEmbedder& model;
+  ScanState& state;
+  const std::vector<Record>& considered;
+  std::vector<PhotoGroup>& groups;
+};
+
+// What pixel refinement works on. `clock` was started right after group
+// formation; its events go through `app`.
+struct PixelsPassInput {
+  const AppHandle& app;
+  ScanState& state;
+  const std::vector<Record>& considered;
+  std::vector<PhotoGroup>& groups;
+  ProgressClock& clock;
+};
+
+struct RegroupPasses {
+  // The model for this call, or nullptr for the road without it.
+  std::function<std::unique_ptr<ImageEmbedder>(const AppHandle&)> load_model;
+  std::function<void(const ContentPassInput&)> content_pass;
+  std::function<void(const PixelsPassInput&)> pixels_pass;
+};
+
+// The passes the regroup command runs.
+const RegroupPasses& default_regroup_passes();
+
+}  // namespace vallix

@@ -1,0 +1,44 @@
+#include "grouping/regroup_worker.h"
+
+#include "grouping/day_filter.h"
+#include "grouping/embedding_pass.h"
+#include "grouping/group_photos.h"
+#include "grouping/verify_groups.h"
+#include "scan/day_set.h"
+
+namespace vallix {
+
+RegroupResult regroup_worker(AppHandle& app, uint32_t threshold, std::optional<std::vector<std::string>> days,
+                             bool with_photos, const RegroupPasses& passes) {
+  auto locked = app.scan_state.lock();
+  ScanState& state = *locked;
+
+  // Without a day filter the records are grouped in place, not copied.
+  std::vector<Record> on_days;
+  const bool filtered = days && !days->empty();
+  if (filtered) on_days = photos_on_days(state.records, day_set(std::move(*days)));
+  const std::vector<Record>& considered = filtered ? on_days : state.records;
+
+  RegroupResult result = group_photos(considered, threshold, with_photos);
+  ProgressClock pixels_clock;
+
+  std::unique_ptr<ImageEmbedder> model = passes.load_model ? passes.load_model(app) : nullptr;
+  if (model) {
+    embed_all(*model, considered, photos_without_embedding(considered, result.groups, state.embedding_cache), app,
+              state.embedding_cache);
+    TurnedEmbeddings turned(*model, considered);
+    result.groups = verify_groups(considered, state.embedding_cache, std::move(result.groups), threshold,
+                                  [&turned](size_t position, uint8_t turns) { return turned(position, turns); });
+    if (passes.content_pass) passes.content_pass(ContentPassInput{app, *model, state, considered, result.groups});
+  } else {
+    result.groups = verify_groups(considered, state.embedding_cache, std::move(result.groups), threshold,
+                                  no_turned_embeddings());
+  }
+  if (passes.pixels_pass) passes.pixels_pass(PixelsPassInput{app, state, considered, result.groups, pixels_clock});
+
+  // Later passes may have split groups and moved suggestions: order and sum again.
+  result.reclaimable_bytes = order_groups(result.groups, considered);
+  return result;
+}
+
+}  // namespace vallix

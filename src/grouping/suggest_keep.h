@@ -1,0 +1,32 @@
+// The keep suggestion of one group: which member to keep, why, how alike the
+// members are, and what kind of group it is.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/photo.h"
+#include "grouping/photo_group.h"
+
+namespace vallix {
+
+// Builds the group of `members` (two or more positions in `records`; kept as
+// its `indices`).
+// - Kept: the best member by the keep order among those that are not copy
+//   names of another member; ties go to the later member.
+// - Similarity: 100 for identical files; otherwise from the largest Hamming
+//   distance D between the kept photo's hash and another member's (direct or
+//   turned, whichever is closer), as similarity_from_distance(D).
+// - Kind: "pair" for one folder and stem with a RAW member, "exact" when every
+//   digest equals the first member's, else "similar".
+// - Reason: "copy" when the runner-up (the best of the others, copy names
+//   included) ranks at least as high as the kept photo and is a copy name of
+//   it, or outranks it (then it is a copy name of some member); otherwise the
+//   first keep criterion on which the two differ ("library", "raw", "pixels",
+//   "sharp", "recent"), which always favours the kept photo; none when tied.
+PhotoGroup suggest_keep(const std::vector<Record>& records, std::vector<size_t> members);
+
+// ((128 - min(D, 128)) * 100) >> 7: 0 gives 100, 16 gives 87, 64 gives 50.
+uint32_t similarity_from_distance(uint32_t distance);
+
+}  // namespace vallix

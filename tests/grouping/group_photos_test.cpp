@@ -1,0 +1,259 @@
+#include "grouping/group_photos.h"
+
+#include <gtest/gtest.h>
+#include <unicode/locid.h>
+
+#include <clocale>
+#include <map>
+#include <random>
+#include <set>
+#include <unordered_map>
+
+#include "grouping/dir_and_stem.h"
+#include "grouping/hash_distance.h"
+#include "grouping/suggest_keep.h"
+#include "record_builder.h"
+#include "scan/raw_extension.h"
+
+namespace vallix {
+namespace {
+
+using testing::flip_low;
+using testing::flip_range;
+using testing::random_hash;
+using testing::record_at;
+
+// Group formation walked one photo at a time, exactly as described: the
+// comparison for the fast version.
+std::vector<PhotoGroup> reference_groups(const std::vector<Record>& records, uint32_t threshold) {
+  const size_t n = records.size();
+  std::vector<size_t> parent(n);
+  for (size_t i = 0; i < n; ++i) parent[i] = i;
+  auto find = [&](size_t x) {
+    while (parent[x] != x) x = parent[x] = parent[parent[x]];
+    return x;
+  };
+  auto unite = [&](size_t a, size_t b) {
+    const size_t ra = find(a), rb = find(b);
+    if (ra != rb) parent[rb] = ra;
+  };
+  std::map<std::string, size_t> first;
+  for (size_t i = 0; i < n; ++i)
+    if (records[i].sha) {
+      if (auto it = first.find(*records[i].sha); it != first.end())
+        unite(it->second, i);
+      else
+        first[*records[i].sha] = i;
+    }
+  std::map<std::pair<std::string, std::string>, std::vector<size_t>> stems;
+  for (size_t i = 0; i < n; ++i)
+    if (auto k = dir_and_stem(records[i].photo.path)) stems[{k->folder, k->stem}].push_back(i);
+  for (auto& [k, list] : stems) {
+    bool raw = false;
+    for (size_t i : list) raw = raw || is_raw_extension(records[i].photo.path);
+    if (raw)
+      for (size_t i : list) unite(list.front(), i);
+  }
+  auto has_hash = [&](size_t i) { return records[i].phash && !records[i].photo.video; };
+  std::vector<bool> claimed(n, false);
+  for (size_t i = 0; i < n; ++i) {
+    if (!has_hash(i) || claimed[i]) continue;
+    for (size_t j = i + 1; j < n; ++j)
+      if (!claimed[j] && has_hash(j) && hash_distance(*records[i].phash, *records[j].phash) <= threshold) {
+        claimed[j] = true;
+        unite(i, j);
+      }
+    claimed[i] = true;
+  }
+  std::vector<size_t> size(n, 0);
+  for (size_t i = 0; i < n; ++i) ++size[find(i)];
+  std::vector<std::pair<size_t, size_t>> pairs;
+  for (size_t t = 0; t < n; ++t) {
+    if (records[t].photo.video || !records[t].turned || size[find(t)] != 1) continue;
+    for (size_t i = 0; i < n; ++i) {
+      if (i == t || !has_hash(i)) continue;
+      bool match = false;
+      for (u128 h : *records[t].turned) match = match || hash_distance(*records[i].phash, h) <= threshold;
+      if (match) {
+        pairs.push_back({t, i});
+        break;
+      }
+    }
+  }
+  for (auto [t, i] : pairs) {
+    const size_t rt = find(t);
+    if (size[rt] != 1) continue;
+    const size_t ri = find(i);
+    unite(t, i);
+    size[find(t)] = 1 + (ri != rt ? size[ri] : 0);
+  }
+  std::map<size_t, std::vector<size_t>> sets;
+  for (size_t i = 0; i < n; ++i) sets[find(i)].push_back(i);
+  std::vector<PhotoGroup> groups;
+  for (auto& [root, members] : sets)
+    if (members.size() >= 2) groups.push_back(suggest_keep(records, members));
+  order_groups(groups, records);
+  return groups;
+}
+
+std::set<std::vector<size_t>> member_sets(const RegroupResult& r) {
+  std::set<std::vector<size_t>> out;
+  for (const PhotoGroup& g : r.groups) out.insert(g.indices);
+  return out;
+}
+
+// Random collections with clusters, turned copies, exact copies, RAW pairs
+// and videos, large enough to cross the blocks and tiles of the fast search.
+std::vector<Record> random_collection(std::mt19937_64& rng, size_t n) {
+  std::vector<Record> records;
+  std::vector<u128> centres(1 + n / 20);
+  for (u128& c : centres) c = random_hash(rng);
+  for (size_t i = 0; i < n; ++i) {
+    const int folder = static_cast<int>(rng() % 3);
+    const int stem = static_cast<int>(rng() % (n / 2 + 1));
+    const char* ext = rng() % 4 == 0 ? ".CR2" : (rng() % 2 ? ".jpg" : ".png");
+    Record r = record_at("/f" + std::to_string(folder) + "/" + (rng() % 2 ? "IMG_" : "img_") + std::to_string(stem) +
+                             ext,
+                         1000 + rng() % 5000);
+    r.photo.width = 100 + static_cast<uint32_t>(rng() % 3);
+    r.photo.taken = static_cast<int64_t>(rng() % 4);
+    if (rng() % 10) {
+      const u128 c = centres[rng() % centres.size()];
+      r.phash = rng() % 3 ? flip_range(c, static_cast<unsigned>(rng() % 100), static_cast<unsigned>(rng() % 128))
+                          : random_hash(rng);
+    }
+    if (rng() % 3 == 0) {
+      const u128 c = centres[rng() % centres.size()];
+      r.turned = std::array<u128, 3>{random_hash(rng), flip_low(c, static_cast<unsigned>(rng() % 12)),
+                                     random_hash(rng)};
+    }
+    if (rng() % 8 == 0) r.sha = std::to_string(rng() % 10);
+    r.photo.video = rng() % 30 == 0;
+    records.push_back(std::move(r));
+  }
+  return records;
+}
+
+TEST(GroupPhotos, MatchesTheStraightforwardWalk) {
+  std::mt19937_64 rng(11);
+  for (size_t n : {0, 1, 2, 7, 40, 300, 2500}) {
+    for (uint32_t threshold : {0u, 4u, 10u, 28u, 60u, 128u}) {
+      const std::vector<Record> records = random_collection(rng, n);
+      const RegroupResult fast = group_photos(records, threshold, false);
+      const std::vector<PhotoGroup> expected = reference_groups(records, threshold);
+      ASSERT_EQ(fast.groups, expected) << "n " << n << " threshold " << threshold;
+      EXPECT_EQ(fast.total_files, n);
+      uint64_t sum = 0;
+      for (const PhotoGroup& g : expected) sum += reclaimable_bytes(g, records);
+      EXPECT_EQ(fast.reclaimable_bytes, sum);
+    }
+  }
+}
+
+TEST(GroupPhotos, EmptyInput) {
+  const RegroupResult r = group_photos({}, 10, true);
+  EXPECT_TRUE(r.groups.empty());
+  EXPECT_TRUE(r.photos.empty());
+  EXPECT_EQ(r.reclaimable_bytes, 0u);
+  EXPECT_EQ(r.total_files, 0u);
+}
+
+TEST(GroupPhotos, NoChainingAndTurnedPhotos) {
+  const u128 a = 0;
+  std::vector<Record> r = {record_at("/p/a.jpg"), record_at("/p/b.jpg"), record_at("/p/c.jpg")};
+  r[0].phash = a;
+  r[1].phash = flip_range(a, 0, 6);   // A-B 6
+  r[2].phash = flip_range(a, 0, 12);  // B-C 6, A-C 12
+  ASSERT_EQ(hash_distance(*r[0].phash, *r[1].phash), 6u);
+  ASSERT_EQ(hash_distance(*r[1].phash, *r[2].phash), 6u);
+  ASSERT_EQ(hash_distance(*r[0].phash, *r[2].phash), 12u);
+  EXPECT_EQ(member_sets(group_photos(r, 10, false)), (std::set<std::vector<size_t>>{{0, 1}}));
+
+  // C joins B's set through a quarter turn that matches A's hash.
+  r[2].turned = std::array<u128, 3>{~a, a, ~a};
+  EXPECT_EQ(member_sets(group_photos(r, 10, false)), (std::set<std::vector<size_t>>{{0, 1, 2}}));
+
+  // Two lone photos that match only through turns form one set; a photo
+  // with turned hashes but no hash of its own can join but not be joined.
+  std::vector<Record> lone = {record_at("/p/x.jpg"), record_at("/p/y.jpg"), record_at("/p/z.jpg")};
+  lone[0].phash = a;
+  lone[0].turned = std::array<u128, 3>{~a, ~a, ~a};
+  lone[1].phash = ~a;
+  lone[1].turned = std::array<u128, 3>{a, a, a};
+  lone[2].turned = std::array<u128, 3>{a, a, a};
+  EXPECT_EQ(member_sets(group_photos(lone, 0, false)), (std::set<std::vector<size_t>>{{0, 1, 2}}));
+  lone[0].turned.reset();
+  lone[1].phash.reset();
+  EXPECT_EQ(member_sets(group_photos(lone, 0, false)), (std::set<std::vector<size_t>>{{0, 1, 2}}));
+  lone[0].phash.reset();
+  EXPECT_EQ(member_sets(group_photos(lone, 0, false)), (std::set<std::vector<size_t>>{}));
+}
+
+TEST(GroupPhotos, PassesMergeAndVideosHaveNoHash) {
+  std::vector<Record> r = {record_at("/p/a.jpg"), record_at("/p/b.jpg"), record_at("/p/c.jpg"),
+                           record_at("/p/v.mov")};
+  // a and b are identical files without hashes; a still leads c's cluster.
+  r[0].sha = r[1].sha = "d";
+  r[0].phash = r[2].phash = 5;
+  r[3].phash = 5;
+  r[3].photo.video = true;
+  EXPECT_EQ(member_sets(group_photos(r, 0, false)), (std::set<std::vector<size_t>>{{0, 1, 2}}));
+  // A video joins by its digest, never by its hash.
+  r[3].sha = "d";
+  EXPECT_EQ(member_sets(group_photos(r, 0, false)), (std::set<std::vector<size_t>>{{0, 1, 2, 3}}));
+}
+
+TEST(GroupPhotos, RawPairsByFolderAndStem) {
+  auto sets_of = [](std::vector<const char*> paths) {
+    std::vector<Record> r;
+    for (const char* p : paths) r.push_back(record_at(p));
+    return member_sets(group_photos(r, 10, false));
+  };
+  EXPECT_EQ(sets_of({"/p/IMG_0001.CR2", "/p/img_0001.jpg"}), (std::set<std::vector<size_t>>{{0, 1}}));
+  EXPECT_EQ(sets_of({"/p/IMG_0001.jpg", "/p/IMG_0001.png"}), (std::set<std::vector<size_t>>{}));
+  EXPECT_EQ(sets_of({"/p/IMG_0001.CR2", "/q/IMG_0001.jpg"}), (std::set<std::vector<size_t>>{}));
+  EXPECT_EQ(sets_of({"/p//x.NEF", "/p/x.dng", "/p/x.heic"}), (std::set<std::vector<size_t>>{{0, 1, 2}}));
+}
+
+// Stems are lower-cased by Unicode's rules, whatever the process and ICU
+// locales say (Turkish lower-cases "I" to a dotless i).
+TEST(GroupPhotos, StemsLowerCaseTheSameInEveryLocale) {
+  const std::string saved_c = std::setlocale(LC_ALL, nullptr);
+  const bool turkish = std::setlocale(LC_ALL, "tr_TR.UTF-8") != nullptr;
+  const icu::Locale saved_icu = icu::Locale::getDefault();
+  UErrorCode status = U_ZERO_ERROR;
+  icu::Locale::setDefault(icu::Locale("tr", "TR"), status);
+
+  std::vector<Record> r = {record_at("/p/\xc3\x84PFEL.CR2"), record_at("/p/\xc3\xa4pfel.jpg"),
+                           record_at("/p/IMG_9.CR2"), record_at("/p/img_9.jpg"), record_at("/p/\xc4\xb0MG_9.jpg")};
+  const auto sets = member_sets(group_photos(r, 10, false));
+  EXPECT_EQ(dir_and_stem("/p/\xc3\x84PFEL.CR2")->stem, "\xc3\xa4pfel");
+  EXPECT_EQ(dir_and_stem("/p/I\xc3\x84.CR2")->stem, "i\xc3\xa4");
+
+  icu::Locale::setDefault(saved_icu, status);
+  std::setlocale(LC_ALL, saved_c.c_str());
+  // Capital I with a dot lower-cases to "i" and a combining dot: another stem.
+  EXPECT_EQ(sets, (std::set<std::vector<size_t>>{{0, 1}, {2, 3}}));
+  if (!turkish) GTEST_SKIP() << "tr_TR.UTF-8 is not installed; only ICU's default locale was Turkish";
+}
+
+TEST(GroupPhotos, EqualBytesComeInOrderOfTheLowestMember) {
+  std::vector<Record> r;
+  for (int i = 0; i < 8; ++i) r.push_back(record_at("/p/" + std::to_string(i) + ".jpg", 100));
+  for (int i = 0; i < 8; ++i) r[i].sha = std::to_string(7 - i % 4);  // sets {0,4} {1,5} {2,6} {3,7}
+  const RegroupResult result = group_photos(r, 0, false);
+  ASSERT_EQ(result.groups.size(), 4u);
+  for (size_t g = 0; g < 4; ++g) EXPECT_EQ(result.groups[g].indices, (std::vector<size_t>{g, g + 4}));
+  EXPECT_EQ(result.reclaimable_bytes, 400u);
+}
+
+TEST(GroupPhotos, PhotosOnlyWhenAskedFor) {
+  std::vector<Record> r = {record_at("/p/a.jpg"), record_at("/p/b.jpg")};
+  EXPECT_TRUE(group_photos(r, 0, false).photos.empty());
+  const RegroupResult with = group_photos(r, 0, true);
+  ASSERT_EQ(with.photos.size(), 2u);
+  EXPECT_EQ(with.photos[1].path, "/p/b.jpg");
+}
+
+}  // namespace
+}  // namespace vallix

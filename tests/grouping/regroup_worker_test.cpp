@@ -1,0 +1,150 @@
+#include "grouping/regroup_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "core/json/json_value.h"
+
+#include "grouping/embedding_pass.h"
+#include "fake_embedder.h"
+#include "record_builder.h"
+#include "support/test_app.h"
+
+namespace vallix {
+namespace {
+
+using testing::FakeEmbedder;
+using testing::flip_low;
+using testing::record_at;
+using testing::TestApp;
+
+// Hands the regroup a model that forwards to one shared stand-in.
+class Forward : public ImageEmbedder {
+ public:
+  explicit Forward(FakeEmbedder& to) : to_(to) {}
+  std::optional<std::vector<float>> embed(const std::string& path, uint8_t turns) override {
+    return to_.embed(path, turns);
+  }
+
+ private:
+  FakeEmbedder& to_;
+};
+
+struct ModelRoad {
+  FakeEmbedder model;
+  int content_runs = 0;
+  int pixel_runs = 0;
+
+  RegroupPasses passes(bool with_model) {
+    RegroupPasses p;
+    if (with_model) p.load_model = [this](const AppHandle&) { return std::make_unique<Forward>(model); };
+    p.content_pass = [this](const ContentPassInput&) { ++content_runs; };
+    p.pixels_pass = [this](const PixelsPassInput&) { ++pixel_runs; };
+    return p;
+  }
+};
+
+// `n` photos with one hash, each with its own thumbnail.
+std::vector<Record> similar_photos(size_t n) {
+  std::vector<Record> out;
+  for (size_t i = 0; i < n; ++i) {
+    Record r = record_at("/p/" + std::to_string(i) + ".jpg");
+    r.phash = 42;
+    r.photo.thumb = "/cache/" + std::to_string(i) + ".jpg";
+    out.push_back(r);
+  }
+  return out;
+}
+
+std::vector<uint64_t> progress_done(const TestApp& t) {
+  std::vector<uint64_t> done;
+  for (const auto& [name, payload] : t.events.events()) {
+    EXPECT_EQ(name, "scan-progress");
+    const auto v = JsonValue::parse(payload);
+    done.push_back(*v->find("done")->to_u64());
+    EXPECT_EQ(*v->find("phase")->to_u64(), 3u);
+  }
+  return done;
+}
+
+TEST(RegroupWorker, RoadsCallTheirPasses) {
+  TestApp t;
+  t.app.scan_state.lock()->records = similar_photos(2);
+  ModelRoad road;
+  regroup_worker(t.app, 10, std::nullopt, false, road.passes(false));
+  EXPECT_EQ(road.content_runs, 0);
+  EXPECT_EQ(road.pixel_runs, 1);
+  EXPECT_EQ(road.model.calls, 0u);
+  EXPECT_TRUE(t.events.events().empty());
+  regroup_worker(t.app, 10, std::nullopt, false, road.passes(true));
+  EXPECT_EQ(road.content_runs, 1);
+  EXPECT_EQ(road.pixel_runs, 2);
+}
+
+TEST(RegroupWorker, EmbedsEachMemberOnceForTheLifeOfTheCache) {
+  TestApp t;
+  std::vector<Record> records = similar_photos(250);
+  records.push_back(record_at("/p/x.jpg"));  // an exact pair is not embedded
+  records.push_back(record_at("/p/y.jpg"));
+  records[250].sha = records[251].sha = "same";
+  t.app.scan_state.lock()->records = records;
+  ModelRoad road;
+  for (size_t i = 0; i < 250; ++i)
+    if (i != 7) road.model.known[{"/cache/" + std::to_string(i) + ".jpg", 0}] = {1.0f, 0.0f};
+
+  const RegroupResult first = regroup_worker(t.app, 10, std::nullopt, false, road.passes(true));
+  EXPECT_EQ(road.model.calls, 250u);
+  const std::vector<uint64_t> done = progress_done(t);
+  for (uint64_t must : {100u, 200u, 250u}) EXPECT_NE(std::find(done.begin(), done.end(), must), done.end()) << must;
+  EXPECT_EQ(done.back(), 250u);
+  EXPECT_EQ(t.app.scan_state.lock()->embedding_cache.size(), 249u);
+  ASSERT_EQ(first.groups.size(), 2u);
+  EXPECT_EQ(first.groups[0].indices.size(), 250u);
+
+  // The failed photo is tried again; nothing else is embedded.
+  road.model.asked.clear();
+  const size_t events_before = t.events.events().size();
+  regroup_worker(t.app, 10, std::nullopt, false, road.passes(true));
+  EXPECT_EQ(road.model.asked, (std::vector<std::pair<std::string, uint8_t>>{{"/cache/7.jpg", 0}}));
+  EXPECT_EQ(t.events.events().size(), events_before + 1);
+
+  // A file replaced in place is embedded afresh.
+  road.model.known[{"/cache/7.jpg", 0}] = {1.0f, 0.0f};
+  regroup_worker(t.app, 10, std::nullopt, false, road.passes(true));
+  road.model.asked.clear();
+  t.app.scan_state.lock()->records[3].photo.size = 5;
+  regroup_worker(t.app, 10, std::nullopt, false, road.passes(true));
+  EXPECT_EQ(road.model.asked, (std::vector<std::pair<std::string, uint8_t>>{{"/cache/3.jpg", 0}}));
+}
+
+TEST(RegroupWorker, TurnedMembersAreCheckedWithTurnedEmbeddings) {
+  TestApp t;
+  // 1 and 2 match 0 only after a half turn, and each other not at all.
+  std::vector<Record> records = similar_photos(3);
+  records[0].photo.width = 500;  // kept
+  records[1].phash = ~u128{42};
+  records[2].phash = flip_low(~u128{42}, 64);
+  for (size_t i : {1, 2}) records[i].turned = std::array<u128, 3>{*records[i].phash, 42, 42};
+  t.app.scan_state.lock()->records = records;
+  ModelRoad road;
+  road.model.known[{"/cache/0.jpg", 0}] = {1.0f, 0.0f};
+  road.model.known[{"/cache/1.jpg", 0}] = {0.0f, 1.0f};
+  road.model.known[{"/cache/2.jpg", 0}] = {0.0f, 1.0f};
+  road.model.known[{"/cache/1.jpg", 2}] = {1.0f, 0.0f};  // the same picture, turned
+  road.model.known[{"/cache/2.jpg", 2}] = {0.0f, 1.0f};  // another picture
+
+  const RegroupResult r = regroup_worker(t.app, 10, std::nullopt, false, road.passes(true));
+  ASSERT_EQ(r.groups.size(), 1u);
+  EXPECT_EQ(r.groups[0].indices, (std::vector<size_t>{0, 1}));
+  size_t turned_calls = 0;
+  for (const auto& [path, turns] : road.model.asked) turned_calls += turns != 0;
+  EXPECT_EQ(turned_calls, 2u);
+  // Turned embeddings never go into the cache.
+  auto state = t.app.scan_state.lock();
+  EXPECT_EQ(state->embedding_cache.at("/p/1.jpg").embedding, (std::vector<float>{0.0f, 1.0f}));
+}
+
+}  // namespace
+}  // namespace vallix
