@@ -35,6 +35,22 @@ Rgb8Image textured_image(uint32_t width, uint32_t height, uint32_t seed, int sha
   return image;
 }
 
+Rgb8Image speckled_image(uint32_t width, uint32_t height, uint32_t seed, uint8_t r, uint8_t g, uint8_t b) {
+  Rgb8Image image = uniform_image(width, height, r, g, b);
+  std::mt19937 rng(seed);
+  const int count = static_cast<int>(size_t{width} * height / 150);
+  for (int s = 0; s < count; ++s) {
+    const int cx = static_cast<int>(rng() % width), cy = static_cast<int>(rng() % height);
+    const int radius = 2 + static_cast<int>(rng() % 5);
+    const uint8_t v = static_cast<uint8_t>(rng() % 2 ? 30 + rng() % 40 : 200 + rng() % 50);
+    for (int y = std::max(0, cy - radius); y < std::min<int>(height, cy + radius + 1); ++y)
+      for (int x = std::max(0, cx - radius); x < std::min<int>(width, cx + radius + 1); ++x)
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius)
+          for (int c = 0; c < 3; ++c) image.pixels[(size_t(y) * width + x) * 3 + c] = v;
+  }
+  return image;
+}
+
 Rgb8Image uniform_image(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b) {
   Rgb8Image image{width, height, {}};
   for (size_t i = 0; i < size_t{width} * height; ++i) image.pixels.insert(image.pixels.end(), {r, g, b});

@@ -13,6 +13,11 @@ namespace vallix::testing {
 // the same for the same seed.
 Rgb8Image textured_image(uint32_t width, uint32_t height, uint32_t seed, int shapes = 80);
 
+// Small random discs over a plain background of the given colour: the
+// picture has detail everywhere, but every part of it has about the same
+// average colour (so a crop keeps the colour layout of the whole).
+Rgb8Image speckled_image(uint32_t width, uint32_t height, uint32_t seed, uint8_t r, uint8_t g, uint8_t b);
+
 // Every pixel of one colour.
 Rgb8Image uniform_image(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b);
 
