@@ -99,7 +99,9 @@ std::vector<ContentMatch> find_crop_pairs(const std::vector<Record>& scanned, co
   std::vector<ContentMatch> out;
   for (size_t i = 0; i < pairs.size(); ++i) {
     if (!confirmed[i]) continue;
-    out.push_back({scanned[pairs[i].lower].photo.path, scanned[pairs[i].higher].photo.path, pairs[i].distance});
+    const Record& lower = scanned[pairs[i].lower];
+    const Record& higher = scanned[pairs[i].higher];
+    out.push_back({lower.photo.path, higher.photo.path, pairs[i].distance, record_stamp(lower), record_stamp(higher)});
   }
   return out;
 }
@@ -120,6 +122,9 @@ void group_content_matches(const std::vector<Record>& considered, const std::vec
     const auto a = position_of.find(m.first);
     const auto b = position_of.find(m.second);
     if (a == position_of.end() || b == position_of.end() || a->second == b->second) continue;
+    // A match found on other versions of the files no longer holds.
+    if (!stamp_matches(m.first_stamp, considered[a->second]) || !stamp_matches(m.second_stamp, considered[b->second]))
+      continue;
     if (considered[a->second].photo.video || considered[b->second].photo.video) continue;
     if (group_of.contains(a->second) && group_of.contains(b->second)) continue;
     roots.join(a->second, b->second);
@@ -167,8 +172,10 @@ void content_pass(const ContentPassInput& input) {
   ScanState& state = input.state;
   const std::vector<Record>& scanned = state.records;
   std::vector<size_t> candidates;
-  for (size_t i = 0; i < scanned.size(); ++i)
-    if (!state.content_index.contains(scanned[i].photo.path)) candidates.push_back(i);
+  for (size_t i = 0; i < scanned.size(); ++i) {
+    const auto examined = state.content_index.find(scanned[i].photo.path);
+    if (examined == state.content_index.end() || !stamp_matches(examined->second, scanned[i])) candidates.push_back(i);
+  }
   if (!candidates.empty()) {
     embed_missing(input.model, scanned, state.embedding_cache, input.app);
     std::vector<const std::vector<float>*> embeddings(scanned.size(), nullptr);
@@ -176,7 +183,7 @@ void content_pass(const ContentPassInput& input) {
       if (!scanned[i].photo.video) embeddings[i] = cached_embedding(state.embedding_cache, scanned[i]);
     const std::vector<ContentPair> pairs = find_content_pairs(embeddings, candidates);
     for (ContentMatch& m : find_crop_pairs(scanned, pairs)) state.content_results.push_back(std::move(m));
-    for (size_t c : candidates) state.content_index.insert(scanned[c].photo.path);
+    for (size_t c : candidates) state.content_index.insert_or_assign(scanned[c].photo.path, record_stamp(scanned[c]));
   }
   group_content_matches(input.considered, state.content_results, input.groups);
 }

@@ -6,8 +6,10 @@
 // The search covers every scanned photo, but each photo is examined once:
 // `content_results` keeps the matches found and `content_index` the photos
 // examined, so a later regroup only pairs the photos added since with all
-// others. Every regroup then turns the cached matches among the photos being
-// grouped into groups of kind "content".
+// others. Both remember the files as they were examined (their record
+// stamps): a photo scanned again in another state is examined again, and its
+// old matches no longer count. Every regroup then turns the cached matches
+// among the photos being grouped into groups of kind "content".
 #pragma once
 
 #include <cstddef>
@@ -41,8 +43,8 @@ void embed_missing(ImageEmbedder& model, const std::vector<Record>& scanned, Emb
 std::vector<ContentMatch> find_crop_pairs(const std::vector<Record>& scanned, const std::vector<ContentPair>& pairs);
 
 // Joins the cached matches among the considered photos into the groups:
-// a match counts when both photos are considered, neither is a video and not
-// both already belong to a group. Connected photos form one component with
+// a match counts when both photos are considered with the stamps it was found
+// on, neither is a video and not both already belong to a group. Connected photos form one component with
 // the content similarity (1 - its largest distance) x 100; a component with a
 // grouped photo joins the group of its lowest grouped photo (kind "content",
 // the smaller of the two similarities), any other becomes a new group of

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "core/hash_combine.h"
 #include "core/path_text.h"
 #include "core/paths.h"
 #include "grouping/dir_and_stem.h"
@@ -40,8 +41,7 @@ struct FolderStem {
 
 struct FolderStemHash {
   size_t operator()(const FolderStem& k) const noexcept {
-    const size_t h = std::hash<std::string_view>{}(k.folder);
-    return h ^ (std::hash<std::string_view>{}(k.stem) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+    return hash_combine(std::hash<std::string_view>{}(k.folder), std::hash<std::string_view>{}(k.stem));
   }
 };
 

@@ -6,10 +6,8 @@ namespace vallix {
 
 std::vector<Record> photos_on_days(const std::vector<Record>& records, const DaySet& days) {
   std::vector<Record> out;
-  for (const Record& r : records) {
-    const std::string key = local_day_key(r.photo.taken);
-    if (!key.empty() && days.contains(key)) out.push_back(r);
-  }
+  for (const Record& r : records)
+    if (days.contains(local_day_key(r.photo.taken))) out.push_back(r);
   return out;
 }
 

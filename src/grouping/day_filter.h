@@ -10,7 +10,8 @@
 namespace vallix {
 
 // Copies of the records whose `local_day_key` of `taken` is in `days`, in
-// order. A photo whose day cannot be told (empty key) is never selected.
+// order. A photo whose day cannot be told has the empty key, which no day
+// text the page sends selects.
 std::vector<Record> photos_on_days(const std::vector<Record>& records, const DaySet& days);
 
 }  // namespace vallix

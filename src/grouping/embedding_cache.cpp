@@ -11,7 +11,7 @@ const std::vector<float>* cached_embedding(const EmbeddingCache& cache, const Re
 }
 
 void store_embedding(EmbeddingCache& cache, const Record& record, std::vector<float> embedding) {
-  cache.insert_or_assign(record.photo.path, CachedEmbedding{file_stamp(record), std::move(embedding)});
+  cache.insert_or_assign(record.photo.path, CachedEmbedding{record_stamp(record), std::move(embedding)});
 }
 
 float embedding_distance(std::span<const float> a, std::span<const float> b) {

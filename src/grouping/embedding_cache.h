@@ -1,6 +1,6 @@
 // Reading and filling the process-wide embedding cache (`embedding_cache` of
 // `ScanState`): embeddings by photo path, each valid only for the file as it
-// was scanned (see core/file_stamp.h).
+// was scanned (see core/record_stamp.h).
 #pragma once
 
 #include <span>

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
 
+#include "core/hash_combine.h"
 #include "grouping/bad_shots.h"
 #include "grouping/dir_and_stem.h"
 #include "grouping/disjoint_sets.h"
@@ -40,8 +42,7 @@ void join_exact_digests(const std::vector<Record>& records, DisjointSets& sets) 
 
 struct StemKeyHash {
   size_t operator()(const DirAndStem& k) const noexcept {
-    const size_t h = std::hash<std::string>{}(k.folder);
-    return h ^ (std::hash<std::string>{}(k.stem) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+    return hash_combine(std::hash<std::string>{}(k.folder), std::hash<std::string>{}(k.stem));
   }
 };
 
@@ -200,27 +201,52 @@ std::vector<std::vector<size_t>> collect_sets(DisjointSets& sets) {
   return groups;
 }
 
+// Adds the seconds since the last mark to a step's time, when times are kept.
+class StepClock {
+ public:
+  explicit StepClock(GroupingTimes* times) : times_(times), last_(std::chrono::steady_clock::now()) {}
+  void mark(double GroupingTimes::*step) {
+    if (!times_) return;
+    const auto now = std::chrono::steady_clock::now();
+    times_->*step += std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+  }
+
+ private:
+  GroupingTimes* times_;
+  std::chrono::steady_clock::time_point last_;
+};
+
 }  // namespace
 
-RegroupResult group_photos(const std::vector<Record>& records, uint32_t threshold, bool with_photos) {
+RegroupResult group_photos(const std::vector<Record>& records, uint32_t threshold, bool with_photos,
+                           GroupingTimes* times) {
   RegroupResult result;
   result.total_files = records.size();
+  StepClock clock(times);
 
   DisjointSets sets(records.size());
   join_exact_digests(records, sets);
+  clock.mark(&GroupingTimes::digests);
   join_raw_pairs(records, sets);
+  clock.mark(&GroupingTimes::raw_pairs);
   const HashTable table = hash_table(records);
   join_hash_clusters(table, threshold, sets);
+  clock.mark(&GroupingTimes::clusters);
   join_turned(records, table, threshold, sets);
+  clock.mark(&GroupingTimes::turned);
 
   std::vector<std::vector<size_t>> members = collect_sets(sets);
   result.groups.resize(members.size());
   parallel_rows(members.size(), 8, [&](size_t begin, size_t end) {
     for (size_t g = begin; g < end; ++g) result.groups[g] = suggest_keep(records, std::move(members[g]));
   });
+  clock.mark(&GroupingTimes::suggestions);
   result.reclaimable_bytes = order_groups(result.groups, records);
+  clock.mark(&GroupingTimes::order);
 
   if (with_photos) result.photos = judge_bad_shots(records);
+  clock.mark(&GroupingTimes::bad_shots);
   return result;
 }
 

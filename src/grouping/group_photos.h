@@ -11,6 +11,17 @@
 
 namespace vallix {
 
+// Seconds spent in each step of one call, for the benchmark.
+struct GroupingTimes {
+  double digests = 0;
+  double raw_pairs = 0;
+  double clusters = 0;
+  double turned = 0;
+  double suggestions = 0;  // collecting the sets and suggest_keep
+  double order = 0;
+  double bad_shots = 0;
+};
+
 // Joins the records in a disjoint-set forest by four passes, in order:
 //   1. identical digests;
 //   2. a camera RAW file and the other files of its folder and lower-cased
@@ -23,7 +34,9 @@ namespace vallix {
 // Videos have no hash in passes 3 and 4. Every set of two or more becomes a
 // group through suggest_keep; the groups come in group order with their
 // reclaimable bytes summed. With `with_photos`, the result also carries every
-// photo with its bad-shot scores judged over these records.
-RegroupResult group_photos(const std::vector<Record>& records, uint32_t threshold, bool with_photos);
+// photo with its bad-shot scores judged over these records. `times`, when
+// given, receives the seconds of each step (for the benchmark).
+RegroupResult group_photos(const std::vector<Record>& records, uint32_t threshold, bool with_photos,
+                           GroupingTimes* times = nullptr);
 
 }  // namespace vallix

@@ -52,28 +52,36 @@ template <size_t N>
   return scan_scalar<N>(lo, hi, begin, end, q, threshold);
 }
 
-// Bits set in each byte of x, by looking up both nibbles.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i byte_counts(__m256i x, __m256i table, __m256i nibble) {
-  const __m256i low = _mm256_shuffle_epi8(table, _mm256_and_si256(x, nibble));
-  const __m256i high = _mm256_shuffle_epi8(table, _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble));
-  return _mm256_add_epi8(low, high);
+// The nibbles of four rows, each in the low half of its byte: the low and
+// high nibbles of the low words, then those of the high words. As
+// (a ^ q) >> 4 equals (a >> 4) ^ (q >> 4), the rows are split once and
+// every query's planes are split ahead, instead of once per comparison.
+struct Nibbles4 {
+  __m256i plane[4];
+};
+
+[[gnu::target("avx2"), gnu::always_inline]] inline Nibbles4 nibbles4(__m256i lo, __m256i hi, __m256i mask) {
+  return {{_mm256_and_si256(lo, mask), _mm256_and_si256(_mm256_srli_epi16(lo, 4), mask),
+           _mm256_and_si256(hi, mask), _mm256_and_si256(_mm256_srli_epi16(hi, 4), mask)}};
 }
 
 // One lane per row: all ones where the row lies within the limit of a query.
 template <size_t N>
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i within4(__m256i a, __m256i b, const __m256i* qlo,
-                                                                   const __m256i* qhi, __m256i limit,
-                                                                   __m256i table, __m256i nibble) {
-  __m256i hit = _mm256_setzero_si256();
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i within4(const Nibbles4& row, const Nibbles4* q,
+                                                                   __m256i limit, __m256i table) {
+  __m256i nearest = _mm256_set1_epi64x(255);
   for (size_t k = 0; k < N; ++k) {
-    // Byte counts of both words stay below 17, so they add without carry
-    // before the sum of absolute differences folds each lane's eight bytes.
-    const __m256i bytes = _mm256_add_epi8(byte_counts(_mm256_xor_si256(a, qlo[k]), table, nibble),
-                                          byte_counts(_mm256_xor_si256(b, qhi[k]), table, nibble));
-    const __m256i distance = _mm256_sad_epu8(bytes, _mm256_setzero_si256());
-    hit = _mm256_or_si256(hit, _mm256_cmpgt_epi64(limit, distance));
+    // Counts per byte stay below 17, so the four add without carry before
+    // the sum of absolute differences folds each lane's eight bytes.
+    const __m256i c0 = _mm256_shuffle_epi8(table, _mm256_xor_si256(row.plane[0], q[k].plane[0]));
+    const __m256i c1 = _mm256_shuffle_epi8(table, _mm256_xor_si256(row.plane[1], q[k].plane[1]));
+    const __m256i c2 = _mm256_shuffle_epi8(table, _mm256_xor_si256(row.plane[2], q[k].plane[2]));
+    const __m256i c3 = _mm256_shuffle_epi8(table, _mm256_xor_si256(row.plane[3], q[k].plane[3]));
+    const __m256i bytes = _mm256_add_epi8(_mm256_add_epi8(c0, c1), _mm256_add_epi8(c2, c3));
+    // Each lane holds its distance in its low 16 bits and zeros above.
+    nearest = _mm256_min_epu16(nearest, _mm256_sad_epu8(bytes, _mm256_setzero_si256()));
   }
-  return hit;
+  return _mm256_cmpgt_epi64(limit, nearest);
 }
 
 template <size_t N>
@@ -84,19 +92,18 @@ template <size_t N>
   const __m256i nibble = _mm256_set1_epi8(0x0f);
   // Distances are at most 128, so any threshold from 128 on admits every row.
   const __m256i limit = _mm256_set1_epi64x(static_cast<int64_t>(threshold > 128 ? 128 : threshold) + 1);
-  __m256i qlo[N], qhi[N];
-  for (size_t k = 0; k < N; ++k) {
-    qlo[k] = _mm256_set1_epi64x(static_cast<int64_t>(q.lo[k]));
-    qhi[k] = _mm256_set1_epi64x(static_cast<int64_t>(q.hi[k]));
-  }
+  Nibbles4 qv[N];
+  for (size_t k = 0; k < N; ++k)
+    qv[k] = nibbles4(_mm256_set1_epi64x(static_cast<int64_t>(q.lo[k])),
+                     _mm256_set1_epi64x(static_cast<int64_t>(q.hi[k])), nibble);
   size_t r = begin;
   for (; r + 8 <= end; r += 8) {
-    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lo + r));
-    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hi + r));
-    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lo + r + 4));
-    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hi + r + 4));
-    const int m0 = _mm256_movemask_pd(_mm256_castsi256_pd(within4<N>(a0, b0, qlo, qhi, limit, table, nibble)));
-    const int m1 = _mm256_movemask_pd(_mm256_castsi256_pd(within4<N>(a1, b1, qlo, qhi, limit, table, nibble)));
+    const Nibbles4 a = nibbles4(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lo + r)),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hi + r)), nibble);
+    const Nibbles4 b = nibbles4(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lo + r + 4)),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hi + r + 4)), nibble);
+    const int m0 = _mm256_movemask_pd(_mm256_castsi256_pd(within4<N>(a, qv, limit, table)));
+    const int m1 = _mm256_movemask_pd(_mm256_castsi256_pd(within4<N>(b, qv, limit, table)));
     const int mask = m0 | (m1 << 4);
     if (mask) return r + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
   }

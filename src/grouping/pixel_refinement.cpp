@@ -100,7 +100,7 @@ void pixels_pass(const PixelsPassInput& input, const GreyReader& read) {
       const Record& runner_up = records[pairs[i].runner_up];
       input.state.pixel_cache.insert_or_assign(
           {kept.photo.path, runner_up.photo.path},
-          CachedPixelVerdict{file_stamp(kept), file_stamp(runner_up), verdicts[i]});
+          CachedPixelVerdict{record_stamp(kept), record_stamp(runner_up), verdicts[i]});
     }
   }
   for (const PixelCandidate& c : candidates) {

@@ -37,7 +37,7 @@ std::vector<Record> photos(size_t n, unsigned spread = 12) {
 }
 
 ContentMatch match(const std::vector<Record>& r, size_t a, size_t b, float distance) {
-  return {r[a].photo.path, r[b].photo.path, distance};
+  return {r[a].photo.path, r[b].photo.path, distance, record_stamp(r[a]), record_stamp(r[b])};
 }
 
 PhotoGroup content_group(const std::vector<Record>& r, std::vector<size_t> members, uint32_t similarity) {
@@ -96,7 +96,7 @@ TEST(ContentGrouping, MatchesOutsideTheConsideredPhotosOrOfVideosAreSkipped) {
   r[3].photo.video = true;
   std::vector<PhotoGroup> groups;
   const std::vector<ContentMatch> matches = {
-      match(r, 0, 1, 0.1f), {"/elsewhere.jpg", r[2].photo.path, 0.1f}, match(r, 2, 3, 0.1f)};
+      match(r, 0, 1, 0.1f), {"/elsewhere.jpg", r[2].photo.path, 0.1f, {}, record_stamp(r[2])}, match(r, 2, 3, 0.1f)};
   group_content_matches(r, matches, groups);
   EXPECT_EQ(groups, (std::vector<PhotoGroup>{content_group(r, {0, 1}, 90)}));
   groups.clear();
@@ -149,11 +149,12 @@ TEST(ContentPass, FindsCropsOnceAndGroupsThemAtEveryCall) {
   ContentScan t;
   t.run();
   const float d = embedding_distance(at_angle(0), at_angle(25));
-  const std::vector<ContentMatch> expected = {{t.records[0].photo.path, t.records[1].photo.path, d}};
   ASSERT_EQ(t.state().content_results.size(), 1u);
-  EXPECT_EQ(t.state().content_results[0].first, expected[0].first);
-  EXPECT_EQ(t.state().content_results[0].second, expected[0].second);
-  EXPECT_EQ(t.state().content_results[0].distance, d);
+  const ContentMatch& found = t.state().content_results[0];
+  EXPECT_EQ(found.first, t.records[0].photo.path);
+  EXPECT_EQ(found.second, t.records[1].photo.path);
+  EXPECT_EQ(found.distance, d);
+  EXPECT_EQ(found.second_stamp, record_stamp(t.records[1]));
   EXPECT_EQ(t.state().content_index.size(), 4u);  // the video and the unmatched photo too
   EXPECT_EQ(t.model.calls, 3u);                   // never the video
   ASSERT_EQ(t.groups.size(), 1u);
@@ -187,6 +188,24 @@ TEST(ContentPass, FindsCropsOnceAndGroupsThemAtEveryCall) {
   EXPECT_EQ(t.model.asked.back(), std::make_pair(t.dir / "crop.bmp", uint8_t{0}));
   EXPECT_EQ(t.state().content_results.size(), 1u);
   EXPECT_EQ(t.groups, first_groups);
+
+  // The crop scanned again after an edit (another size): its match is stale
+  // and skipped; it is embedded and examined again and matches anew.
+  t.records[1].photo.size += 10;
+  t.groups.clear();
+  t.run();
+  EXPECT_EQ(t.model.calls, 5u);
+  ASSERT_EQ(t.state().content_results.size(), 2u);
+  EXPECT_EQ(t.state().content_results[1].second_stamp, record_stamp(t.records[1]));
+  EXPECT_EQ(t.groups, first_groups);
+  {
+    // Without the fresh match, the stale one gives no group.
+    ScanState& s = t.state();
+    s.content_results.pop_back();
+    t.groups.clear();
+    group_content_matches(s.records, s.content_results, t.groups);
+    EXPECT_TRUE(t.groups.empty());
+  }
 }
 
 TEST(ContentPass, UndecodableImagesConfirmNothingButAreExamined) {

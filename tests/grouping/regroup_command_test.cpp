@@ -104,7 +104,8 @@ TEST(RegroupCommand, DayFilter) {
 
   const std::string none = R"({"photos":[],"groups":[],"reclaimable_bytes":0,"total_files":0})";
   EXPECT_EQ(groups_of(R"(,"days":["1999-12-31"])"), none);
-  EXPECT_EQ(groups_of(R"(,"days":[""])"), none);
+  // Only the empty key selects the photo whose day cannot be told.
+  EXPECT_NE(groups_of(R"(,"days":[""])").find(R"("total_files":1)"), std::string::npos);
 }
 
 // The same state always gives the same reply, byte for byte.

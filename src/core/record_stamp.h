@@ -20,7 +20,7 @@
 
 namespace vallix {
 
-struct FileStamp {
+struct RecordStamp {
   uint64_t size = 0;
   uint32_t width = 0;
   uint32_t height = 0;
@@ -30,24 +30,24 @@ struct FileStamp {
   std::optional<std::string> thumb;
   std::string preview;
 
-  bool operator==(const FileStamp&) const = default;
+  bool operator==(const RecordStamp&) const = default;
 };
 
-inline std::optional<uint64_t> blur_bits_of(const Photo& photo) {
+inline std::optional<uint64_t> stamp_blur_bits(const Photo& photo) {
   if (!photo.blur) return std::nullopt;
   return std::bit_cast<uint64_t>(*photo.blur);
 }
 
-inline FileStamp file_stamp(const Record& record) {
+inline RecordStamp record_stamp(const Record& record) {
   const Photo& p = record.photo;
-  return FileStamp{p.size, p.width, p.height, p.taken, record.phash, blur_bits_of(p), p.thumb, p.preview};
+  return RecordStamp{p.size, p.width, p.height, p.taken, record.phash, stamp_blur_bits(p), p.thumb, p.preview};
 }
 
 // True when `stamp` was taken from a record equal to `record` in every stamped part.
-inline bool stamp_matches(const FileStamp& stamp, const Record& record) {
+inline bool stamp_matches(const RecordStamp& stamp, const Record& record) {
   const Photo& p = record.photo;
   return stamp.size == p.size && stamp.width == p.width && stamp.height == p.height && stamp.taken == p.taken &&
-         stamp.phash == record.phash && stamp.blur_bits == blur_bits_of(p) && stamp.thumb == p.thumb &&
+         stamp.phash == record.phash && stamp.blur_bits == stamp_blur_bits(p) && stamp.thumb == p.thumb &&
          stamp.preview == p.preview;
 }
 
