@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/resample.h"
+#include "analysis/vector_kernel.h"
 
 namespace vallix {
 namespace {
@@ -15,40 +16,54 @@ namespace {
 constexpr uint32_t kTile = 64;
 constexpr uint32_t kWidthLimit = 1024;
 
-// Blurs the w x h pixels at `in` (rows `stride` bytes apart) into `out`
-// (packed rows). A running sum of three rows per column, then of three
-// columns, divided by how many of the nine neighbours lie inside.
-void blur_region(const uint8_t* in, size_t stride, uint32_t w, uint32_t h, uint8_t* out) {
-  std::vector<uint16_t> column(w);
-  for (uint32_t y = 0; y < h; ++y) {
-    const uint8_t* mid = in + y * stride;
-    const uint8_t* up = y > 0 ? mid - stride : nullptr;
-    const uint8_t* down = y + 1 < h ? mid + stride : nullptr;
-    const uint32_t rows = 1 + (up != nullptr) + (down != nullptr);
-    for (uint32_t x = 0; x < w; ++x) column[x] = mid[x];
-    if (up != nullptr) {
-      for (uint32_t x = 0; x < w; ++x) column[x] += up[x];
-    }
-    if (down != nullptr) {
-      for (uint32_t x = 0; x < w; ++x) column[x] += down[x];
-    }
-    uint8_t* o = out + size_t{y} * w;
-    if (w == 1) {
-      o[0] = static_cast<uint8_t>(column[0] / rows);
-      continue;
-    }
-    o[0] = static_cast<uint8_t>((column[0] + column[1]) / (rows * 2));
-    if (rows == 3) {
-      // Interior rows: the constant divisor lets the compiler multiply instead.
-      for (uint32_t x = 1; x + 1 < w; ++x) {
-        o[x] = static_cast<uint8_t>((column[x - 1] + column[x] + column[x + 1]) / 9u);
-      }
+// One output row of the blur from the column sums of `rows` image rows (1 to
+// 3): each pixel is the sum of its in-image neighbours' column sums divided
+// by their count. The count is a constant here, so every division becomes a
+// multiplication.
+template <uint32_t kRows>
+[[gnu::always_inline]] inline void blur_row(const uint16_t* __restrict column, uint32_t w, uint8_t* __restrict o) {
+  if (w == 1) {
+    o[0] = static_cast<uint8_t>(column[0] / kRows);
+    return;
+  }
+  o[0] = static_cast<uint8_t>((column[0] + column[1]) / (kRows * 2));
+  for (uint32_t x = 1; x + 1 < w; ++x) {
+    const auto sum = static_cast<uint16_t>(column[x - 1] + column[x] + column[x + 1]);
+    if constexpr (kRows == 3) {
+      // s / 9 = (s x 7282) >> 16 exactly for s < 32768 (here s <= 2295): the
+      // high half of a 16-bit product, which the vector unit computes directly.
+      o[x] = static_cast<uint8_t>((uint32_t{sum} * 7282u) >> 16);
     } else {
-      for (uint32_t x = 1; x + 1 < w; ++x) {
-        o[x] = static_cast<uint8_t>((column[x - 1] + column[x] + column[x + 1]) / (rows * 3));
-      }
+      o[x] = static_cast<uint8_t>(sum / (kRows * 3));
     }
-    o[w - 1] = static_cast<uint8_t>((column[w - 2] + column[w - 1]) / (rows * 2));
+  }
+  o[w - 1] = static_cast<uint8_t>((column[w - 2] + column[w - 1]) / (kRows * 2));
+}
+
+// Blurs the w x h pixels at `in` (rows `stride` bytes apart) into `out`
+// (packed rows), using `column` (w values) as scratch: a sum of three rows per
+// column, then of three columns, divided by how many of the nine neighbours
+// lie inside the image.
+VALLIX_VECTOR_KERNEL void blur_region(const uint8_t* __restrict in, size_t stride, uint32_t w, uint32_t h,
+                                     uint8_t* __restrict out, uint16_t* __restrict column) {
+  for (uint32_t y = 0; y < h; ++y) {
+    const uint8_t* __restrict mid = in + y * stride;
+    uint8_t* __restrict o = out + size_t{y} * w;
+    const bool has_up = y > 0;
+    const bool has_down = y + 1 < h;
+    if (has_up && has_down) {
+      const uint8_t* __restrict up = mid - stride;
+      const uint8_t* __restrict down = mid + stride;
+      for (uint32_t x = 0; x < w; ++x) column[x] = static_cast<uint16_t>(up[x] + mid[x] + down[x]);
+      blur_row<3>(column, w, o);
+    } else if (has_up || has_down) {
+      const uint8_t* __restrict other = has_up ? mid - stride : mid + stride;
+      for (uint32_t x = 0; x < w; ++x) column[x] = static_cast<uint16_t>(mid[x] + other[x]);
+      blur_row<2>(column, w, o);
+    } else {
+      for (uint32_t x = 0; x < w; ++x) column[x] = mid[x];
+      blur_row<1>(column, w, o);
+    }
   }
 }
 
@@ -60,7 +75,12 @@ struct TileStats {
   double contrast;  // pixel variance, not yet clamped
 };
 
-TileStats tile_stats(const uint8_t* b, size_t stride, uint32_t tw, uint32_t th) {
+// kWidth 0 takes the width from `tw`; a fixed width (the whole 64-pixel tile
+// of the soft share) gives the compiler loops of known length, which it
+// vectorises without a scalar remainder.
+template <uint32_t kWidth>
+[[gnu::always_inline]] inline TileStats tile_stats_of(const uint8_t* b, size_t stride, uint32_t tw, uint32_t th) {
+  if constexpr (kWidth != 0) tw = kWidth;
   int64_t s1 = 0;
   int64_t s2 = 0;
   for (uint32_t y = 1; y + 1 < th; ++y) {
@@ -100,6 +120,14 @@ TileStats tile_stats(const uint8_t* b, size_t stride, uint32_t tw, uint32_t th) 
   return TileStats{v, m1, c};
 }
 
+VALLIX_VECTOR_KERNEL TileStats tile_stats(const uint8_t* b, size_t stride, uint32_t tw, uint32_t th) {
+  return tile_stats_of<0>(b, stride, tw, th);
+}
+
+VALLIX_VECTOR_KERNEL TileStats whole_tile_stats(const uint8_t* b, size_t stride) {
+  return tile_stats_of<kTile>(b, stride, kTile, kTile);
+}
+
 // A tile's value, or none for a flat tile (Laplacian variance below 0.5).
 std::optional<double> tile_value(const TileStats& stats) {
   if (stats.laplacian_variance < 0.5) return std::nullopt;
@@ -111,7 +139,8 @@ std::optional<double> tile_value(const TileStats& stats) {
 LumaImage box_blur3(const LumaImage& image) {
   LumaImage out{image.width, image.height, std::vector<uint8_t>(image.pixels.size())};
   if (image.width > 0 && image.height > 0) {
-    blur_region(image.pixels.data(), image.width, image.width, image.height, out.pixels.data());
+    std::vector<uint16_t> column(image.width);
+    blur_region(image.pixels.data(), image.width, image.width, image.height, out.pixels.data(), column.data());
   }
   return out;
 }
@@ -137,16 +166,11 @@ double tile_laplacian_score(const LumaImage& blurred, uint32_t x0, uint32_t y0, 
 
 double blur_measure(const LumaImage& image) {
   LumaImage reduced;
-  const LumaImage* work = &image;
-  if (image.width > kWidthLimit) {
-    reduced = resample::resize_luma(image, kWidthLimit,
-                                    resample::scaled_height(image.width, image.height, kWidthLimit));
-    work = &reduced;
-  }
-  const uint32_t w = work->width;
-  const uint32_t h = work->height;
+  const LumaImage& work = resample::limit_width(image, kWidthLimit, reduced);
+  const uint32_t w = work.width;
+  const uint32_t h = work.height;
   if (w < 3 || h < 3) return 0.0;
-  const LumaImage blurred = box_blur3(*work);
+  const LumaImage blurred = box_blur3(work);
   const double whole = tile_laplacian_score(blurred, 0, 0, w, h);
   const uint32_t cw = std::max(std::min(w, kTile), static_cast<uint32_t>(std::floor(0.55 * w)));
   const uint32_t ch = std::max(std::min(h, kTile), static_cast<uint32_t>(std::floor(0.55 * h)));
@@ -161,8 +185,9 @@ LaplacianVariance laplacian_variance(const LumaImage& tile) { return laplacian_v
 LaplacianVariance laplacian_variance(const LumaImage& image, uint32_t x0, uint32_t y0) {
   if (uint64_t{x0} + kTile > image.width || uint64_t{y0} + kTile > image.height) return {};
   uint8_t blurred[kTile * kTile];
-  blur_region(image.pixels.data() + size_t{y0} * image.width + x0, image.width, kTile, kTile, blurred);
-  const TileStats stats = tile_stats(blurred, kTile, kTile, kTile);
+  uint16_t column[kTile];
+  blur_region(image.pixels.data() + size_t{y0} * image.width + x0, image.width, kTile, kTile, blurred, column);
+  const TileStats stats = whole_tile_stats(blurred, kTile);
   return LaplacianVariance{tile_value(stats).value_or(0.0), stats.laplacian_mean};
 }
 

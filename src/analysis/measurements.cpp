@@ -17,6 +17,7 @@
 #include "analysis/luma.h"
 #include "analysis/resample.h"
 #include "analysis/saturating_cast.h"
+#include "analysis/vector_kernel.h"
 
 namespace vallix {
 namespace {
@@ -28,7 +29,20 @@ constexpr uint32_t kFocusWidthLimit = 1024;
 class Histogram {
  public:
   explicit Histogram(const LumaImage& luma) : pixels_(luma.width * luma.height) {
-    for (uint8_t v : luma.pixels) ++counts_[v];
+    // Four partial counts, so that runs of equal levels (common in photos)
+    // do not wait on the previous increment of the same counter.
+    std::array<std::array<uint32_t, 256>, 4> partial{};
+    const uint8_t* p = luma.pixels.data();
+    const size_t n = luma.pixels.size();
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      ++partial[0][p[i]];
+      ++partial[1][p[i + 1]];
+      ++partial[2][p[i + 2]];
+      ++partial[3][p[i + 3]];
+    }
+    for (; i < n; ++i) ++partial[0][p[i]];
+    for (int k = 0; k < 256; ++k) counts_[k] = partial[0][k] + partial[1][k] + partial[2][k] + partial[3][k];
     n_ = static_cast<float>(std::max<uint32_t>(pixels_, 1));
   }
 
@@ -93,7 +107,7 @@ void measure_exposure(const LumaImage& luma, Measurements& m) {
 // Sum of squared differences between each pixel of the 64 x 64 tile at
 // (x0, y0) and its neighbour (dx, dy). Integer sums of at most 4096 squares
 // of 255 are exact, so they equal a double-precision sum in any order.
-double tile_gradient_energy(const LumaImage& image, uint32_t x0, uint32_t y0, int dx, int dy) {
+VALLIX_VECTOR_KERNEL double tile_gradient_energy(const LumaImage& image, uint32_t x0, uint32_t y0, int dx, int dy) {
   const size_t stride = image.width;
   int64_t total = 0;
   for (uint32_t y = y0; y < y0 + kTile; ++y) {
@@ -114,16 +128,11 @@ double tile_gradient_energy(const LumaImage& image, uint32_t x0, uint32_t y0, in
 // focus loses much; a soft one has little left to lose.
 std::optional<double> measure_focus(const LumaImage& luma) {
   LumaImage reduced;
-  const LumaImage* work = &luma;
-  if (luma.width > kFocusWidthLimit) {
-    reduced = resample::resize_luma(luma, kFocusWidthLimit,
-                                    resample::scaled_height(luma.width, luma.height, kFocusWidthLimit));
-    work = &reduced;
-  }
-  const uint32_t w = work->width;
-  const uint32_t h = work->height;
+  const LumaImage& work = resample::limit_width(luma, kFocusWidthLimit, reduced);
+  const uint32_t w = work.width;
+  const uint32_t h = work.height;
   if (w < kTile || h < kTile) return std::nullopt;
-  const LumaImage b1 = box_blur3(*work);
+  const LumaImage b1 = box_blur3(work);
   const LumaImage b3 = box_blur3(box_blur3(b1));
 
   static constexpr int kDirections[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};

@@ -9,30 +9,37 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
+#include <cstdint>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 #include "analysis/saturating_cast.h"
+#include "analysis/vector_kernel.h"
 
 namespace vallix::resample {
 namespace {
 
-// Window of one output column, with its weights stored in a shared list.
-struct Window {
-  uint64_t first;
-  size_t offset;  // into the flattened weights
-  size_t count;
-};
+// Rounds a value of 0 ... 65535 to the nearest integer, halves away from
+// zero, as std::round does. The fraction v - trunc(v) is exact in f32 at this
+// magnitude, so comparing it with 0.5 never misjudges a value just below a
+// half (which v + 0.5 would round up). Unlike std::round it needs no library
+// call and vectorises.
+inline uint32_t round_non_negative(float v) {
+  const auto whole = static_cast<uint32_t>(v);
+  return whole + (v - static_cast<float>(whole) >= 0.5f ? 1u : 0u);
+}
 
 uint8_t finish_sample(float acc, uint8_t*) {
   if (acc < 0.0f) acc = 0.0f;
   else if (acc > 255.0f) acc = 255.0f;
-  return static_cast<uint8_t>(std::round(acc));
+  return static_cast<uint8_t>(round_non_negative(acc));
 }
 
 uint16_t finish_sample(float acc, uint16_t*) {
   if (acc < 0.0f) acc = 0.0f;
   else if (acc > 65535.0f) acc = 65535.0f;
-  return static_cast<uint16_t>(std::round(acc));
+  return static_cast<uint16_t>(round_non_negative(acc));
 }
 
 // Float samples are clamped only; a NaN passes through as it came.
@@ -42,64 +49,183 @@ float finish_sample(float acc, float*) {
   return acc;
 }
 
-// Vertical pass: intermediate row r = sum over the window's source rows, in
-// ascending order, of (sample as f32) x weight, starting from 0. Whole source
-// rows are accumulated at once so the inner loop runs along memory and
-// vectorises without changing the per-value order of operations.
-template <class T>
-std::vector<float> vertical_pass(const T* source, size_t row_values, uint32_t source_height, uint32_t target_height) {
-  std::vector<float> rows(row_values * target_height, 0.0f);
-  std::vector<float> weights;
-  for (uint32_t r = 0; r < target_height; ++r) {
-    const uint64_t first = triangle_weights(source_height, target_height, r, weights);
-    float* out = rows.data() + r * row_values;
-    for (size_t k = 0; k < weights.size(); ++k) {
-      const T* in = source + (first + k) * row_values;
-      const float w = weights[k];
-      for (size_t v = 0; v < row_values; ++v) out[v] += static_cast<float>(in[v]) * w;
-    }
-  }
-  return rows;
+// out[v] = out[v] + (in[v] as f32) x w along one row: the loop that carries
+// most of the cost of a large reduction.
+VALLIX_VECTOR_KERNEL void accumulate_row(float* out, const uint8_t* in, size_t n, float w) {
+  for (size_t v = 0; v < n; ++v) out[v] += static_cast<float>(in[v]) * w;
+}
+VALLIX_VECTOR_KERNEL void accumulate_row(float* out, const uint16_t* in, size_t n, float w) {
+  for (size_t v = 0; v < n; ++v) out[v] += static_cast<float>(in[v]) * w;
+}
+VALLIX_VECTOR_KERNEL void accumulate_row(float* out, const float* in, size_t n, float w) {
+  for (size_t v = 0; v < n; ++v) out[v] += in[v] * w;
+}
+// out[v] = (in[v] as f32) x w: the first term of an integer source's sum.
+VALLIX_VECTOR_KERNEL void start_row(float* out, const uint8_t* in, size_t n, float w) {
+  for (size_t v = 0; v < n; ++v) out[v] = static_cast<float>(in[v]) * w;
+}
+VALLIX_VECTOR_KERNEL void start_row(float* out, const uint16_t* in, size_t n, float w) {
+  for (size_t v = 0; v < n; ++v) out[v] = static_cast<float>(in[v]) * w;
 }
 
-// Horizontal pass over the intermediate rows into the target samples. Each
-// column's window is computed once and applied to every row.
-template <class T, uint32_t C>
-void horizontal_pass(const std::vector<float>& rows, uint32_t source_width, uint32_t target_width,
-                     uint32_t target_height, T* target) {
-  std::vector<Window> windows(target_width);
-  std::vector<float> all_weights;
-  std::vector<float> weights;
-  for (uint32_t x = 0; x < target_width; ++x) {
-    const uint64_t first = triangle_weights(source_width, target_width, x, weights);
-    windows[x] = Window{first, all_weights.size(), weights.size()};
-    all_weights.insert(all_weights.end(), weights.begin(), weights.end());
-  }
-  const size_t row_values = size_t{source_width} * C;
-  for (uint32_t r = 0; r < target_height; ++r) {
-    const float* in = rows.data() + r * row_values;
-    T* out = target + size_t{r} * target_width * C;
-    for (uint32_t x = 0; x < target_width; ++x) {
-      const Window& window = windows[x];
-      const float* w = all_weights.data() + window.offset;
-      const float* column = in + window.first * C;
-      float acc[C];
-      for (uint32_t ch = 0; ch < C; ++ch) acc[ch] = 0.0f;
-      for (size_t k = 0; k < window.count; ++k) {
-        for (uint32_t ch = 0; ch < C; ++ch) acc[ch] = acc[ch] + w[k] * column[k * C + ch];
+// Vertical pass for a strip of output rows r0 ... r0 + n - 1: intermediate
+// row r = sum over its window's source rows, in ascending order, of (sample as
+// f32) x weight, starting from 0.
+//
+// The windows of neighbouring output rows overlap (a shrinking window spans
+// two output rows' worth of source rows), so the strip walks the source rows
+// once, in ascending order, and adds each into every output row whose window
+// holds it: every intermediate value still receives its terms in ascending
+// order, while each source row is read from memory once instead of twice.
+// The work goes in column chunks so that the strip's rows stay in cache, and
+// whole runs of a row are accumulated at once so the inner loop runs along
+// memory and vectorises.
+//
+// For an integer source the first term is stored instead of added to 0: the
+// product of a sample and a weight, both non-negative, is never -0, so 0 + p
+// is exactly p, and the rows need not be cleared first. A float source may
+// hold negative values, whose product with a weight of 0 is -0 where 0 + -0
+// is +0, so its sums start from 0 as written.
+template <class T>
+class VerticalPass {
+ public:
+  VerticalPass(const T* source, size_t row_values, uint32_t source_height, uint32_t target_height)
+      : source_(source), row_values_(row_values), source_height_(source_height), target_height_(target_height) {}
+
+  void strip(uint32_t r0, uint32_t n, float* rows) {
+    windows_.resize(std::max<size_t>(windows_.size(), n));
+    firsts_.resize(windows_.size());
+    uint64_t begin = UINT64_MAX;
+    uint64_t end = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      firsts_[i] = triangle_weights(source_height_, target_height_, r0 + i, windows_[i]);
+      begin = std::min(begin, firsts_[i]);
+      end = std::max(end, firsts_[i] + windows_[i].size());
+    }
+    if constexpr (std::is_floating_point_v<T>) std::fill(rows, rows + n * row_values_, 0.0f);
+    constexpr size_t kChunk = 4096;
+    for (size_t v0 = 0; v0 < row_values_; v0 += kChunk) {
+      const size_t length = std::min(kChunk, row_values_ - v0);
+      for (uint64_t j = begin; j < end; ++j) {
+        const T* in = source_ + j * row_values_ + v0;
+        for (uint32_t i = 0; i < n; ++i) {
+          if (j < firsts_[i] || j >= firsts_[i] + windows_[i].size()) continue;
+          const uint64_t k = j - firsts_[i];
+          float* out = rows + i * row_values_ + v0;
+          if constexpr (std::is_floating_point_v<T>) {
+            accumulate_row(out, in, length, windows_[i][k]);
+          } else if (k == 0) {
+            start_row(out, in, length, windows_[i][k]);
+          } else {
+            accumulate_row(out, in, length, windows_[i][k]);
+          }
+        }
       }
-      for (uint32_t ch = 0; ch < C; ++ch) out[size_t{x} * C + ch] = finish_sample(acc[ch], static_cast<T*>(nullptr));
+    }
+  }
+
+ private:
+  const T* source_;
+  size_t row_values_;
+  uint32_t source_height_;
+  uint32_t target_height_;
+  std::vector<std::vector<float>> windows_;
+  std::vector<uint64_t> firsts_;
+};
+
+// Column windows of the horizontal pass, computed once per call and applied
+// to every row. Each window holds `taps` weights: where `padded`, a shorter
+// window is filled up with weights of 0 after its own, so that every output
+// sample runs the same number of steps, free of the branch mispredictions
+// that varying window lengths cause. A trailing term 0 x v adds +0 to a sum
+// that is never -0, so it changes nothing as long as v is finite: true of
+// every intermediate value of an integer source, not of a float source, which
+// is never padded.
+struct ColumnPlan {
+  std::vector<uint64_t> first;
+  std::vector<uint32_t> counts;
+  std::vector<float> weights;  // `taps` per output column
+  size_t taps = 0;
+};
+
+ColumnPlan plan_columns(uint32_t source_width, uint32_t target_width, bool padded) {
+  ColumnPlan plan;
+  plan.first.resize(target_width);
+  plan.counts.resize(target_width);
+  std::vector<std::vector<float>> windows(target_width);
+  for (uint32_t x = 0; x < target_width; ++x) {
+    plan.first[x] = triangle_weights(source_width, target_width, x, windows[x]);
+    plan.counts[x] = static_cast<uint32_t>(windows[x].size());
+    plan.taps = std::max(plan.taps, windows[x].size());
+  }
+  plan.weights.assign(plan.taps * target_width, 0.0f);
+  for (uint32_t x = 0; x < target_width; ++x) {
+    std::copy(windows[x].begin(), windows[x].end(), plan.weights.begin() + x * plan.taps);
+    if (padded) plan.counts[x] = static_cast<uint32_t>(plan.taps);
+  }
+  return plan;
+}
+
+// Horizontal pass over R intermediate rows: target sample (r, x, ch) = sum
+// over the window of column x, in ascending order, of weight x
+// intermediate[r][(first + k) x C + ch], starting from 0, then clamped and
+// rounded. Each sum is a chain of dependent additions; taking R x C of them
+// side by side gives the processor independent work while one waits.
+template <class T, uint32_t C, uint32_t R>
+void horizontal_rows(const ColumnPlan& plan, const float* rows, size_t row_values, uint32_t target_width, T* target) {
+  const size_t target_row = size_t{target_width} * C;
+  for (uint32_t x = 0; x < target_width; ++x) {
+    const float* w = plan.weights.data() + x * plan.taps;
+    const float* column = rows + plan.first[x] * C;
+    const uint32_t count = plan.counts[x];
+    float acc[R][C];
+    for (uint32_t i = 0; i < R; ++i) {
+      for (uint32_t ch = 0; ch < C; ++ch) acc[i][ch] = 0.0f;
+    }
+    for (uint32_t k = 0; k < count; ++k) {
+      for (uint32_t i = 0; i < R; ++i) {
+        for (uint32_t ch = 0; ch < C; ++ch) acc[i][ch] = acc[i][ch] + w[k] * column[i * row_values + k * C + ch];
+      }
+    }
+    for (uint32_t i = 0; i < R; ++i) {
+      T* out = target + i * target_row + size_t{x} * C;
+      for (uint32_t ch = 0; ch < C; ++ch) out[ch] = finish_sample(acc[i][ch], static_cast<T*>(nullptr));
     }
   }
 }
+
+// Output rows filtered per strip: the strip's intermediate rows stay in the
+// processor's cache between the two passes (a full-width intermediate of a
+// large photo would not), and its buffer is reused for the next strip.
+constexpr uint32_t kStripRows = 16;
 
 // Filters a source with at least one pixel into a target with at least one
 // pixel. C is the number of interleaved channels.
 template <class T, uint32_t C>
 void filter(const T* source, uint32_t source_width, uint32_t source_height, T* target, uint32_t target_width,
             uint32_t target_height) {
-  const std::vector<float> rows = vertical_pass(source, size_t{source_width} * C, source_height, target_height);
-  horizontal_pass<T, C>(rows, source_width, target_width, target_height, target);
+  constexpr uint32_t kRows = C >= 4 ? 1 : 4 / C;  // rows per horizontal step
+  static_assert(kStripRows % kRows == 0);
+  const ColumnPlan plan = plan_columns(source_width, target_width, !std::is_floating_point_v<T>);
+  const size_t row_values = size_t{source_width} * C;
+  const size_t target_row = size_t{target_width} * C;
+  // Zero-filled once: the padded windows of the strip's last row read up to
+  // taps x C values beyond it, which must be finite.
+  std::vector<float> strip(row_values * kStripRows + plan.taps * C, 0.0f);
+  VerticalPass<T> vertical(source, row_values, source_height, target_height);
+  for (uint32_t r0 = 0; r0 < target_height; r0 += kStripRows) {
+    const uint32_t n = std::min(kStripRows, target_height - r0);
+    vertical.strip(r0, n, strip.data());
+    uint32_t i = 0;
+    for (; i + kRows <= n; i += kRows) {
+      horizontal_rows<T, C, kRows>(plan, strip.data() + i * row_values, row_values, target_width,
+                                   target + (r0 + i) * target_row);
+    }
+    for (; i < n; ++i) {
+      horizontal_rows<T, C, 1>(plan, strip.data() + i * row_values, row_values, target_width,
+                               target + (r0 + i) * target_row);
+    }
+  }
 }
 
 template <class T>
@@ -188,6 +314,12 @@ FitSize fit_size(uint32_t width, uint32_t height, uint32_t bound) {
 uint32_t scaled_height(uint32_t width, uint32_t height, uint32_t new_width) {
   const double scaled = std::round(static_cast<double>(height) * new_width / width);
   return std::max<uint32_t>(1, saturating_cast<uint32_t>(scaled));
+}
+
+const LumaImage& limit_width(const LumaImage& image, uint32_t limit, LumaImage& reduced) {
+  if (image.width <= limit) return image;
+  reduced = resize_luma(image, limit, scaled_height(image.width, image.height, limit));
+  return reduced;
 }
 
 DecodedImage resize_image(const DecodedImage& image, uint32_t bound) {

@@ -55,6 +55,11 @@ FitSize fit_size(uint32_t width, uint32_t height, uint32_t bound);
 // from zero, at least 1. The passes that cap a photo at 1024 pixels wide use it.
 uint32_t scaled_height(uint32_t width, uint32_t height, uint32_t new_width);
 
+// `image` itself when it is at most `limit` pixels wide; otherwise its copy
+// resized to `limit` wide and `scaled_height` high, made in `reduced`. The
+// blur score and the focus measure cap their work this way.
+const LumaImage& limit_width(const LumaImage& image, uint32_t limit, LumaImage& reduced);
+
 // Scales the image, aspect ratio kept, so that it fits into bound x bound: a
 // larger image shrinks, a smaller one grows until one side meets the bound,
 // and an image of exactly bound x bound is copied.

@@ -71,6 +71,11 @@ Expected<DecodedPhoto> decode_gif_file(PhotoFile& file) {
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
     if (!map) return fail("format error decoding GIF: the image has no colour table");
     if (desc.Width <= 0 || desc.Height <= 0) return DecodedPhoto{DecodedImage::zeroed(w, h, PixelLayout::Rgba8), {}};
+    // A frame is decoded whole even where it lies off the screen, so it is
+    // held to the same limit as the screen.
+    if (!check_decode_limit(static_cast<uint32_t>(desc.Width), static_cast<uint32_t>(desc.Height), PixelLayout::Rgba8)) {
+      return fail(kDecodeLimitText);
+    }
 
     DecodedImage canvas = DecodedImage::zeroed(w, h, PixelLayout::Rgba8);
     uint8_t* out = canvas.u8().data();

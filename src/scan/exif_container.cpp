@@ -106,15 +106,7 @@ std::optional<uint32_t> exif_item_id(ByteSource& src, const IsoBox& iinf) {
     if (!src.u8(infe->payload, &infe_version) || infe_version < 2) continue;
     uint64_t at = infe->payload + 4;
     uint32_t id;
-    if (infe_version == 2) {
-      uint16_t id16;
-      if (!src.u16(at, true, &id16)) continue;
-      id = id16;
-      at += 2;
-    } else {
-      if (!src.u32(at, true, &id)) continue;
-      at += 4;
-    }
+    if (!read_iso_uint(src, at, infe_version > 2, &id)) continue;
     char type[4];
     if (at + 6 <= infe->end && src.read(at + 2, type, 4) && std::memcmp(type, "Exif", 4) == 0) return id;
   }
@@ -131,26 +123,10 @@ std::optional<std::vector<uint8_t>> item_bytes(ByteSource& src, const IsoBox& me
   const unsigned index_size = version >= 1 ? (sizes[1] & 15) : 0;
   uint64_t pos = iloc.payload + 6;
   uint32_t items;
-  if (version < 2) {
-    uint16_t n;
-    if (!src.u16(pos, true, &n)) return std::nullopt;
-    items = n;
-    pos += 2;
-  } else {
-    if (!src.u32(pos, true, &items)) return std::nullopt;
-    pos += 4;
-  }
+  if (!read_iso_uint(src, pos, version == 2, &items)) return std::nullopt;
   for (uint32_t i = 0; i < items && pos < iloc.end; ++i) {
     uint32_t id;
-    if (version < 2) {
-      uint16_t id16;
-      if (!src.u16(pos, true, &id16)) return std::nullopt;
-      id = id16;
-      pos += 2;
-    } else {
-      if (!src.u32(pos, true, &id)) return std::nullopt;
-      pos += 4;
-    }
+    if (!read_iso_uint(src, pos, version == 2, &id)) return std::nullopt;
     uint16_t method = 0;
     if (version >= 1) {
       if (!src.u16(pos, true, &method)) return std::nullopt;

@@ -137,14 +137,8 @@ Size heif(ByteSource& src) {
   if (!pitm || !ipma) return largest;
   uint8_t pitm_version;
   uint32_t primary;
-  if (!src.u8(pitm->payload, &pitm_version)) return largest;
-  if (pitm_version == 0) {
-    uint16_t id;
-    if (!src.u16(pitm->payload + 4, true, &id)) return largest;
-    primary = id;
-  } else if (!src.u32(pitm->payload + 4, true, &primary)) {
-    return largest;
-  }
+  uint64_t at = pitm->payload + 4;
+  if (!src.u8(pitm->payload, &pitm_version) || !read_iso_uint(src, at, pitm_version != 0, &primary)) return largest;
   uint8_t version;
   uint8_t flags[3];
   uint32_t entries;
@@ -156,15 +150,7 @@ Size heif(ByteSource& src) {
   uint64_t pos = ipma->payload + 8;
   for (uint32_t e = 0; e < entries && pos < ipma->end; ++e) {
     uint32_t id;
-    if (version < 1) {
-      uint16_t id16;
-      if (!src.u16(pos, true, &id16)) return largest;
-      id = id16;
-      pos += 2;
-    } else {
-      if (!src.u32(pos, true, &id)) return largest;
-      pos += 4;
-    }
+    if (!read_iso_uint(src, pos, version >= 1, &id)) return largest;
     uint8_t count;
     if (!src.u8(pos++, &count)) return largest;
     for (uint8_t a = 0; a < count; ++a) {

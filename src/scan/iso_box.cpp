@@ -21,6 +21,19 @@ std::optional<IsoBox> read_iso_box(ByteSource& src, uint64_t pos, uint64_t limit
   return box;
 }
 
+bool read_iso_uint(ByteSource& src, uint64_t& pos, bool wide, uint32_t* value) {
+  if (wide) {
+    if (!src.u32(pos, true, value)) return false;
+    pos += 4;
+    return true;
+  }
+  uint16_t narrow;
+  if (!src.u16(pos, true, &narrow)) return false;
+  *value = narrow;
+  pos += 2;
+  return true;
+}
+
 std::optional<IsoBox> find_iso_box(ByteSource& src, uint64_t from, uint64_t limit, const char (&type)[5]) {
   // Every box is at least 8 bytes long, so the walk always moves forward.
   for (uint64_t pos = from; pos + 8 <= limit;) {

@@ -18,6 +18,10 @@ struct IsoBox {
 // The box at pos, which must end within limit (a size of 0 runs to limit).
 std::optional<IsoBox> read_iso_box(ByteSource& src, uint64_t pos, uint64_t limit);
 
+// Reads a big-endian 32-bit value when wide, else a 16-bit one, at pos and
+// moves pos past it (item ids and counts change width with the box version).
+bool read_iso_uint(ByteSource& src, uint64_t& pos, bool wide, uint32_t* value);
+
 // The first box of the type among the boxes laid end to end in [from, limit).
 std::optional<IsoBox> find_iso_box(ByteSource& src, uint64_t from, uint64_t limit, const char (&type)[5]);
 

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "core/path_text.h"
+#include "core/paths.h"
 #include "scan/byte_source.h"
 #include "scan/exif_date.h"
 #include "scan/exif_reader.h"

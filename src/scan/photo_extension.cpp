@@ -3,15 +3,14 @@
 #include <array>
 
 #include "core/path_text.h"
+#include "core/paths.h"
 
 namespace vallix {
 
 std::optional<std::string> file_extension_lower(std::string_view path) {
-  auto name = path_file_name(path);
-  if (!name) return std::nullopt;
-  size_t dot = name->rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
-  std::string ext(name->substr(dot + 1));
+  auto extension = path_extension(path);
+  if (!extension) return std::nullopt;
+  std::string ext(*extension);
   if (!is_valid_utf8(ext)) return std::nullopt;
   for (char& c : ext) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

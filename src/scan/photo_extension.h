@@ -5,12 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/paths.h"  // path_file_name
-
 namespace vallix {
 
-// The extension of the path's last ordinary component with ASCII letters
-// lower-cased: the bytes after the last dot. Absent when the last component is
+// The extension of the path's last ordinary component (core/paths.h rules)
+// with ASCII letters lower-cased: the bytes after the last dot. Absent when the last component is
 // not an ordinary name ("/", ".", "..", empty), has no dot, starts with its
 // only dot (".profile"), or the extension is not valid UTF-8. "name." gives "".
 std::optional<std::string> file_extension_lower(std::string_view path);

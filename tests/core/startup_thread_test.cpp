@@ -43,6 +43,9 @@ void start_without_address_space() {
 }
 
 TEST(StartupThreadDeathTest, AThreadThatCannotStartExitsWithStatus101) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer cannot run inside a tight address-space limit";
+#endif
   EXPECT_EXIT(start_without_address_space(), ::testing::ExitedWithCode(101),
               "unable to create thread with 8MiB stack: .*\\(os error 11\\)");
 }

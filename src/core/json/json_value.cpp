@@ -111,6 +111,8 @@ JsonValue JsonValue::array(std::vector<JsonValue> items) {
   return v;
 }
 
+JsonValue JsonValue::object() { return object(std::vector<JsonMember>{}); }
+
 JsonValue JsonValue::object(std::vector<JsonMember> members) {
   JsonValue v;
   v.kind_ = Kind::object;

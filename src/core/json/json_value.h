@@ -27,7 +27,9 @@ class JsonValue {
   explicit JsonValue(double value);
   explicit JsonValue(std::string text);
   static JsonValue array(std::vector<JsonValue> items = {});
-  static JsonValue object(std::vector<JsonMember> members = {});
+  // (No default argument: JsonMember is still incomplete here.)
+  static JsonValue object();
+  static JsonValue object(std::vector<JsonMember> members);
 
   // The whole text must be one JSON value, with only whitespace around it.
   // Errors carry their line and column ("trailing comma at line 1 column 7").

@@ -1,0 +1,27 @@
+// Fuzzes the EXIF reader (every container walk and the IFD reader), the RAW
+// TIFF walk and the rendition finder on the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "scan/exif_date.h"
+#include "scan/exif_reader.h"
+#include "scan/metadata_probe.h"
+#include "scan/orientation.h"
+#include "scan/raw_preview.h"
+#include "scan/raw_tiff_walk.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::span<const uint8_t> bytes(data, size);
+  for (auto exif : {vallix::read_exif_from_bytes(bytes), vallix::parse_exif_block(bytes)}) {
+    if (!exif) continue;
+    (void)vallix::exif_orientation(*exif);
+    (void)vallix::exif_date_taken(*exif);
+    (void)vallix::exif_camera_model(*exif);
+    (void)vallix::exif_gps_coordinate(*exif, vallix::kTagGpsLatitude, vallix::kTagGpsLatitudeRef, 'S');
+    for (const auto& entry : exif->entries) (void)vallix::exif_display_text(entry);
+  }
+  (void)vallix::read_raw_tiff_info(bytes);
+  if (size < 65536) (void)vallix::find_embedded_jpegs(bytes);
+  return 0;
+}
