@@ -4,7 +4,6 @@
 #include <tbb/task_arena.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -64,23 +63,13 @@ class Roots {
 
 void embed_missing(ImageEmbedder& model, const std::vector<Record>& scanned, EmbeddingCache& cache,
                    const AppHandle& app) {
-  std::vector<size_t> work;
+  std::vector<EmbeddingWork> work;
   for (size_t i = 0; i < scanned.size(); ++i)
-    if (!scanned[i].photo.video && !cached_embedding(cache, scanned[i])) work.push_back(i);
-  if (work.empty()) return;
-  ProgressClock clock;
-  std::atomic<uint64_t> done{0};
-  const uint64_t total = work.size();
-  std::vector<std::optional<std::vector<float>>> results(work.size());
-  tbb::this_task_arena::isolate([&] {
-    tbb::parallel_for(size_t{0}, work.size(), [&](size_t i) {
-      results[i] = model.embed(embedding_image(scanned[work[i]].photo), 0);
-      const uint64_t now_done = done.fetch_add(1) + 1;
-      if (progress_due(clock, now_done, total)) emit_grouping_progress(app, now_done, total);
-    });
-  });
-  for (size_t i = 0; i < work.size(); ++i)
-    if (results[i]) store_embedding(cache, scanned[work[i]], std::move(*results[i]));
+    if (!scanned[i].photo.video && !cached_embedding(cache, scanned[i]))
+      work.push_back({i, embedding_image(scanned[i].photo)});
+  // The same step as the embedding pass over the group members, with its own
+  // count and clock.
+  embed_all(model, scanned, work, app, cache);
 }
 
 std::vector<ContentMatch> find_crop_pairs(const std::vector<Record>& scanned, const std::vector<ContentPair>& pairs) {

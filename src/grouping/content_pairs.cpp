@@ -49,44 +49,28 @@ Packed pack(const std::vector<const std::vector<float>*>& embeddings, size_t len
 
 // Dot products of four candidates with the sixteen photos of two blocks:
 // out[c * 16 + b * 8 + lane]. Every lane sums its products from element 0 on,
-// one product and one sum at a time, as the plain loop does. The eight sums
-// are named one by one so that they stay in registers.
+// one product and one sum at a time, as the plain loop does. The loops over
+// the tile are unrolled so that the eight sums stay in registers.
 __attribute__((target_clones("avx2", "default"))) void dot_tile(const float* const* rows, const float* block0,
                                                                  const float* block1, size_t length, float* out) {
-  const float* r0 = rows[0];
-  const float* r1 = rows[1];
-  const float* r2 = rows[2];
-  const float* r3 = rows[3];
-  Lanes s00 = {}, s01 = {}, s10 = {}, s11 = {}, s20 = {}, s21 = {}, s30 = {}, s31 = {};
+  Lanes sums[kTile][2] = {};
   for (size_t k = 0; k < length; ++k) {
     const Lanes b0 = *reinterpret_cast<const UnalignedLanes*>(block0 + k * kLanes);
     const Lanes b1 = *reinterpret_cast<const UnalignedLanes*>(block1 + k * kLanes);
-    float v = r0[k];
-    const Lanes a0 = {v, v, v, v, v, v, v, v};
-    s00 = s00 + a0 * b0;
-    s01 = s01 + a0 * b1;
-    v = r1[k];
-    const Lanes a1 = {v, v, v, v, v, v, v, v};
-    s10 = s10 + a1 * b0;
-    s11 = s11 + a1 * b1;
-    v = r2[k];
-    const Lanes a2 = {v, v, v, v, v, v, v, v};
-    s20 = s20 + a2 * b0;
-    s21 = s21 + a2 * b1;
-    v = r3[k];
-    const Lanes a3 = {v, v, v, v, v, v, v, v};
-    s30 = s30 + a3 * b0;
-    s31 = s31 + a3 * b1;
+#pragma GCC unroll 4
+    for (size_t c = 0; c < kTile; ++c) {
+      const float v = rows[c][k];
+      const Lanes a = {v, v, v, v, v, v, v, v};
+      sums[c][0] = sums[c][0] + a * b0;
+      sums[c][1] = sums[c][1] + a * b1;
+    }
   }
   UnalignedLanes* o = reinterpret_cast<UnalignedLanes*>(out);
-  o[0] = s00;
-  o[1] = s01;
-  o[2] = s10;
-  o[3] = s11;
-  o[4] = s20;
-  o[5] = s21;
-  o[6] = s30;
-  o[7] = s31;
+#pragma GCC unroll 4
+  for (size_t c = 0; c < kTile; ++c) {
+    o[2 * c] = sums[c][0];
+    o[2 * c + 1] = sums[c][1];
+  }
 }
 
 struct Hit {
