@@ -10,18 +10,28 @@
 // Prints figures; checks only that the two searches agree.
 //
 //   content_search_bench [count] [length]
+#include <time.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "grouping/containment.h"
 #include "grouping/content_pairs.h"
 
 namespace {
+
+// Processor time of the whole process so far, all threads.
+double process_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -75,12 +85,16 @@ int main(int argc, char** argv) {
   std::vector<size_t> all(count);
   for (size_t i = 0; i < count; ++i) all[i] = i;
 
+  const double cpu_before = process_seconds();
   auto start = std::chrono::steady_clock::now();
   const auto pairs = vallix::find_content_pairs(embeddings, all);
   const double search = seconds_since(start);
+  const double cpu = process_seconds() - cpu_before;
   const double pair_count = double(count) * double(count - 1) / 2;
   std::printf("embedding test: %zu embeddings of length %zu, %.0f pairs in %.2f s (%.2f ns per pair), %zu passed\n",
               count, length, pair_count, search, search * 1e9 / pair_count, pairs.size());
+  std::printf("  processor time %.1f s over all threads (%.1f s per thread on %u threads)\n", cpu,
+              cpu / std::max(1u, std::thread::hardware_concurrency()), std::thread::hardware_concurrency());
 
   // The same candidates through the plain loop: every 97th photo new.
   std::vector<size_t> sample;
