@@ -1,5 +1,7 @@
 #include "grouping/content_matches.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -210,8 +212,13 @@ TEST(ContentPass, FindsCropsOnceAndGroupsThemAtEveryCall) {
 
 TEST(ContentPass, UndecodableImagesConfirmNothingButAreExamined) {
   ContentScan t;
-  t.records[0].photo.thumb = t.dir.write("broken.bmp", "BM not really");
-  t.model.known[{*t.records[0].photo.thumb, 0}] = at_angle(0);
+  // The photo's thumbnail a FIFO (which must not make the pass wait for a
+  // writer), the crop's file not a picture.
+  const std::string fifo = t.dir / "fifo.bmp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  t.records[0].photo.thumb = fifo;
+  t.model.known[{fifo, 0}] = at_angle(0);
+  t.dir.write("crop.bmp", "BM not really");
   t.run();
   EXPECT_TRUE(t.state().content_results.empty());
   EXPECT_EQ(t.state().content_index.size(), 4u);
