@@ -3,9 +3,10 @@
 // (given by the build system as VALLIX_UI_OUT_DIR; dist/ when run by hand).
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
+import { cjk_font_subsets } from "./tools/cjk_font_subsets.ts";
 
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), cjk_font_subsets()],
   base: "/",
   build: {
     outDir: process.env.VALLIX_UI_OUT_DIR ?? "dist",

@@ -2,9 +2,12 @@
 // the core at mount; the views of the interface grow from here.
 import { useEffect, useState } from "react";
 import { invoke } from "../transport";
+import { useThemeChoice } from "./use_theme_choice";
 
 export function App() {
   const [version, setVersion] = useState<string | null>(null);
+  // Applied at the first render, so a stored theme holds from the start.
+  useThemeChoice();
 
   useEffect(() => {
     let live = true;

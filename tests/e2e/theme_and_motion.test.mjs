@@ -1,0 +1,74 @@
+// The palettes and motion of the style sheet in the real window, on a
+// desktop that prefers dark and asks for reduced motion (the harness turns
+// GTK's animations off).
+import assert from "node:assert/strict";
+import path from "node:path";
+import { useApp } from "./harness.mjs";
+
+const portal = path.join(import.meta.dirname, "fake_settings_portal.py");
+const { test } = useApp({ services: [{ command: "/usr/bin/python3", args: [portal, "1"] }] });
+
+const token = (name) => `getComputedStyle(document.documentElement).getPropertyValue("${name}").trim()`;
+
+test("data-theme light wins over a dark desktop; removing it turns the page dark without a reload", async (app) => {
+  await app.waitFor("matchMedia('(prefers-color-scheme: dark)').matches");
+  await app.execute(`window.__same_page = true; document.documentElement.setAttribute("data-theme", "light");`);
+  assert.equal(await app.execute(`return ${token("--paper")};`), "#f6f6f5");
+  assert.equal(await app.execute(`return ${token("--series-1")};`), "#eb6834");
+  await app.waitFor(`getComputedStyle(document.body).backgroundColor === "rgb(246, 246, 245)"`);
+
+  await app.execute(`document.documentElement.removeAttribute("data-theme");`);
+  assert.equal(await app.execute(`return ${token("--paper")};`), "#121212");
+  assert.equal(await app.execute(`return ${token("--series-1")};`), "#d95926");
+  await app.waitFor(`getComputedStyle(document.body).backgroundColor === "rgb(18, 18, 18)"`);
+  assert.equal(await app.execute("return window.__same_page === true;"), true);
+});
+
+test("the photo viewer's palette is dark in the light theme too", async (app) => {
+  const ground = await app.execute(`
+    document.documentElement.setAttribute("data-theme", "light");
+    const viewer = document.createElement("div");
+    viewer.className = "lightbox";
+    document.body.append(viewer);
+    const colour = getComputedStyle(viewer).backgroundColor;
+    viewer.remove();
+    document.documentElement.removeAttribute("data-theme");
+    return colour;`);
+  assert.equal(ground, "rgb(19, 19, 19)");
+});
+
+test("a stored theme is applied from the first render", async (app) => {
+  await app.execute(`localStorage.setItem("vallix-theme", "light");`);
+  await app.restart();
+  await app.waitFor(`document.documentElement.getAttribute("data-theme") === "light"`);
+  assert.equal(await app.execute(`return ${token("--paper")};`), "#f6f6f5");
+  await app.execute(`localStorage.removeItem("vallix-theme");`);
+});
+
+test("reduced motion ends animations at once, while a busy icon keeps turning slowly", async (app) => {
+  const durations = await app.execute(`
+    const made = ["dialog-overlay", "spinner", "progress indeterminate"].map((name) => {
+      const element = document.createElement("div");
+      element.className = name;
+      if (name.startsWith("progress")) element.append(Object.assign(document.createElement("div"), { className: "bar" }));
+      document.body.append(element);
+      return element;
+    });
+    const [overlay, spinner, progress] = made;
+    const result = {
+      reduce: matchMedia("(prefers-reduced-motion: reduce)").matches,
+      overlay: getComputedStyle(overlay).animationDuration,
+      spinner: getComputedStyle(spinner).animationDuration,
+      spinner_count: getComputedStyle(spinner).animationIterationCount,
+      bar: getComputedStyle(progress.firstChild).animationIterationCount,
+      body: getComputedStyle(document.body).transitionDuration,
+    };
+    made.forEach((element) => element.remove());
+    return result;`);
+  assert.equal(durations.reduce, true);
+  assert.equal(parseFloat(durations.overlay), 0.00001);
+  assert.equal(durations.spinner, "2.4s");
+  assert.equal(durations.spinner_count, "infinite");
+  assert.equal(durations.bar, "1");
+  assert.ok(durations.body.split(",").every((d) => parseFloat(d) === 0.00001), durations.body);
+});
