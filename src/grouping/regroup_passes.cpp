@@ -1,11 +1,17 @@
 #include "grouping/regroup_passes.h"
 
+#include "grouping/content_matches.h"
+#include "grouping/pixel_refinement.h"
+#include "grouping/similarity_session.h"
+
 namespace vallix {
 
 const RegroupPasses& default_regroup_passes() {
-  // No model loader yet: every regroup verifies with the embeddings already
-  // cached and forms no content groups.
-  static const RegroupPasses passes{};
+  static const RegroupPasses passes{
+      [](const AppHandle& app) { return load_similarity_model(app); },
+      [](const ContentPassInput& input) { content_pass(input); },
+      [](const PixelsPassInput& input) { pixels_pass(input); },
+  };
   return passes;
 }
 

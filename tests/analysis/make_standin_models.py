@@ -10,6 +10,10 @@ themselves:
                            72x72 cell, times 16, rounded to an integer, so a
                            quarter turn of the picture only moves the cells
                            and every sum over the output is exact.
+  embedder_mean_cells.onnx input "image" [1,3,288,288] float32; output
+                           "embedding" [1,3,4,4] float32: the mean of each
+                           72x72 cell, so pictures with alike colour layouts
+                           lie close and unlike ones far apart.
   embedder_float16.onnx    the same with a float16 output.
   embedder_two_inputs.onnx a second input that a run never feeds.
   embedder_no_outputs.onnx a graph that declares no output.
@@ -65,6 +69,13 @@ def embedder(out_type=TensorProto.FLOAT, two_inputs=False, no_outputs=False):
     sixteen = numpy_helper.from_array(np.array(16.0, dtype=np.float32), "sixteen")
     graph = helper.make_graph(nodes, "embedder", inputs, outputs, [sixteen])
     return helper.make_model(graph, opset_imports=OPSET)
+
+
+def mean_cells_embedder():
+    image = helper.make_tensor_value_info("image", TensorProto.FLOAT, [1, 3, 288, 288])
+    nodes = [helper.make_node("AveragePool", ["image"], ["embedding"], kernel_shape=[72, 72], strides=[72, 72])]
+    out = helper.make_tensor_value_info("embedding", TensorProto.FLOAT, [1, 3, 4, 4])
+    return helper.make_model(helper.make_graph(nodes, "mean_cells", [image], [out]), opset_imports=OPSET)
 
 
 # Detections of face_fixed, each (stride, row, column, cls, obj, dx, dy, lw, lh,
@@ -174,6 +185,7 @@ def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
     save(embedder(), folder, "embedder.onnx")
+    save(mean_cells_embedder(), folder, "embedder_mean_cells.onnx")
     save(embedder(out_type=TensorProto.FLOAT16), folder, "embedder_float16.onnx")
     save(embedder(two_inputs=True), folder, "embedder_two_inputs.onnx")
     # The checker refuses a graph without outputs; the runtime is the judge here.

@@ -41,28 +41,33 @@ FloatDigits split_scientific(F value) {
 FloatDigits shortest_digits(double value) { return split_scientific(value); }
 FloatDigits shortest_digits(float value) { return split_scientific(value); }
 
+bool append_plain_digits(std::string& out, const FloatDigits& d) {
+  const int count = static_cast<int>(d.digits.size());
+  if (d.exponent < 0) {
+    out += "0.";
+    out.append(-d.exponent - 1, '0');
+    out += d.digits;
+    return false;
+  }
+  const int integer_digits = d.exponent + 1;
+  if (count <= integer_digits) {
+    out += d.digits;
+    out.append(integer_digits - count, '0');
+    return true;
+  }
+  out.append(d.digits, 0, integer_digits);
+  out.push_back('.');
+  out.append(d.digits, integer_digits);
+  return false;
+}
+
 std::string plain_float_text(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
   FloatDigits d = shortest_digits(value);
   std::string out;
   if (d.negative) out.push_back('-');
-  const int count = static_cast<int>(d.digits.size());
-  if (d.exponent >= 0) {
-    const int integer_digits = d.exponent + 1;
-    if (count <= integer_digits) {
-      out += d.digits;
-      out.append(integer_digits - count, '0');
-    } else {
-      out.append(d.digits, 0, integer_digits);
-      out.push_back('.');
-      out.append(d.digits, integer_digits);
-    }
-  } else {
-    out += "0.";
-    out.append(-d.exponent - 1, '0');
-    out += d.digits;
-  }
+  append_plain_digits(out, d);
   return out;
 }
 

@@ -19,6 +19,10 @@ struct FloatDigits {
 FloatDigits shortest_digits(double value);
 FloatDigits shortest_digits(float value);
 
+// Appends the digits (without sign) in plain positional notation and returns
+// true when they make a whole number (no fraction was written).
+bool append_plain_digits(std::string& out, const FloatDigits& d);
+
 // Plain positional notation of the shortest digits, never an exponent:
 // 1e21 -> "1000000000000000000000", 1e-7 -> "0.0000001", -0.0 -> "-0".
 // Non-finite values give "NaN", "inf" and "-inf".

@@ -17,22 +17,7 @@ void append_float(std::string& out, const FloatDigits& d, int min_plain, int max
   if (d.negative) out.push_back('-');
   const int count = static_cast<int>(d.digits.size());
   if (d.exponent >= min_plain && d.exponent <= max_plain) {
-    if (d.exponent >= 0) {
-      const int integer_digits = d.exponent + 1;
-      if (count <= integer_digits) {
-        out += d.digits;
-        out.append(integer_digits - count, '0');
-        out += ".0";
-      } else {
-        out.append(d.digits, 0, integer_digits);
-        out.push_back('.');
-        out.append(d.digits, integer_digits);
-      }
-    } else {
-      out += "0.";
-      out.append(-d.exponent - 1, '0');
-      out += d.digits;
-    }
+    if (append_plain_digits(out, d)) out += ".0";
     return;
   }
   out.push_back(d.digits[0]);

@@ -1,0 +1,217 @@
+// The containment test (see containment.h).
+//
+// The exhaustive search is the cost of the test: up to 33 x 33 placements of
+// a 32 x 32 template, for 24 templates. Eight neighbouring placements of one
+// row are scored at once in the lanes of a vector; each lane adds its
+// products in exactly the order of the one-placement loop (row by row from
+// the top-left pixel, no fused multiply-add), so the scores are those of the
+// plain loop, bit for bit.
+#include "grouping/containment.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "analysis/resample.h"
+#include "scan/orientation.h"
+
+namespace vallix::contained {
+namespace {
+
+// Single-precision factors of the template widths 64, 58, 51, 45, 38, 32.
+constexpr float kScales[] = {1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f};
+// Orientation values of b unchanged and turned 90, 180 and 270 degrees clockwise.
+constexpr uint16_t kTurns[] = {1, 6, 3, 8};
+constexpr uint32_t kMinSide = 8;
+
+uint32_t round_to_u32(float v) {
+  if (!(v > 0.0f)) return 0;  // negative or NaN
+  if (v >= 4294967295.0f) return 4294967295u;
+  return static_cast<uint32_t>(std::round(v));
+}
+
+// The three taps of the Gaussian for offsets -1, 0, +1 (sigma 0.8), normalised.
+struct Taps {
+  float side;
+  float centre;
+};
+
+Taps gaussian_taps() {
+  const float sigma = 0.8f;
+  const float two_sigma_sq = 2.0f * (sigma * sigma);
+  const float scale = sigma * 2.5066283f;
+  const float side = std::exp(-1.0f / two_sigma_sq) / scale;
+  const float centre = std::exp(-0.0f / two_sigma_sq) / scale;
+  const float sum = side + centre + side;
+  return Taps{side / sum, centre / sum};
+}
+
+uint8_t round_u8(float v) {
+  if (!(v > 0.0f)) return 0;
+  if (v >= 255.0f) return 255;
+  return static_cast<uint8_t>(std::round(v));
+}
+
+// Rows first, then columns, in single precision with the edge pixel repeated;
+// each final value rounded back to 8 bits.
+std::vector<uint8_t> gaussian_blur(const LumaImage& grey) {
+  static const Taps taps = gaussian_taps();
+  const uint32_t w = grey.width;
+  const uint32_t h = grey.height;
+  const uint8_t* p = grey.pixels.data();
+  std::vector<float> rows(size_t{w} * h);
+  for (uint32_t y = 0; y < h; ++y) {
+    const uint8_t* in = p + size_t{y} * w;
+    float* out = rows.data() + size_t{y} * w;
+    for (uint32_t x = 0; x < w; ++x) {
+      const float left = static_cast<float>(in[x == 0 ? 0 : x - 1]);
+      const float mid = static_cast<float>(in[x]);
+      const float right = static_cast<float>(in[x + 1 < w ? x + 1 : w - 1]);
+      out[x] = left * taps.side + mid * taps.centre + right * taps.side;
+    }
+  }
+  std::vector<uint8_t> blurred(size_t{w} * h);
+  for (uint32_t y = 0; y < h; ++y) {
+    const float* up = rows.data() + size_t{y == 0 ? 0 : y - 1} * w;
+    const float* mid = rows.data() + size_t{y} * w;
+    const float* down = rows.data() + size_t{y + 1 < h ? y + 1 : h - 1} * w;
+    uint8_t* out = blurred.data() + size_t{y} * w;
+    for (uint32_t x = 0; x < w; ++x) out[x] = round_u8(up[x] * taps.side + mid[x] * taps.centre + down[x] * taps.side);
+  }
+  return blurred;
+}
+
+// Placements scored together, one per lane.
+constexpr uint32_t kLanes = 8;
+typedef float Lanes __attribute__((vector_size(kLanes * sizeof(float))));
+
+// Unaligned loads and broadcasts, spelled out where they are used: a helper
+// that returned a vector would change its calling convention between the
+// two compiled forms of score_lanes.
+#define VALLIX_LOAD_LANES(dst, src) std::memcpy(&(dst), (src), sizeof(Lanes))
+
+// Scores up to eight placements (x0 .. x0 + 7) of the centred template `tc`
+// (Wt x Ht values t - mt) in the row y0 of `a` and returns the best of them
+// that counts. `a_values` is padded so that every lane reads inside it.
+__attribute__((target_clones("avx2", "default"))) float score_lanes(const float* a_values, uint32_t a_width,
+                                                                     const float* tc, uint32_t tw, uint32_t th,
+                                                                     float n, float vt, uint32_t x0, uint32_t y0,
+                                                                     uint32_t lanes_used, float best) {
+  Lanes sum{};
+  for (uint32_t r = 0; r < th; ++r) {
+    const float* row = a_values + size_t{y0 + r} * a_width + x0;
+    for (uint32_t c = 0; c < tw; ++c) {
+      Lanes w;
+      VALLIX_LOAD_LANES(w, row + c);
+      sum = sum + w;
+    }
+  }
+  const Lanes mean = sum / (Lanes{} + n);
+  Lanes num{};
+  Lanes vw{};
+  for (uint32_t r = 0; r < th; ++r) {
+    const float* row = a_values + size_t{y0 + r} * a_width + x0;
+    const float* trow = tc + size_t{r} * tw;
+    for (uint32_t c = 0; c < tw; ++c) {
+      Lanes w;
+      VALLIX_LOAD_LANES(w, row + c);
+      const Lanes d = w - mean;
+      num = num + (Lanes{} + trow[c]) * d;
+      vw = vw + d * d;
+    }
+  }
+  for (uint32_t l = 0; l < lanes_used; ++l) {
+    const float product = vw[l] * vt;
+    const float score = product > 0.0f ? num[l] / std::sqrt(product) : 0.0f;
+    if (score > best) best = score;
+  }
+  return best;
+}
+
+}  // namespace
+
+std::array<uint32_t, 6> template_widths() {
+  std::array<uint32_t, 6> widths{};
+  for (size_t i = 0; i < widths.size(); ++i)
+    widths[i] = std::max(round_to_u32(static_cast<float>(kSearchWidth) * kScales[i]), kMinSide);
+  return widths;
+}
+
+uint32_t working_height(uint32_t w0, uint32_t h0, uint32_t width) {
+  const float h = static_cast<float>(width) * static_cast<float>(h0) / static_cast<float>(w0);
+  return std::max(round_to_u32(h), kMinSide);
+}
+
+std::optional<WorkingImage> working_image(const DecodedImage& image, uint32_t width) {
+  if (image.width == 0 || image.height == 0 || width == 0) return std::nullopt;
+  const uint32_t height = working_height(image.width, image.height, width);
+  const LumaImage grey = to_luma8(resample::resize_triangle(image, width, height));
+  const std::vector<uint8_t> blurred = gaussian_blur(grey);
+  WorkingImage out{width, height, std::vector<float>(size_t{width} * height, 0.0f)};
+  if (width < 3 || height < 3) return out;
+  for (uint32_t y = 1; y + 1 < height; ++y) {
+    const uint8_t* up = blurred.data() + size_t{y - 1} * width;
+    const uint8_t* mid = blurred.data() + size_t{y} * width;
+    const uint8_t* down = blurred.data() + size_t{y + 1} * width;
+    float* out_row = out.values.data() + size_t{y} * width;
+    for (uint32_t x = 1; x + 1 < width; ++x) {
+      const float gx = static_cast<float>(mid[x + 1]) - static_cast<float>(mid[x - 1]);
+      const float gy = static_cast<float>(down[x]) - static_cast<float>(up[x]);
+      out_row[x] = std::sqrt(gx * gx + gy * gy);
+    }
+  }
+  return out;
+}
+
+float best_placement_score(const WorkingImage& a, const WorkingImage& t) {
+  if (t.values.empty() || t.height > a.height || t.width > a.width) return 0.0f;
+  const size_t count = t.values.size();
+  const float n = static_cast<float>(count);
+  float sum_t = 0.0f;
+  for (float v : t.values) sum_t += v;
+  const float mt = sum_t / n;
+  std::vector<float> tc(count);
+  float vt = 0.0f;
+  for (size_t i = 0; i < count; ++i) {
+    tc[i] = t.values[i] - mt;
+    vt += tc[i] * tc[i];
+  }
+  if (!(vt > 0.0f)) return 0.0f;
+
+  // Lanes past the last placement read into this padding; their scores are dropped.
+  std::vector<float> padded(a.values.size() + kLanes, 0.0f);
+  std::copy(a.values.begin(), a.values.end(), padded.begin());
+  const uint32_t placements_x = a.width - t.width + 1;
+  const uint32_t placements_y = a.height - t.height + 1;
+  float best = 0.0f;
+  for (uint32_t y0 = 0; y0 < placements_y; ++y0) {
+    for (uint32_t x0 = 0; x0 < placements_x; x0 += kLanes) {
+      const uint32_t used = std::min(kLanes, placements_x - x0);
+      best = score_lanes(padded.data(), a.width, tc.data(), t.width, t.height, n, vt, x0, y0, used, best);
+    }
+  }
+  return best;
+}
+
+float is_contained(const DecodedImage& a, const DecodedImage& b) {
+  const auto searched = working_image(a, kSearchWidth);
+  if (!searched) return 0.0f;
+  float best = 0.0f;
+  if (b.empty()) return best;
+  static const std::array<uint32_t, 6> widths = template_widths();
+  for (uint16_t turn : kTurns) {
+    const DecodedImage oriented = turn == 1 ? b : apply_orientation(b, turn);
+    for (uint32_t tw : widths) {
+      // The template's height is known before it is made: one that cannot fit
+      // is not computed at all.
+      if (working_height(oriented.width, oriented.height, tw) > searched->height || tw > searched->width) continue;
+      const auto templ = working_image(oriented, tw);
+      if (!templ) continue;
+      const float score = best_placement_score(*searched, *templ);
+      if (score > best) best = score;
+    }
+  }
+  return best;
+}
+
+}  // namespace vallix::contained

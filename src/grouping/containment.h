@@ -1,0 +1,61 @@
+// The containment test: how well image b is found inside image a, as a crop,
+// a re-framing or a quarter turn of it.
+//
+// The content pass confirms a pair of look-alike photos with it, so that two
+// merely similar scenes are told from a photo and its crop. It compares edge
+// structure, not colour: both images become small grey working images of
+// gradient magnitudes, and b's, taken at four orientations and six sizes, is
+// slid over every position of a's and scored by zero-normalised
+// cross-correlation. Every sum runs in single precision, row by row from the
+// top-left pixel, so a score does not depend on the machine.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/image.h"
+
+namespace vallix::contained {
+
+// Width of the working image that is searched in.
+inline constexpr uint32_t kSearchWidth = 64;
+
+// Single-precision gradient magnitudes of the blurred grey image, row by row;
+// the first and last row and column hold 0.
+struct WorkingImage {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<float> values;  // width * height
+};
+
+// Widths of b's templates, from the scale factors 1.0, 0.9, 0.8, 0.7, 0.6,
+// 0.5 (single precision) of the search width, rounded half away from zero,
+// at least 8: 64, 58, 51, 45, 38, 32.
+std::array<uint32_t, 6> template_widths();
+
+// The height of the working image of a w0 x h0 picture at `width`:
+// round(width x h0 / w0) in single precision (product first), halves away
+// from zero, NaN or negative as 0, at least 8. Requires w0 > 0.
+uint32_t working_height(uint32_t w0, uint32_t h0, uint32_t width);
+
+// The picture resized to width x working_height with the triangle filter (all
+// channels), made 8-bit grey (Rec. 709 luma), blurred with a 3-tap Gaussian
+// (sigma 0.8, edges repeated, rounded back to 8 bits), then the central
+// difference gradient magnitude of every inner pixel. None when the picture
+// has no pixels.
+std::optional<WorkingImage> working_image(const DecodedImage& image, uint32_t width);
+
+// The score of b found in a, 0 to 1 (up to rounding): the best zero-normalised
+// cross-correlation of b's working image, turned by 0, 90, 180 and 270
+// degrees clockwise and scaled to widths 64, 58, 51, 45, 38 and 32, over every
+// placement inside a's 64-pixel-wide working image. Flat templates and flat
+// windows score 0, and nothing below 0 counts. 0 when a has no pixels.
+float is_contained(const DecodedImage& a, const DecodedImage& b);
+
+// The best score of one template over every placement in `a` (exposed for the
+// tests and the benchmark). 0 when it does not fit or is flat.
+float best_placement_score(const WorkingImage& a, const WorkingImage& t);
+
+}  // namespace vallix::contained

@@ -1,0 +1,180 @@
+#include "grouping/content_matches.h"
+
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "grouping/containment.h"
+#include "grouping/embedding_pass.h"
+#include "grouping/suggest_keep.h"
+#include "scan/decode_image.h"
+#include "scan/progress.h"
+
+namespace vallix {
+namespace {
+
+// (1 - x) x 100 in single precision, rounded half away from zero; a negative
+// value is 0.
+uint32_t content_similarity(float largest_distance) {
+  const float x = std::max(0.0f, largest_distance);
+  const float v = (1.0f - x) * 100.0f;
+  if (!(v > 0.0f)) return 0;
+  if (v >= 4294967295.0f) return 4294967295u;
+  return static_cast<uint32_t>(std::round(v));
+}
+
+// The larger score, a NaN passed over; none when both are NaN.
+std::optional<float> larger_score(float a, float b) {
+  if (std::isnan(a)) return std::isnan(b) ? std::nullopt : std::optional<float>(b);
+  if (std::isnan(b)) return a;
+  return std::max(a, b);
+}
+
+class Roots {
+ public:
+  size_t find(size_t x) {
+    size_t root = x;
+    for (auto it = parent_.find(root); it != parent_.end(); it = parent_.find(root)) root = it->second;
+    while (x != root) {
+      auto it = parent_.find(x);
+      const size_t next = it->second;
+      it->second = root;
+      x = next;
+    }
+    return root;
+  }
+  void join(size_t a, size_t b) {
+    const size_t ra = find(a);
+    const size_t rb = find(b);
+    if (ra != rb) parent_[ra] = rb;
+  }
+
+ private:
+  std::unordered_map<size_t, size_t> parent_;
+};
+
+}  // namespace
+
+void embed_missing(ImageEmbedder& model, const std::vector<Record>& scanned, EmbeddingCache& cache,
+                   const AppHandle& app) {
+  std::vector<EmbeddingWork> work;
+  for (size_t i = 0; i < scanned.size(); ++i)
+    if (!scanned[i].photo.video && !cached_embedding(cache, scanned[i]))
+      work.push_back({i, embedding_image(scanned[i].photo)});
+  // The same step as the embedding pass over the group members, with its own
+  // count and clock.
+  embed_all(model, scanned, work, app, cache);
+}
+
+std::vector<ContentMatch> find_crop_pairs(const std::vector<Record>& scanned, const std::vector<ContentPair>& pairs) {
+  std::vector<char> confirmed(pairs.size(), 0);
+  tbb::this_task_arena::isolate([&] {
+    tbb::parallel_for(size_t{0}, pairs.size(), [&](size_t i) {
+      auto a = decode_image_by_extension(embedding_image(scanned[pairs[i].lower].photo));
+      if (!a) return;
+      auto b = decode_image_by_extension(embedding_image(scanned[pairs[i].higher].photo));
+      if (!b) return;
+      const auto score = larger_score(contained::is_contained(a->image, b->image),
+                                      contained::is_contained(b->image, a->image));
+      confirmed[i] = score && *score >= kContainmentLimit;
+    });
+  });
+  std::vector<ContentMatch> out;
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    if (!confirmed[i]) continue;
+    const Record& lower = scanned[pairs[i].lower];
+    const Record& higher = scanned[pairs[i].higher];
+    out.push_back({lower.photo.path, higher.photo.path, pairs[i].distance, record_stamp(lower), record_stamp(higher)});
+  }
+  return out;
+}
+
+void group_content_matches(const std::vector<Record>& considered, const std::vector<ContentMatch>& matches,
+                           std::vector<PhotoGroup>& groups) {
+  if (matches.empty() || considered.empty()) return;
+  std::unordered_map<size_t, size_t> group_of;
+  for (size_t g = 0; g < groups.size(); ++g)
+    for (size_t position : groups[g].indices) group_of.emplace(position, g);
+  std::unordered_map<std::string_view, size_t> position_of;
+  for (size_t i = 0; i < considered.size(); ++i) position_of[considered[i].photo.path] = i;
+
+  Roots roots;
+  std::unordered_map<size_t, float> largest;
+  std::vector<size_t> seen;
+  for (const ContentMatch& m : matches) {
+    const auto a = position_of.find(m.first);
+    const auto b = position_of.find(m.second);
+    if (a == position_of.end() || b == position_of.end() || a->second == b->second) continue;
+    // A match found on other versions of the files no longer holds.
+    if (!stamp_matches(m.first_stamp, considered[a->second]) || !stamp_matches(m.second_stamp, considered[b->second]))
+      continue;
+    if (considered[a->second].photo.video || considered[b->second].photo.video) continue;
+    if (group_of.contains(a->second) && group_of.contains(b->second)) continue;
+    roots.join(a->second, b->second);
+    for (size_t p : {a->second, b->second}) {
+      const auto [it, added] = largest.emplace(p, m.distance);
+      if (added) seen.push_back(p);
+      else it->second = std::max(it->second, m.distance);
+    }
+  }
+  std::unordered_map<size_t, std::vector<size_t>> by_root;
+  for (size_t p : seen) by_root[roots.find(p)].push_back(p);
+  std::vector<std::vector<size_t>> components;
+  for (auto& [root, members] : by_root) {
+    std::sort(members.begin(), members.end());
+    components.push_back(std::move(members));
+  }
+  std::sort(components.begin(), components.end());
+
+  std::vector<PhotoGroup> added;
+  for (const std::vector<size_t>& members : components) {
+    float x = 0.0f;
+    for (size_t p : members) x = std::max(x, largest[p]);
+    const uint32_t similarity = content_similarity(x);
+    const auto grouped = std::find_if(members.begin(), members.end(), [&](size_t p) { return group_of.contains(p); });
+    if (grouped != members.end()) {
+      PhotoGroup& joined = groups[group_of[*grouped]];
+      std::vector<size_t> list = joined.indices;
+      for (size_t p : members)
+        if (!group_of.contains(p)) list.push_back(p);
+      PhotoGroup group = suggest_keep(considered, std::move(list));
+      group.kind = kKindContent;
+      group.similarity = std::min(group.similarity, similarity);
+      joined = std::move(group);
+    } else {
+      PhotoGroup group = suggest_keep(considered, members);
+      group.kind = kKindContent;
+      group.similarity = similarity;
+      added.push_back(std::move(group));
+    }
+  }
+  for (PhotoGroup& g : added) groups.push_back(std::move(g));
+}
+
+void content_pass(const ContentPassInput& input) {
+  ScanState& state = input.state;
+  const std::vector<Record>& scanned = state.records;
+  std::vector<size_t> candidates;
+  for (size_t i = 0; i < scanned.size(); ++i) {
+    const auto examined = state.content_index.find(scanned[i].photo.path);
+    if (examined == state.content_index.end() || !stamp_matches(examined->second, scanned[i])) candidates.push_back(i);
+  }
+  if (!candidates.empty()) {
+    embed_missing(input.model, scanned, state.embedding_cache, input.app);
+    std::vector<const std::vector<float>*> embeddings(scanned.size(), nullptr);
+    for (size_t i = 0; i < scanned.size(); ++i)
+      if (!scanned[i].photo.video) embeddings[i] = cached_embedding(state.embedding_cache, scanned[i]);
+    const std::vector<ContentPair> pairs = find_content_pairs(embeddings, candidates);
+    for (ContentMatch& m : find_crop_pairs(scanned, pairs)) state.content_results.push_back(std::move(m));
+    for (size_t c : candidates) state.content_index.insert_or_assign(scanned[c].photo.path, record_stamp(scanned[c]));
+  }
+  group_content_matches(input.considered, state.content_results, input.groups);
+}
+
+}  // namespace vallix

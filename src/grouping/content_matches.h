@@ -1,0 +1,59 @@
+// Content matches: photos that show the same scene although their difference
+// hashes lie far apart, typically a photo and a crop or re-framing of it.
+//
+// Two photos match when their embeddings lie within 0.25 and one is found
+// inside the other by the containment test with a score of at least 0.6.
+// The search covers every scanned photo, but each photo is examined once:
+// `content_results` keeps the matches found and `content_index` the photos
+// examined, so a later regroup only pairs the photos added since with all
+// others. Both remember the files as they were examined (their record
+// stamps): a photo scanned again in another state is examined again, and its
+// old matches no longer count. Every regroup then turns the cached matches
+// among the photos being grouped into groups of kind "content".
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/app_handle.h"
+#include "core/state.h"
+#include "grouping/content_pairs.h"
+#include "grouping/embedding_cache.h"
+#include "grouping/photo_group.h"
+#include "grouping/regroup_passes.h"
+#include "grouping/similarity_model.h"
+
+namespace vallix {
+
+// Smallest containment score that confirms a match.
+inline constexpr float kContainmentLimit = 0.6f;
+
+// Embeds every scanned photo that is not a video and has no valid cached
+// embedding, in parallel, from its thumbnail (else its preview), sending
+// "scan-progress" of phase 3 by the progress rule (none at the start, none
+// when there is nothing to embed), and stores the embeddings that succeeded.
+void embed_missing(ImageEmbedder& model, const std::vector<Record>& scanned, EmbeddingCache& cache,
+                   const AppHandle& app);
+
+// The pairs whose images, decoded from thumbnails (else previews) by their
+// extension, contain one another with a score of at least 0.6 in either
+// direction, as matches in pair order. A pair whose images cannot both be
+// decoded is dropped.
+std::vector<ContentMatch> find_crop_pairs(const std::vector<Record>& scanned, const std::vector<ContentPair>& pairs);
+
+// Joins the cached matches among the considered photos into the groups:
+// a match counts when both photos are considered with the stamps it was found
+// on, neither is a video and not both already belong to a group. Connected photos form one component with
+// the content similarity (1 - its largest distance) x 100; a component with a
+// grouped photo joins the group of its lowest grouped photo (kind "content",
+// the smaller of the two similarities), any other becomes a new group of
+// kind "content", appended in component order.
+void group_content_matches(const std::vector<Record>& considered, const std::vector<ContentMatch>& matches,
+                           std::vector<PhotoGroup>& groups);
+
+// The pass as the regroup runs it on the model road: the search when some
+// scanned photo is new, then the grouping from all cached matches.
+void content_pass(const ContentPassInput& input);
+
+}  // namespace vallix

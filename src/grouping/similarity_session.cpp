@@ -1,0 +1,80 @@
+#include "grouping/similarity_session.h"
+
+#include <sys/stat.h>
+
+#include <mutex>
+
+#include "analysis/embedding.h"
+#include "analysis/model_runtime.h"
+#include "scan/embed_image.h"
+
+namespace vallix {
+namespace {
+
+// The element type and dimensions of a tensor type, or false for another kind of value.
+bool tensor_type(const OrtApi& api, OrtTypeInfo* type_info, ONNXTensorElementDataType* type,
+                 std::vector<int64_t>* dims) {
+  const OrtTensorTypeAndShapeInfo* info = nullptr;
+  size_t rank = 0;
+  if (!ort_ok(api, api.CastTypeInfoToTensorInfo(type_info, &info)) || info == nullptr ||
+      !ort_ok(api, api.GetTensorElementType(info, type)) || !ort_ok(api, api.GetDimensionsCount(info, &rank)))
+    return false;
+  dims->resize(rank);
+  return ort_ok(api, api.GetDimensions(info, dims->data(), rank));
+}
+
+}  // namespace
+
+std::optional<std::vector<float>> SessionEmbedder::embed(const std::string& image_path, uint8_t quarter_turns) {
+  return embed_image(*pool_, image_path, quarter_turns);
+}
+
+bool usable_similarity_model(const SessionPool& pool) {
+  const OrtApi* api = ort_api();
+  if (api == nullptr || pool.sessions.empty() || pool.output_names.empty()) return false;
+  PooledSession& first = *pool.sessions.front();
+  std::lock_guard<std::mutex> hold(first.lock);
+  size_t inputs = 0;
+  if (!ort_ok(*api, api->SessionGetInputCount(first.session, &inputs)) || inputs != 1) return false;
+
+  auto check = [&](bool input, auto accept) {
+    OrtTypeInfo* type_info = nullptr;
+    OrtStatus* status = input ? api->SessionGetInputTypeInfo(first.session, 0, &type_info)
+                              : api->SessionGetOutputTypeInfo(first.session, 0, &type_info);
+    if (!ort_ok(*api, status)) return false;
+    ONNXTensorElementDataType type = ONNX_TENSOR_ELEMENT_DATA_TYPE_UNDEFINED;
+    std::vector<int64_t> dims;
+    const bool ok = tensor_type(*api, type_info, &type, &dims) && type == ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT &&
+                    accept(dims);
+    api->ReleaseTypeInfo(type_info);
+    return ok;
+  };
+  const int64_t side = kEmbeddingInputSide;
+  const int64_t wanted[4] = {1, 3, side, side};
+  const bool input_ok = check(true, [&](const std::vector<int64_t>& dims) {
+    if (dims.size() != 4) return false;
+    for (size_t i = 0; i < 4; ++i)
+      if (dims[i] > 0 && dims[i] != wanted[i]) return false;  // 0 or -1: decided at run time
+    return true;
+  });
+  return input_ok && check(false, [](const std::vector<int64_t>&) { return true; });
+}
+
+std::unique_ptr<ImageEmbedder> load_similarity_model_file(const std::string& model_path) {
+  if (model_path.find('\0') != std::string::npos) return nullptr;
+  struct stat st {};
+  if (::stat(model_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  init_model_runtime();
+  SharedSessionPool pool = build_session_pool(model_path);
+  if (!pool || !usable_similarity_model(*pool)) return nullptr;
+  return std::make_unique<SessionEmbedder>(std::move(pool));
+}
+
+std::unique_ptr<ImageEmbedder> load_similarity_model(const AppHandle& app) {
+  std::string dir = app.resource_dir();
+  if (dir.empty()) return nullptr;
+  if (dir.back() != '/') dir += '/';
+  return load_similarity_model_file(dir + kSimilarityModelPath);
+}
+
+}  // namespace vallix

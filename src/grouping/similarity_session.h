@@ -1,0 +1,40 @@
+// The image-similarity model as each regroup loads it: a session pool made
+// from "models/sscd_disc_mixup_fp16.onnx" in the resource directory for the
+// one call, outside the process-wide session cache, and released when the
+// regroup ends.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "analysis/session_pool.h"
+#include "core/app_handle.h"
+#include "grouping/similarity_model.h"
+
+namespace vallix {
+
+// Embeds image files with a loaded pool: `embed_image` with the file turned
+// the asked number of quarter turns.
+class SessionEmbedder : public ImageEmbedder {
+ public:
+  explicit SessionEmbedder(SharedSessionPool pool) : pool_(std::move(pool)) {}
+  std::optional<std::vector<float>> embed(const std::string& image_path, uint8_t quarter_turns) override;
+
+ private:
+  SharedSessionPool pool_;
+};
+
+// True when the pool's model can embed at all: one input, a float tensor
+// whose declared shape admits [1, 3, 288, 288], and a first output that is a
+// float tensor. A model that fails this would fail every run, so the regroup
+// treats it as no model instead of embedding the whole collection in vain.
+bool usable_similarity_model(const SessionPool& pool);
+
+// The model in the resource directory, or nullptr (the road without the
+// model) when there is no resource directory, the file's metadata or bytes
+// cannot be read, the runtime or a session cannot be made, or the model is
+// not usable. Never reports why.
+std::unique_ptr<ImageEmbedder> load_similarity_model(const AppHandle& app);
+std::unique_ptr<ImageEmbedder> load_similarity_model_file(const std::string& model_path);
+
+}  // namespace vallix
