@@ -9,6 +9,10 @@
 #include <limits>
 #include <system_error>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/json/float_digits.h"
 #include "core/path_text.h"
 
@@ -47,6 +51,42 @@ void append_utf8(std::string& out, uint32_t cp) {
     out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
+}
+
+// The end of the plain run of a string body starting at `i`: the index of the
+// first quote, backslash or control character, or the end of the text.
+// `high` is set when a byte above 0x7F was passed. Sixteen bytes at a time
+// where the processor allows, since long path texts dominate the scan cache.
+size_t plain_run_end(std::string_view text, size_t i, bool& high) {
+  const size_t size = text.size();
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i last_control = _mm_set1_epi8(0x1F);
+  while (i + 16 <= size) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    // Unsigned c <= 0x1F exactly when min(c, 0x1F) == c.
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, last_control), bytes);
+    const __m128i special =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)), control);
+    const unsigned special_mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+    const unsigned high_mask = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+    if (special_mask != 0) {
+      const unsigned k = static_cast<unsigned>(__builtin_ctz(special_mask));
+      if (high_mask & ((1u << k) - 1)) high = true;
+      return i + k;
+    }
+    if (high_mask) high = true;
+    i += 16;
+  }
+#endif
+  while (i < size) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\\' || c < 0x20) break;
+    if (c & 0x80) high = true;
+    ++i;
+  }
+  return i;
 }
 
 std::string found_number(const JsonReader::Number& n) {
@@ -252,32 +292,35 @@ Expected<void> JsonReader::parse_escape(std::string& out) {
   return {};
 }
 
-Expected<std::string> JsonReader::parse_string_body() {
-  std::string out;
+Expected<std::string_view> JsonReader::parse_string_view(std::string& scratch) {
   size_t start = index_;
-  unsigned char seen = 0;  // or of all raw bytes: ASCII-only text needs no UTF-8 check
+  bool high = false;  // a byte above 0x7F was passed: ASCII-only text needs no UTF-8 check
+  index_ = plain_run_end(text_, index_, high);
+  if (index_ < text_.size() && text_[index_] == '"') {
+    // The common case: no escape, so the body is the text itself.
+    const std::string_view body = text_.substr(start, index_ - start);
+    ++index_;
+    if (high && !is_valid_utf8(body)) return error_here("invalid unicode code point");
+    return body;
+  }
+  scratch.clear();
   for (;;) {
-    while (index_ < text_.size()) {
-      const unsigned char c = static_cast<unsigned char>(text_[index_]);
-      if (c == '"' || c == '\\' || c < 0x20) break;
-      seen |= c;
-      ++index_;
-    }
     if (index_ == text_.size()) return error_here(kEofString);
     const char c = text_[index_];
     if (c == '"') {
-      out.append(text_, start, index_ - start);
+      scratch.append(text_, start, index_ - start);
       ++index_;
       // Escapes always yield UTF-8; only raw bytes of the text can be invalid.
-      if ((seen & 0x80) && !is_valid_utf8(out)) return error_here("invalid unicode code point");
-      return out;
+      if (high && !is_valid_utf8(scratch)) return error_here("invalid unicode code point");
+      return std::string_view(scratch);
     }
     if (c == '\\') {
-      out.append(text_, start, index_ - start);
+      scratch.append(text_, start, index_ - start);
       ++index_;
-      auto escaped = parse_escape(out);
+      auto escaped = parse_escape(scratch);
       if (!escaped) return std::move(escaped).take_error();
       start = index_;
+      index_ = plain_run_end(text_, index_, high);
       continue;
     }
     ++index_;
@@ -285,13 +328,16 @@ Expected<std::string> JsonReader::parse_string_body() {
   }
 }
 
+Expected<std::string> JsonReader::parse_string_body() {
+  auto body = parse_string_view(scratch_);
+  if (!body) return std::move(body).take_error();
+  return std::string(*body);
+}
+
 Expected<void> JsonReader::skip_string_body() {
+  bool high = false;
   for (;;) {
-    while (index_ < text_.size()) {
-      const unsigned char c = static_cast<unsigned char>(text_[index_]);
-      if (c == '"' || c == '\\' || c < 0x20) break;
-      ++index_;
-    }
+    index_ = plain_run_end(text_, index_, high);
     if (index_ == text_.size()) return error_here(kEofString);
     const char c = text_[index_];
     if (c == '"') {
@@ -569,7 +615,26 @@ Expected<u128> JsonReader::read_u128() {
   if (first == '0') {
     if (is_digit(peek_or_nul())) return error_at_next(kInvalidNumber);
   } else if (first >= '1' && first <= '9') {
-    value = static_cast<u128>(first - '0');
+    // The first 38 digits cannot overflow: they are gathered in two 64-bit
+    // chunks of at most 19 digits, which costs one 128-bit multiplication.
+    uint64_t head = static_cast<uint64_t>(first - '0');
+    int digits = 1;
+    while (digits < 19 && is_digit(peek_or_nul())) {
+      head = head * 10 + static_cast<uint64_t>(peek_or_nul() - '0');
+      ++index_;
+      ++digits;
+    }
+    value = head;
+    if (is_digit(peek_or_nul())) {
+      uint64_t tail = 0;
+      u128 scale = 1;
+      for (int k = 0; k < 19 && is_digit(peek_or_nul()); ++k) {
+        tail = tail * 10 + static_cast<uint64_t>(peek_or_nul() - '0');
+        scale *= 10;
+        ++index_;
+      }
+      value = value * scale + tail;
+    }
     // Compared against constants: a 128-bit division per digit would be slow.
     constexpr u128 kLimit = ~u128{0} / 10;
     constexpr unsigned kLastDigit = static_cast<unsigned>(~u128{0} % 10);
@@ -680,10 +745,10 @@ Expected<bool> JsonReader::next_element(bool& first) {
   return true;
 }
 
-Expected<std::optional<std::string>> JsonReader::next_key(bool& first) {
+Expected<std::optional<std::string_view>> JsonReader::next_key_view(bool& first) {
   auto peek = peek_value_start();
   if (!peek) return error_at_next("EOF while parsing an object");
-  if (*peek == '}') return std::optional<std::string>{};
+  if (*peek == '}') return std::optional<std::string_view>{};
   if (*peek == ',' && !first) {
     ++index_;
     peek = peek_value_start();
@@ -696,9 +761,16 @@ Expected<std::optional<std::string>> JsonReader::next_key(bool& first) {
   if (*peek == '}') return error_at_next("trailing comma");
   if (*peek != '"') return error_at_next("key must be a string");
   ++index_;
-  auto key = parse_string_body();
+  auto key = parse_string_view(key_scratch_);
   if (!key) return std::move(key).take_error();
-  return std::optional<std::string>(std::move(*key));
+  return std::optional<std::string_view>(*key);
+}
+
+Expected<std::optional<std::string>> JsonReader::next_key(bool& first) {
+  auto key = next_key_view(first);
+  if (!key) return std::move(key).take_error();
+  if (!*key) return std::optional<std::string>{};
+  return std::optional<std::string>(std::string(**key));
 }
 
 Expected<void> JsonReader::read_colon() {

@@ -90,6 +90,9 @@ class JsonReader {
   // The next member's key, or none at the closing brace. A key must be
   // followed by read_colon() and then by the member's value.
   Expected<std::optional<std::string>> next_key(bool& first);
+  // The same key without a copy: a view into the text, or (when the key has
+  // escapes) into a buffer of the reader that the next key reuses.
+  Expected<std::optional<std::string_view>> next_key_view(bool& first);
   Expected<void> read_colon();
   Expected<void> end_array();
   Expected<void> end_object();
@@ -97,6 +100,9 @@ class JsonReader {
   // The body of a string whose opening quote has been consumed, with every
   // escape resolved and checked to be UTF-8.
   Expected<std::string> parse_string_body();
+  // The same body as a view: into the text when it has no escapes, else into
+  // `scratch` (overwritten) with the escapes resolved.
+  Expected<std::string_view> parse_string_view(std::string& scratch);
 
  private:
   struct Position {
@@ -122,6 +128,8 @@ class JsonReader {
   std::string_view text_;
   size_t index_ = 0;
   int remaining_depth_ = 128;
+  std::string scratch_;      // string bodies with escapes, before they are copied out
+  std::string key_scratch_;  // the last key with escapes (next_key_view)
 };
 
 // The text value at the reader's position: a JSON string with every escape

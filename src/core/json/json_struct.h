@@ -54,17 +54,23 @@ Expected<void> read_json_struct(JsonReader& reader, const JsonStruct& shape, Rea
     }
   } else {
     uint64_t seen = 0;
+    size_t expected_next = 0;  // files written by this system list the keys in declared order
     for (;;) {
-      auto key = reader.next_key(first);
+      auto key = reader.next_key_view(first);
       if (!key) return std::move(key).take_error();
       if (!*key) break;
       size_t index = shape.count;
-      for (size_t i = 0; i < shape.count; ++i) {
-        if (shape.keys[i] == **key) {
-          index = i;
-          break;
+      if (expected_next < shape.count && shape.keys[expected_next] == **key) {
+        index = expected_next;
+      } else {
+        for (size_t i = 0; i < shape.count; ++i) {
+          if (shape.keys[i] == **key) {
+            index = i;
+            break;
+          }
         }
       }
+      expected_next = index + 1;
       if (index < shape.count && (seen >> index & 1)) {
         own_error = duplicate_field_text(**key);
         break;
