@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
@@ -120,11 +121,24 @@ bool read_whole_file(const std::string& path, std::string& out) {
   return true;
 }
 
-// Writes the whole text to `path` (created or truncated) and flushes it to
-// the disk, so the rename that follows never exposes a short file.
-bool write_whole_file(const std::string& path, std::string_view text) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+// Creates a temporary file beside `path` under a name no other save is
+// using ("cache.json.<pid>.<counter>.partial", made with O_EXCL), so that a
+// save of another process never writes into the same file. Returns the open
+// descriptor, or -1 with nothing created.
+int create_partial(const std::string& path, std::string& partial) {
+  static std::atomic<uint64_t> counter{0};
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    partial = path + "." + std::to_string(getpid()) + "." + std::to_string(counter.fetch_add(1)) + ".partial";
+    const int fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Writes the whole text (one write call unless the system takes less) and
+// flushes it to the disk, so the rename that follows never exposes a short
+// file.
+bool write_all_and_sync(int fd, std::string_view text) {
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = write(fd, text.data() + done, text.size() - done);
@@ -139,16 +153,8 @@ bool write_whole_file(const std::string& path, std::string_view text) {
   return close(fd) == 0 && synced;
 }
 
-// "cache.json" -> "cache.json.partial": the extension replaced by
-// "json.partial".
-std::string partial_path(const std::string& path) {
-  const std::string stem(path_stem(path).value_or(""));
-  return path_join(path_parent(path).value_or(""), stem + ".json.partial");
-}
-
-// Saves read, merge and rewrite the whole file under one fixed temporary
-// name; two saves of this process (a scan ending while add_to_scan saves)
-// must not interleave on it, nor lose each other's records.
+// Saves read, merge and rewrite the whole file; two saves of this process (a
+// scan ending while add_to_scan saves) must not lose each other's records.
 std::mutex& save_lock() {
   static std::mutex lock;
   return lock;
@@ -210,10 +216,10 @@ void save_scan_cache(const std::optional<std::string>& path, std::span<const Sta
     return;
   }
   const std::string text = serialize_cache(cache);
-  const std::string partial = partial_path(*path);
-  if (!write_whole_file(partial, text) || rename(partial.c_str(), path->c_str()) != 0) {
-    unlink(partial.c_str());
-  }
+  std::string partial;
+  const int fd = create_partial(*path, partial);
+  if (fd < 0) return;
+  if (!write_all_and_sync(fd, text) || rename(partial.c_str(), path->c_str()) != 0) unlink(partial.c_str());
 }
 
 }  // namespace vallix

@@ -20,6 +20,14 @@ using testing::TempDir;
 
 class ScanCacheTest : public ::testing::Test {
  protected:
+  // Whether a temporary file of a save was left in the scans folder.
+  bool partial_left() const {
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path_).parent_path())) {
+      if (entry.path().filename().string().ends_with(".partial")) return true;
+    }
+    return false;
+  }
+
   void SetUp() override {
     env_.set("XDG_CACHE_HOME", dir_ / "cache");
     auto path = scan_cache_path();
@@ -156,7 +164,7 @@ TEST_F(ScanCacheTest, UnreadableFileLoadsEmptyAndFailedRenameLeavesNoPartial) {
   Photo_ a = make_photo("a.jpg");
   save({&a});
   EXPECT_TRUE(std::filesystem::is_directory(path_));
-  EXPECT_FALSE(std::filesystem::exists(path_ + ".partial"));
+  EXPECT_FALSE(partial_left());
 }
 
 TEST_F(ScanCacheTest, EmptySaveDeletesAnUnreadableFile) {
@@ -206,7 +214,7 @@ TEST_F(ScanCacheTest, ConcurrentSavesKeepEveryRecord) {
   ASSERT_TRUE(JsonValue::parse(testing::read_file(path_)));
   ScanCache cache = load();
   EXPECT_EQ(cache.files.size(), photos.size());
-  EXPECT_FALSE(std::filesystem::exists(path_ + ".partial"));
+  EXPECT_FALSE(partial_left());
 }
 
 TEST(FileStamp, SecondsAndSizeOfTheFileBehindLinks) {
