@@ -49,6 +49,8 @@ Expected<void> read_files(JsonReader& r, std::unordered_map<std::string, CachedF
   if (*peek != '{') return r.invalid_type("a map");
   if (auto e = r.enter(); !e) return e;
   r.advance();
+  // An entry takes about a kilobyte of text; reserving spares the rehashes.
+  files.reserve(r.text().size() / 1024 + 16);
   bool first = true;
   for (;;) {
     auto key = r.next_key(first);
@@ -100,24 +102,30 @@ std::string serialize_cache(const ScanCache& cache) {
   return out;
 }
 
+// The whole file in one read into a buffer of its size (more reads only when
+// the file grew or the system returned less).
 bool read_whole_file(const std::string& path, std::string& out) {
   if (!is_system_path(path)) return false;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st{};
-  if (fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
-  char buffer[1 << 16];
+  size_t capacity = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 1 << 16;
+  size_t used = 0;
   for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (used == capacity) capacity *= 2;
+    // The buffer's bytes are all overwritten by the read before they count.
+    out.resize(capacity);
+    const ssize_t n = read(fd, out.data() + used, capacity - used);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       close(fd);
       return false;
     }
     if (n == 0) break;
-    out.append(buffer, static_cast<size_t>(n));
+    used += static_cast<size_t>(n);
   }
   close(fd);
+  out.resize(used);
   return true;
 }
 

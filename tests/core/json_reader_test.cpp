@@ -125,6 +125,64 @@ TEST(JsonReaderScalars, U128TakesAllDigitsExactly) {
   EXPECT_EQ(leading.read_u128().error(), "invalid number at line 1 column 2");
 }
 
+TEST(JsonReaderScalars, U128AndU64AcrossEveryDigitCount) {
+  // Numbers are gathered in 64-bit chunks: every length from 1 to 39 digits
+  // (all nines, and a one followed by zeros) must read back exactly, except
+  // 39 nines, beyond the 128-bit range.
+  u128 nines = 0;
+  u128 power = 1;
+  std::string nine_text;
+  std::string power_text = "1";
+  for (int digits = 1; digits <= 39; ++digits) {
+    nine_text += '9';
+    nines = nines * 10 + 9;
+    const std::string both = nine_text + " " + power_text;
+    JsonReader a(both);
+    if (digits < 39) {
+      EXPECT_TRUE(*a.read_u128() == nines) << nine_text;
+    } else {
+      EXPECT_EQ(a.read_u128().error(), "number out of range at line 1 column 39");
+      a = JsonReader(power_text);
+    }
+    EXPECT_TRUE(*a.read_u128() == power) << power_text;
+    if (digits <= 19) {
+      JsonReader b(both);
+      EXPECT_EQ(*b.read_u64(), static_cast<uint64_t>(nines)) << nine_text;
+      EXPECT_EQ(*b.read_u64(), static_cast<uint64_t>(power)) << power_text;
+    }
+    power *= 10;
+    power_text += '0';
+  }
+  JsonReader u64_max("18446744073709551615 18446744073709551616");
+  EXPECT_EQ(*u64_max.read_u64(), UINT64_MAX);
+  EXPECT_EQ(u64_max.read_u64().error(), "invalid type: floating point `18446744073709552000.0`, expected u64 at line 1 column 41");
+}
+
+TEST(JsonReaderStrings, SpecialBytesAreFoundAtEveryOffset) {
+  // String bodies are scanned many bytes at a time: a quote, an escape, a
+  // control character or a byte that is not UTF-8 must be noticed wherever
+  // it falls in the block, with the same text and column.
+  for (size_t at = 0; at < 40; ++at) {
+    const std::string before(at, 'a');
+    const std::string after(37, 'b');
+    const std::string plain_text = "\"" + before + "\"";
+    JsonReader plain(plain_text);
+    EXPECT_EQ(*plain.read_string(), before);
+    const std::string escaped_text = "\"" + before + "\\n" + after + "\"";
+    JsonReader escaped(escaped_text);
+    EXPECT_EQ(*escaped.read_string(), before + "\n" + after);
+    const std::string accented_text = "\"" + before + "\xc3\xa9" + after + "\"";
+    JsonReader accented(accented_text);
+    EXPECT_EQ(*accented.read_string(), before + "\xc3\xa9" + after);
+    const std::string column = std::to_string(at + 2);
+    EXPECT_EQ(parse_error("\"" + before + "\x1f" + after + "\""),
+              "control character (\\u0000-\\u001F) found while parsing a string at line 1 column " + column);
+    EXPECT_EQ(parse_error("\"" + before + "\xff" + after + "\""),
+              "invalid unicode code point at line 1 column " + std::to_string(at + after.size() + 3));
+    EXPECT_EQ(parse_error("\"" + before), "EOF while parsing a string at line 1 column " + std::to_string(at + 1));
+  }
+}
+
 TEST(JsonReaderSkip, SkipsAnyShapeButStillChecksIt) {
   JsonReader r(R"([{"a":[1,-2.5e3,"x\"y",null,true,false,{}]},[]] 7)");
   ASSERT_TRUE(r.skip_value());

@@ -26,7 +26,6 @@ constexpr std::string_view kOutOfRange = "number out of range";
 constexpr std::string_view kInvalidEscape = "invalid escape";
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_whitespace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -51,6 +50,13 @@ void append_utf8(std::string& out, uint32_t cp) {
     out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
+}
+
+// How many decimal digits follow at `i`.
+size_t digit_run(std::string_view text, size_t i) {
+  size_t k = i;
+  while (k < text.size() && is_digit(text[k])) ++k;
+  return k - i;
 }
 
 // The end of the plain run of a string body starting at `i`: the index of the
@@ -223,11 +229,6 @@ Error JsonReader::error_at_next(std::string_view message) const {
   return fail(std::string(message) + " at line " + std::to_string(p.line) + " column " + std::to_string(p.column));
 }
 
-std::optional<char> JsonReader::peek_value_start() {
-  while (index_ < text_.size() && is_whitespace(text_[index_])) ++index_;
-  return peek();
-}
-
 Expected<void> JsonReader::parse_ident(std::string_view rest) {
   for (char expected : rest) {
     if (index_ >= text_.size()) return error_here(kEofValue);
@@ -369,12 +370,17 @@ Expected<JsonReader::Number> JsonReader::parse_number(bool positive, size_t star
     if (is_digit(peek_or_nul())) return error_at_next(kInvalidNumber);
   } else if (first >= '1' && first <= '9') {
     significand = static_cast<uint64_t>(first - '0');
-    while (is_digit(peek_or_nul())) {
-      const uint64_t digit = static_cast<uint64_t>(peek_or_nul() - '0');
+    // Nineteen digits always fit in 64 bits; only longer integers need the
+    // overflow check.
+    const size_t digits = digit_run(text_, index_);
+    const size_t safe = std::min<size_t>(digits, 18);
+    for (size_t k = 0; k < safe; ++k) significand = significand * 10 + static_cast<uint64_t>(text_[index_ + k] - '0');
+    for (size_t k = safe; k < digits; ++k) {
+      const uint64_t digit = static_cast<uint64_t>(text_[index_ + k] - '0');
       if (!overflowed && significand > (std::numeric_limits<uint64_t>::max() - digit) / 10) overflowed = true;
       if (!overflowed) significand = significand * 10 + digit;
-      ++index_;
     }
+    index_ += digits;
   } else {
     return error_here(kInvalidNumber);
   }
@@ -384,7 +390,7 @@ Expected<JsonReader::Number> JsonReader::parse_number(bool positive, size_t star
     is_float = true;
     ++index_;
     if (!is_digit(peek_or_nul())) return error_at_next(index_ < text_.size() ? kInvalidNumber : kEofValue);
-    while (is_digit(peek_or_nul())) ++index_;
+    index_ += digit_run(text_, index_);
   }
   if (peek_or_nul() == 'e' || peek_or_nul() == 'E') {
     is_float = true;
@@ -617,24 +623,23 @@ Expected<u128> JsonReader::read_u128() {
   } else if (first >= '1' && first <= '9') {
     // The first 38 digits cannot overflow: they are gathered in two 64-bit
     // chunks of at most 19 digits, which costs one 128-bit multiplication.
+    const char* p = text_.data() + index_;
+    const char* const end = text_.data() + text_.size();
+    const char* stop = p + std::min<ptrdiff_t>(end - p, 18);
     uint64_t head = static_cast<uint64_t>(first - '0');
-    int digits = 1;
-    while (digits < 19 && is_digit(peek_or_nul())) {
-      head = head * 10 + static_cast<uint64_t>(peek_or_nul() - '0');
-      ++index_;
-      ++digits;
-    }
+    while (p < stop && is_digit(*p)) head = head * 10 + static_cast<uint64_t>(*p++ - '0');
     value = head;
-    if (is_digit(peek_or_nul())) {
+    if (p < end && is_digit(*p)) {
+      stop = p + std::min<ptrdiff_t>(end - p, 19);
       uint64_t tail = 0;
-      u128 scale = 1;
-      for (int k = 0; k < 19 && is_digit(peek_or_nul()); ++k) {
-        tail = tail * 10 + static_cast<uint64_t>(peek_or_nul() - '0');
+      uint64_t scale = 1;
+      while (p < stop && is_digit(*p)) {
+        tail = tail * 10 + static_cast<uint64_t>(*p++ - '0');
         scale *= 10;
-        ++index_;
       }
       value = value * scale + tail;
     }
+    index_ = static_cast<size_t>(p - text_.data());
     // Compared against constants: a 128-bit division per digit would be slow.
     constexpr u128 kLimit = ~u128{0} / 10;
     constexpr unsigned kLastDigit = static_cast<unsigned>(~u128{0} % 10);
@@ -746,6 +751,19 @@ Expected<bool> JsonReader::next_element(bool& first) {
 }
 
 Expected<std::optional<std::string_view>> JsonReader::next_key_view(bool& first) {
+  // The compact layout this system writes: the key's quote right after the
+  // brace or the comma.
+  const size_t size = text_.size();
+  if (index_ + 1 < size) {
+    const size_t quote = first ? index_ : index_ + 1;
+    if ((first || text_[index_] == ',') && text_[quote] == '"') {
+      first = false;
+      index_ = quote + 1;
+      auto key = parse_string_view(key_scratch_);
+      if (!key) return std::move(key).take_error();
+      return std::optional<std::string_view>(*key);
+    }
+  }
   auto peek = peek_value_start();
   if (!peek) return error_at_next("EOF while parsing an object");
   if (*peek == '}') return std::optional<std::string_view>{};
@@ -773,7 +791,7 @@ Expected<std::optional<std::string>> JsonReader::next_key(bool& first) {
   return std::optional<std::string>(std::string(**key));
 }
 
-Expected<void> JsonReader::read_colon() {
+Expected<void> JsonReader::read_colon_slow() {
   const auto peek = peek_value_start();
   if (!peek) return error_at_next("EOF while parsing an object");
   if (*peek != ':') return error_at_next("expected `:`");

@@ -44,7 +44,10 @@ class JsonReader {
 
   // Skips JSON whitespace (space, tab, line feed, carriage return) and returns
   // the next byte without consuming it; none at the end of the text.
-  std::optional<char> peek_value_start();
+  std::optional<char> peek_value_start() {
+    while (index_ < text_.size() && is_json_whitespace(text_[index_])) ++index_;
+    return peek();
+  }
   void advance() { ++index_; }
 
   // An error at the current position, or one that also counts the next byte.
@@ -93,7 +96,13 @@ class JsonReader {
   // The same key without a copy: a view into the text, or (when the key has
   // escapes) into a buffer of the reader that the next key reuses.
   Expected<std::optional<std::string_view>> next_key_view(bool& first);
-  Expected<void> read_colon();
+  Expected<void> read_colon() {
+    if (index_ < text_.size() && text_[index_] == ':') {
+      ++index_;
+      return {};
+    }
+    return read_colon_slow();
+  }
   Expected<void> end_array();
   Expected<void> end_object();
 
@@ -114,6 +123,8 @@ class JsonReader {
     if (index_ < text_.size()) return text_[index_];
     return std::nullopt;
   }
+  static bool is_json_whitespace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+  Expected<void> read_colon_slow();
   char peek_or_nul() const { return index_ < text_.size() ? text_[index_] : '\0'; }
   Expected<void> parse_ident(std::string_view rest);
   Expected<Number> parse_number(bool positive, size_t start);
