@@ -79,24 +79,44 @@ Expected<ScanCache> parse_cache(std::string_view text) {
   return cache;
 }
 
-std::string serialize_cache(const ScanCache& cache) {
+// One record to write: the file's stamp and its record, which stays where
+// the caller keeps it (a full cache is not copied to be saved).
+struct EntryToWrite {
+  int64_t mtime = 0;
+  uint64_t size = 0;
+  const Record* record = nullptr;
+};
+
+void append_entry(std::string& out, std::string_view path, const EntryToWrite& entry) {
+  append_json_string(out, path);
+  out += ":{\"mtime\":";
+  append_i64(out, entry.mtime);
+  out += ",\"size\":";
+  append_u64(out, entry.size);
+  out += ",\"record\":";
+  serialize_record(*entry.record, out);
+  out.push_back('}');
+}
+
+// The entries of `kept` that `fresh` does not replace, then those of `fresh`.
+std::string serialize_cache(const ScanCache& kept, const std::unordered_map<std::string_view, EntryToWrite>& fresh) {
   std::string out;
-  out.reserve(cache.files.size() * 1024);
+  // A typical entry takes a little over a kilobyte.
+  out.reserve((kept.files.size() + fresh.size()) * 1280 + 64);
   out += "{\"version\":";
-  append_u64(out, cache.version);
+  append_u64(out, SCAN_CACHE_VERSION);
   out += ",\"files\":{";
   bool first = true;
-  for (const auto& [path, entry] : cache.files) {
+  for (const auto& [path, entry] : kept.files) {
+    if (fresh.contains(path)) continue;
     if (!first) out.push_back(',');
     first = false;
-    append_json_string(out, path);
-    out += ":{\"mtime\":";
-    append_i64(out, entry.mtime);
-    out += ",\"size\":";
-    append_u64(out, entry.size);
-    out += ",\"record\":";
-    serialize_record(entry.record, out);
-    out.push_back('}');
+    append_entry(out, path, EntryToWrite{entry.mtime, entry.size, &entry.record});
+  }
+  for (const auto& [path, entry] : fresh) {
+    if (!first) out.push_back(',');
+    first = false;
+    append_entry(out, path, entry);
   }
   out += "}}";
   return out;
@@ -209,21 +229,24 @@ void save_scan_cache(const std::optional<std::string>& path, std::span<const Sta
   if (!path || !is_system_path(*path)) return;
   std::lock_guard<std::mutex> guard(save_lock());
 
-  ScanCache cache = load_scan_cache(path);
-  cache.version = SCAN_CACHE_VERSION;
+  const ScanCache cache = load_scan_cache(path);
+  // The records to save, by path; of a path given twice the later record
+  // wins, as does a saved record over the entry on disk.
+  std::unordered_map<std::string_view, EntryToWrite> fresh;
+  fresh.reserve(records.size());
   for (const StampedRecord& item : records) {
     if (!item.record || !item.stamp) continue;
     const auto now = file_stamp(item.record->photo.path);
     if (!now || *now != *item.stamp) continue;
-    cache.files.insert_or_assign(item.record->photo.path,
-                                 CachedFile{static_cast<int64_t>(now->mtime), now->size, *item.record});
+    fresh.insert_or_assign(std::string_view(item.record->photo.path),
+                           EntryToWrite{static_cast<int64_t>(now->mtime), now->size, item.record});
   }
 
-  if (cache.files.empty()) {
+  if (cache.files.empty() && fresh.empty()) {
     unlink(path->c_str());
     return;
   }
-  const std::string text = serialize_cache(cache);
+  const std::string text = serialize_cache(cache, fresh);
   std::string partial;
   const int fd = create_partial(*path, partial);
   if (fd < 0) return;

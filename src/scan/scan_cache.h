@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "core/photo.h"
 
@@ -49,6 +50,9 @@ struct ScanCache {
 
   // The entry for `path_text` when it was saved for a file with this stamp.
   const CachedFile* find_fresh(const std::string& path_text, const FileStamp& stamp) const;
+  CachedFile* find_fresh(const std::string& path_text, const FileStamp& stamp) {
+    return const_cast<CachedFile*>(std::as_const(*this).find_fresh(path_text, stamp));
+  }
 };
 
 // "cache.json" in the "scans" folder of the application's cache folder,

@@ -141,7 +141,7 @@ Expected<uint64_t> scan_worker(AppHandle& app, std::span<const std::string> root
     });
   }
 
-  const ScanCache cache = loading_cache.get();
+  ScanCache cache = loading_cache.get();
   FaceModels models = loading_models.get();
   const FaceModels* use_models = models.detector ? &models : nullptr;
 
@@ -154,13 +154,24 @@ Expected<uint64_t> scan_worker(AppHandle& app, std::span<const std::string> root
       if (stopped()) return;
       const std::string& path = files[i];
       const std::string key = lossy_path_text(path);
-      const CachedFile* cached = stamps[i] ? cache.find_fresh(key, *stamps[i]) : nullptr;
+      CachedFile* cached = stamps[i] ? cache.find_fresh(key, *stamps[i]) : nullptr;
       if (cached && previews_present(cached->record, key)) {
         meter.advance();
-        Record record = cached->record;
+        // The record is moved out of the cache rather than copied. Walked
+        // paths are distinct, so a path text is looked up by one file only,
+        // unless it holds U+FFFD: a path that is not UTF-8 and one that
+        // really contains the replacement character can share a text, and
+        // then the entry is copied.
+        const bool shared_text = key.find("\xEF\xBF\xBD") != std::string::npos;
+        Record record = shared_text ? cached->record : std::move(cached->record);
+        // Only what is set below can differ from the saved record.
+        bool differs = record.sha != digests[i];
+        const std::optional<Colour> saved_colour = record.photo.colour;
+        const bool had_turned = record.turned.has_value();
         record.sha = digests[i];  // a cached digest is never trusted
         fill_from_thumbnail(record);
-        if (record != cached->record) changed.store(true, std::memory_order_relaxed);
+        differs = differs || record.photo.colour != saved_colour || record.turned.has_value() != had_turned;
+        if (differs) changed.store(true, std::memory_order_relaxed);
         results[i] = std::move(record);
         return;
       }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/json/float_digits.h"
+#include "core/json/plain_run.h"
 
 namespace vallix {
 namespace {
@@ -45,11 +46,13 @@ void append_padded(std::string& out, uint64_t value) {
 void append_json_string(std::string& out, std::string_view text) {
   out.push_back('"');
   size_t run = 0;  // start of the bytes not yet copied
-  for (size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
+  bool high = false;  // not needed here: UTF-8 is copied as it is
+  for (;;) {
+    const size_t i = plain_run_end(text, run, high);
     out.append(text, run, i - run);
+    if (i == text.size()) break;
     run = i + 1;
+    const unsigned char c = static_cast<unsigned char>(text[i]);
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -64,7 +67,6 @@ void append_json_string(std::string& out, std::string_view text) {
         out.push_back(kHex[c & 15]);
     }
   }
-  out.append(text, run, text.size() - run);
   out.push_back('"');
 }
 
