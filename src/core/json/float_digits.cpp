@@ -20,11 +20,14 @@ FloatDigits split_scientific(F value) {
     result.negative = true;
     ++p;
   }
-  // "d[.ddd]e(+|-)xx"
-  while (p != end && *p != 'e') {
-    if (*p != '.') result.digits.push_back(*p);
-    ++p;
+  // "d[.ddd]e(+|-)xx": the digits are taken in at most two pieces.
+  const char* mantissa_end = p;
+  while (mantissa_end != end && *mantissa_end != 'e') ++mantissa_end;
+  if (p != mantissa_end) {
+    result.digits.assign(p, 1);
+    if (mantissa_end - p > 1) result.digits.append(p + 2, mantissa_end);  // after the point
   }
+  p = mantissa_end;
   if (p != end) {
     ++p;  // 'e'
     bool negative_exponent = *p == '-';

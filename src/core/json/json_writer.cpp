@@ -130,8 +130,8 @@ void JsonWriter::separate() {
     return;
   }
   if (!has_member_.empty()) {
-    if (has_member_.back()) out_.push_back(',');
-    has_member_.back() = true;
+    if (has_member_.back() == '1') out_.push_back(',');
+    has_member_.back() = '1';
   }
 }
 
@@ -143,7 +143,7 @@ std::string& JsonWriter::value_slot() {
 JsonWriter& JsonWriter::begin_object() {
   separate();
   out_.push_back('{');
-  has_member_.push_back(false);
+  has_member_.push_back('0');
   return *this;
 }
 
@@ -156,7 +156,7 @@ JsonWriter& JsonWriter::end_object() {
 JsonWriter& JsonWriter::begin_array() {
   separate();
   out_.push_back('[');
-  has_member_.push_back(false);
+  has_member_.push_back('0');
   return *this;
 }
 

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vallix {
 
@@ -71,7 +70,9 @@ class JsonWriter {
   void separate();
 
   std::string& out_;
-  std::vector<bool> has_member_;  // one flag per open object or array
+  // One flag per open object or array ('1' once it has a member): a string,
+  // whose short form keeps the usual depths free of allocations.
+  std::string has_member_;
   bool after_key_ = false;
 };
 
