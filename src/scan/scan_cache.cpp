@@ -10,7 +10,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
 #include "core/json/json_struct.h"
@@ -122,30 +124,40 @@ std::string serialize_cache(const ScanCache& kept, const std::unordered_map<std:
   return out;
 }
 
-// The whole file in one read into a buffer of its size (more reads only when
-// the file grew or the system returned less).
-bool read_whole_file(const std::string& path, std::string& out) {
+// The whole file, read in one call into a buffer of its size (more calls only
+// when the file grew or the system returned less). The buffer is not cleared
+// first: on a large cache that would touch every page twice.
+struct FileText {
+  std::unique_ptr<char[]> bytes;
+  size_t size = 0;
+  std::string_view view() const { return {bytes.get(), size}; }
+};
+
+bool read_whole_file(const std::string& path, FileText& out) {
   if (!is_system_path(path)) return false;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st{};
   size_t capacity = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 1 << 16;
-  size_t used = 0;
+  out.bytes.reset(new char[capacity]);
+  out.size = 0;
   for (;;) {
-    if (used == capacity) capacity *= 2;
-    // The buffer's bytes are all overwritten by the read before they count.
-    out.resize(capacity);
-    const ssize_t n = read(fd, out.data() + used, capacity - used);
+    if (out.size == capacity) {
+      capacity *= 2;
+      std::unique_ptr<char[]> larger(new char[capacity]);
+      std::memcpy(larger.get(), out.bytes.get(), out.size);
+      out.bytes = std::move(larger);
+    }
+    const ssize_t n = read(fd, out.bytes.get() + out.size, capacity - out.size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       close(fd);
       return false;
     }
     if (n == 0) break;
-    used += static_cast<size_t>(n);
+    out.size += static_cast<size_t>(n);
   }
   close(fd);
-  out.resize(used);
   return true;
 }
 
@@ -218,9 +230,9 @@ std::optional<std::string> scan_cache_path() {
 
 ScanCache load_scan_cache(const std::optional<std::string>& path) {
   if (!path) return {};
-  std::string text;
+  FileText text;
   if (!read_whole_file(*path, text)) return {};
-  auto cache = parse_cache(text);
+  auto cache = parse_cache(text.view());
   if (!cache || cache->version != SCAN_CACHE_VERSION) return {};
   return std::move(*cache);
 }
