@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "analysis/saturating_cast.h"
-#include "analysis/vector_kernel.h"
+#include "core/vector_kernel.h"
 
 namespace vallix::resample {
 namespace {
