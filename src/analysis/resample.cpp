@@ -60,6 +60,22 @@ VALLIX_VECTOR_KERNEL void accumulate_row(float* out, const uint16_t* in, size_t 
 VALLIX_VECTOR_KERNEL void accumulate_row(float* out, const float* in, size_t n, float w) {
   for (size_t v = 0; v < n; ++v) out[v] += in[v] * w;
 }
+// Four consecutive terms at once: out[v] = (((out[v] + in0 x w0) + in1 x w1)
+// + in2 x w2) + in3 x w3, the very additions of four accumulate_row calls in
+// the same order, with one load and store of out[v] instead of four.
+template <class T>
+VALLIX_VECTOR_KERNEL void accumulate_rows4(float* out, const T* in0, const T* in1, const T* in2, const T* in3,
+                                           size_t n, const float* w) {
+  const float w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3];
+  for (size_t v = 0; v < n; ++v) {
+    float acc = out[v];
+    acc = acc + static_cast<float>(in0[v]) * w0;
+    acc = acc + static_cast<float>(in1[v]) * w1;
+    acc = acc + static_cast<float>(in2[v]) * w2;
+    acc = acc + static_cast<float>(in3[v]) * w3;
+    out[v] = acc;
+  }
+}
 // out[v] = (in[v] as f32) x w: the first term of an integer source's sum.
 VALLIX_VECTOR_KERNEL void start_row(float* out, const uint8_t* in, size_t n, float w) {
   for (size_t v = 0; v < n; ++v) out[v] = static_cast<float>(in[v]) * w;
@@ -106,18 +122,33 @@ class VerticalPass {
     constexpr size_t kChunk = 4096;
     for (size_t v0 = 0; v0 < row_values_; v0 += kChunk) {
       const size_t length = std::min(kChunk, row_values_ - v0);
-      for (uint64_t j = begin; j < end; ++j) {
-        const T* in = source_ + j * row_values_ + v0;
+      // Source rows go four at a time; an output row whose window holds all
+      // four (past its first) takes them in one fused step, any other takes
+      // its share of them one by one, still in ascending order.
+      for (uint64_t j0 = begin; j0 < end; j0 += 4) {
+        const uint64_t j1 = std::min<uint64_t>(j0 + 4, end);
         for (uint32_t i = 0; i < n; ++i) {
-          if (j < firsts_[i] || j >= firsts_[i] + windows_[i].size()) continue;
-          const uint64_t k = j - firsts_[i];
+          const uint64_t first = firsts_[i];
+          const uint64_t last = first + windows_[i].size();
+          const uint64_t a = std::max(j0, first);
+          const uint64_t b = std::min(j1, last);
+          if (a >= b) continue;
           float* out = rows + i * row_values_ + v0;
-          if constexpr (std::is_floating_point_v<T>) {
-            accumulate_row(out, in, length, windows_[i][k]);
-          } else if (k == 0) {
-            start_row(out, in, length, windows_[i][k]);
-          } else {
-            accumulate_row(out, in, length, windows_[i][k]);
+          const T* in = source_ + a * row_values_ + v0;
+          if (b - a == 4 && (a > first || std::is_floating_point_v<T>)) {
+            accumulate_rows4(out, in, in + row_values_, in + 2 * row_values_, in + 3 * row_values_, length,
+                             windows_[i].data() + (a - first));
+            continue;
+          }
+          for (uint64_t j = a; j < b; ++j, in += row_values_) {
+            const uint64_t k = j - first;
+            if constexpr (std::is_floating_point_v<T>) {
+              accumulate_row(out, in, length, windows_[i][k]);
+            } else if (k == 0) {
+              start_row(out, in, length, windows_[i][k]);
+            } else {
+              accumulate_row(out, in, length, windows_[i][k]);
+            }
           }
         }
       }
@@ -204,7 +235,9 @@ constexpr uint32_t kStripRows = 16;
 template <class T, uint32_t C>
 void filter(const T* source, uint32_t source_width, uint32_t source_height, T* target, uint32_t target_width,
             uint32_t target_height) {
-  constexpr uint32_t kRows = C >= 4 ? 1 : 4 / C;  // rows per horizontal step
+  // Rows per horizontal step: enough independent sums (R x C) to hide the
+  // latency of each addition.
+  constexpr uint32_t kRows = C >= 4 ? 2 : 4;
   static_assert(kStripRows % kRows == 0);
   const ColumnPlan plan = plan_columns(source_width, target_width, !std::is_floating_point_v<T>);
   const size_t row_values = size_t{source_width} * C;
