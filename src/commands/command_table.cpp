@@ -18,8 +18,8 @@ std::span<const CommandSpec> command_table() {
 }
 
 const CommandSpec* find_command(std::string_view name) {
-  for (const CommandSpec& spec : command_table())
-    if (spec.name == name) return &spec;
+  for (const CommandSpec& entry : command_table())
+    if (entry.name == name) return &entry;
   return nullptr;
 }
 

@@ -38,9 +38,9 @@ std::string quoted_message(const char* message) {
   return out + "\"";
 }
 
-Reply run_handler(const CommandSpec& spec, AppHandle& app, const Payload& payload) {
+Reply run_handler(const CommandSpec& entry, AppHandle& app, const Payload& payload) {
   try {
-    return spec.handler(app, ArgReader(spec.name, payload));
+    return entry.handler(app, ArgReader(entry.name, payload));
   } catch (const ArgumentError& e) {
     return reply_error(e.text);
   }
@@ -55,13 +55,13 @@ std::string task_panic_text(uint64_t task_number, const char* message) {
 }
 
 bool invoke_handler(AppHandle& app, CommandCall call) {
-  const CommandSpec* spec = find_command(call.name);
-  if (!spec) return false;
+  const CommandSpec* entry = find_command(call.name);
+  if (!entry) return false;
 
-  if (spec->runs == Runs::main) {
+  if (entry->runs == Runs::main) {
     Reply reply;
     try {
-      reply = run_handler(*spec, app, call.payload);
+      reply = run_handler(*entry, app, call.payload);
     } catch (const std::exception& e) {
       // A fault inside a short command must not take the window down with it.
       reply = reply_error(e.what());
@@ -70,17 +70,17 @@ bool invoke_handler(AppHandle& app, CommandCall call) {
     return true;
   }
 
-  run_as_task(app, *spec, std::move(call));
+  run_as_task(app, *entry, std::move(call));
   return true;
 }
 
-void run_as_task(AppHandle& app, const CommandSpec& spec, CommandCall call) {
+void run_as_task(AppHandle& app, const CommandSpec& entry, CommandCall call) {
   // The whole call moves into the task; nothing is read before it runs.
   auto moved = std::make_shared<CommandCall>(std::move(call));
-  TaskRuntime::shared().spawn([&spec, &app, moved](uint64_t number) {
+  TaskRuntime::shared().spawn([&entry, &app, moved](uint64_t number) {
     Reply reply;
     try {
-      reply = run_handler(spec, app, moved->payload);
+      reply = run_handler(entry, app, moved->payload);
     } catch (const std::exception& e) {
       reply = reply_error(task_panic_text(number, e.what()));
     } catch (...) {

@@ -24,8 +24,8 @@ struct CommandSpec;
 
 // Starts a long command as a task of the shared runtime; its reply is sent
 // when the task ends. A body that throws replies the task failure text.
-// `spec` must outlive the task.
-void run_as_task(AppHandle& app, const CommandSpec& spec, CommandCall call);
+// `entry` must outlive the task.
+void run_as_task(AppHandle& app, const CommandSpec& entry, CommandCall call);
 
 // The failure text of a task whose body threw: "task <n> panicked with
 // message \"<text>\"", or "task <n> panicked" when there is no text.

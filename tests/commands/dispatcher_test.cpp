@@ -32,9 +32,9 @@ std::string missing(const std::string& key, const std::string& command) {
 TEST(Dispatcher, KnowsExactlyTheThirtyFiveNames) {
   std::set<std::string_view> names;
   size_t main_thread = 0;
-  for (const CommandSpec& spec : command_table()) {
-    names.insert(spec.name);
-    if (spec.runs == Runs::main) ++main_thread;
+  for (const CommandSpec& entry : command_table()) {
+    names.insert(entry.name);
+    if (entry.runs == Runs::main) ++main_thread;
   }
   EXPECT_EQ(names.size(), 35u);
   EXPECT_EQ(command_table().size(), 35u);
@@ -253,11 +253,11 @@ TEST(Dispatcher, ATaskThatThrowsRepliesItsFailureAndLeavesLocksUsable) {
   static const CommandSpec boom{"boom", Runs::task, throws_boom};
   static const CommandSpec quoted{"quoted", Runs::task, throws_quoted};
   static const CommandSpec bare{"bare", Runs::task, throws_nothing_textual};
-  auto run = [&](const CommandSpec& spec) {
+  auto run = [&](const CommandSpec& entry) {
     std::promise<Reply> promise;
     auto future = promise.get_future();
-    run_as_task(t.app, spec,
-                CommandCall{std::string(spec.name), Payload{JsonValue::parse("{}").value()},
+    run_as_task(t.app, entry,
+                CommandCall{std::string(entry.name), Payload{JsonValue::parse("{}").value()},
                             ReplyChannel([&](Reply r) { promise.set_value(std::move(r)); })});
     return future.get();
   };

@@ -123,12 +123,12 @@ std::vector<uint8_t> with_exif_app1(const std::vector<uint8_t>& jpeg, const std:
   return out;
 }
 
-std::vector<uint8_t> make_jpeg(const std::string& dir, uint32_t width, uint32_t height, const std::string& spec,
+std::vector<uint8_t> make_jpeg(const std::string& dir, uint32_t width, uint32_t height, const std::string& pattern,
                                const std::string& options) {
   static int counter = 0;
   const std::string path = dir + "/made-" + std::to_string(++counter) + ".jpg";
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  if (!run("convert -size " + size + " " + spec + " " + options + " -strip " + quote(path))) {
+  if (!run("convert -size " + size + " " + pattern + " " + options + " -strip " + quote(path))) {
     throw std::runtime_error("convert failed for " + path);
   }
   return text_bytes(read_file(path));

@@ -76,9 +76,9 @@ class TiffBuilder {
 // JPEG bytes: APP1 "Exif\0\0" + block inserted right after the SOI of jpeg.
 std::vector<uint8_t> with_exif_app1(const std::vector<uint8_t>& jpeg, const std::vector<uint8_t>& block);
 
-// A small real JPEG made by ImageMagick (`convert -size WxH <spec>`), read back.
+// A small real JPEG made by ImageMagick (`convert -size WxH <pattern>`), read back.
 std::vector<uint8_t> make_jpeg(const std::string& dir, uint32_t width, uint32_t height,
-                               const std::string& spec = "xc:gray", const std::string& options = "");
+                               const std::string& pattern = "xc:gray", const std::string& options = "");
 
 // The JPEG with the width and height of its frame header replaced.
 std::vector<uint8_t> forge_jpeg_size(std::vector<uint8_t> jpeg, uint16_t width, uint16_t height);

@@ -35,12 +35,12 @@ ScanHome::ScanHome() {
   env.set("XDG_CACHE_HOME", dir / "cache");
 }
 
-std::string ScanHome::photo(const std::string& relative, uint32_t width, uint32_t height, const std::string& spec,
+std::string ScanHome::photo(const std::string& relative, uint32_t width, uint32_t height, const std::string& pattern,
                             const std::string& options) const {
   const std::string path = photos() + "/" + relative;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  if (!run("convert -size " + size + " " + spec + " " + options + " " + quote(path)))
+  if (!run("convert -size " + size + " " + pattern + " " + options + " " + quote(path)))
     throw std::runtime_error("convert failed for " + path);
   return path;
 }

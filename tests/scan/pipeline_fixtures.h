@@ -19,8 +19,8 @@ struct ScanHome {
   std::string photos() const { return dir / "photos"; }
   std::string previews() const { return dir / "cache/com.vallix.app/previews"; }
   std::string cache_file() const { return dir / "cache/com.vallix.app/scans/cache.json"; }
-  // photos()/relative made by `convert -size WxH <spec> <options>`; returns its path.
-  std::string photo(const std::string& relative, uint32_t width, uint32_t height, const std::string& spec = "plasma:",
+  // photos()/relative made by `convert -size WxH <pattern> <options>`; returns its path.
+  std::string photo(const std::string& relative, uint32_t width, uint32_t height, const std::string& pattern = "plasma:",
                     const std::string& options = "") const;
 
   TempDir dir;
