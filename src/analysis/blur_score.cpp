@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/resample.h"
-#include "analysis/vector_kernel.h"
+#include "core/vector_kernel.h"
 
 namespace vallix {
 namespace {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "core/hex_text.h"
 #include "core/os_error.h"
 #include "core/path_text.h"
 
@@ -55,13 +56,7 @@ Expected<std::string> file_sha256(const std::string& path) {
   unsigned char digest[crypto_hash_sha256_BYTES];
   crypto_hash_sha256_final(&state, digest);
 
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text(2 * sizeof digest, '0');
-  for (size_t i = 0; i < sizeof digest; ++i) {
-    text[2 * i] = kHex[digest[i] >> 4];
-    text[2 * i + 1] = kHex[digest[i] & 0x0F];
-  }
-  return text;
+  return hex_text(digest, sizeof digest);
 }
 
 }  // namespace vallix

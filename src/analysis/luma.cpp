@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "analysis/vector_kernel.h"
+#include "core/vector_kernel.h"
 
 namespace vallix::badshot {
 namespace {

@@ -17,7 +17,7 @@
 #include "analysis/luma.h"
 #include "analysis/resample.h"
 #include "analysis/saturating_cast.h"
-#include "analysis/vector_kernel.h"
+#include "core/vector_kernel.h"
 
 namespace vallix {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "analysis/saturating_cast.h"
-#include "analysis/vector_kernel.h"
+#include "core/vector_kernel.h"
 
 namespace vallix::resample {
 namespace {
@@ -59,6 +59,22 @@ VALLIX_VECTOR_KERNEL void accumulate_row(float* out, const uint16_t* in, size_t 
 }
 VALLIX_VECTOR_KERNEL void accumulate_row(float* out, const float* in, size_t n, float w) {
   for (size_t v = 0; v < n; ++v) out[v] += in[v] * w;
+}
+// Four consecutive terms at once: out[v] = (((out[v] + in0 x w0) + in1 x w1)
+// + in2 x w2) + in3 x w3, the very additions of four accumulate_row calls in
+// the same order, with one load and store of out[v] instead of four.
+template <class T>
+VALLIX_VECTOR_KERNEL void accumulate_rows4(float* out, const T* in0, const T* in1, const T* in2, const T* in3,
+                                           size_t n, const float* w) {
+  const float w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3];
+  for (size_t v = 0; v < n; ++v) {
+    float acc = out[v];
+    acc = acc + static_cast<float>(in0[v]) * w0;
+    acc = acc + static_cast<float>(in1[v]) * w1;
+    acc = acc + static_cast<float>(in2[v]) * w2;
+    acc = acc + static_cast<float>(in3[v]) * w3;
+    out[v] = acc;
+  }
 }
 // out[v] = (in[v] as f32) x w: the first term of an integer source's sum.
 VALLIX_VECTOR_KERNEL void start_row(float* out, const uint8_t* in, size_t n, float w) {
@@ -106,16 +122,27 @@ class VerticalPass {
     constexpr size_t kChunk = 4096;
     for (size_t v0 = 0; v0 < row_values_; v0 += kChunk) {
       const size_t length = std::min(kChunk, row_values_ - v0);
+      // Each output row takes its terms after the first four at a time in one
+      // fused step (groups counted from its own window's start), and the
+      // remaining one to three one by one: still in ascending order. A group
+      // reads three rows ahead, which the chunk keeps in cache.
+      constexpr uint64_t kStart = std::is_floating_point_v<T> ? 0 : 1;
       for (uint64_t j = begin; j < end; ++j) {
         const T* in = source_ + j * row_values_ + v0;
         for (uint32_t i = 0; i < n; ++i) {
-          if (j < firsts_[i] || j >= firsts_[i] + windows_[i].size()) continue;
-          const uint64_t k = j - firsts_[i];
+          const uint64_t first = firsts_[i];
+          const uint64_t size = windows_[i].size();
+          if (j < first || j >= first + size) continue;
+          const uint64_t k = j - first;
           float* out = rows + i * row_values_ + v0;
-          if constexpr (std::is_floating_point_v<T>) {
-            accumulate_row(out, in, length, windows_[i][k]);
-          } else if (k == 0) {
-            start_row(out, in, length, windows_[i][k]);
+          const uint64_t fused_end = size > kStart ? kStart + (size - kStart) / 4 * 4 : kStart;
+          if (k < kStart) {
+            if constexpr (!std::is_floating_point_v<T>) start_row(out, in, length, windows_[i][k]);
+          } else if (k < fused_end) {
+            if ((k - kStart) % 4 == 0) {
+              accumulate_rows4(out, in, in + row_values_, in + 2 * row_values_, in + 3 * row_values_, length,
+                               windows_[i].data() + k);
+            }
           } else {
             accumulate_row(out, in, length, windows_[i][k]);
           }
@@ -166,65 +193,81 @@ ColumnPlan plan_columns(uint32_t source_width, uint32_t target_width, bool padde
   return plan;
 }
 
-// Horizontal pass over R intermediate rows: target sample (r, x, ch) = sum
-// over the window of column x, in ascending order, of weight x
-// intermediate[r][(first + k) x C + ch], starting from 0, then clamped and
-// rounded. Each sum is a chain of dependent additions; taking R x C of them
-// side by side gives the processor independent work while one waits.
-template <class T, uint32_t C, uint32_t R>
-void horizontal_rows(const ColumnPlan& plan, const float* rows, size_t row_values, uint32_t target_width, T* target) {
-  const size_t target_row = size_t{target_width} * C;
-  for (uint32_t x = 0; x < target_width; ++x) {
-    const float* w = plan.weights.data() + x * plan.taps;
-    const float* column = rows + plan.first[x] * C;
-    const uint32_t count = plan.counts[x];
-    float acc[R][C];
-    for (uint32_t i = 0; i < R; ++i) {
-      for (uint32_t ch = 0; ch < C; ++ch) acc[i][ch] = 0.0f;
-    }
-    for (uint32_t k = 0; k < count; ++k) {
-      for (uint32_t i = 0; i < R; ++i) {
-        for (uint32_t ch = 0; ch < C; ++ch) acc[i][ch] = acc[i][ch] + w[k] * column[i * row_values + k * C + ch];
-      }
-    }
-    for (uint32_t i = 0; i < R; ++i) {
-      T* out = target + i * target_row + size_t{x} * C;
-      for (uint32_t ch = 0; ch < C; ++ch) out[ch] = finish_sample(acc[i][ch], static_cast<T*>(nullptr));
-    }
+// Output rows filtered per strip: the strip's intermediate rows stay in the
+// processor's cache between the two passes (a full-width intermediate of a
+// large photo would not), and its buffers are reused for the next strip.
+constexpr uint32_t kStripRows = 16;
+
+// Lays the strip's n intermediate rows out column-wise: value v of row i goes
+// to lanes[v x kStripRows + i], so that the horizontal pass finds the same
+// value of all the strip's rows side by side.
+void transpose_strip(const float* rows, size_t row_values, uint32_t n, float* lanes) {
+  for (size_t v = 0; v < row_values; ++v) {
+    for (uint32_t i = 0; i < n; ++i) lanes[v * kStripRows + i] = rows[i * row_values + v];
   }
 }
 
-// Output rows filtered per strip: the strip's intermediate rows stay in the
-// processor's cache between the two passes (a full-width intermediate of a
-// large photo would not), and its buffer is reused for the next strip.
-constexpr uint32_t kStripRows = 16;
+// Horizontal pass over one strip: target sample (r, x, ch) = sum over the
+// window of column x, in ascending order, of weight x intermediate[r][(first
+// + k) x C + ch], starting from 0, then clamped and rounded. Each sum is a
+// chain of dependent additions of its own; the strip's rows are taken side by
+// side, one vector lane per row, which keeps every chain's order as it is.
+// Eight f32 lanes; each lane's arithmetic is the plain IEEE operation of one
+// value (no contraction), only done eight at a time.
+using Lanes = float __attribute__((vector_size(32)));
+constexpr uint32_t kLaneGroups = kStripRows / 8;
+
+template <class T, uint32_t C>
+VALLIX_VECTOR_KERNEL void horizontal_strip(const ColumnPlan& plan, const float* lanes, uint32_t n,
+                                           uint32_t target_width, T* target) {
+  const size_t target_row = size_t{target_width} * C;
+  for (uint32_t x = 0; x < target_width; ++x) {
+    const float* w = plan.weights.data() + x * plan.taps;
+    const float* column = lanes + plan.first[x] * C * kStripRows;
+    const uint32_t count = plan.counts[x];
+    Lanes acc[C][kLaneGroups];
+    for (uint32_t ch = 0; ch < C; ++ch) {
+      for (uint32_t g = 0; g < kLaneGroups; ++g) acc[ch][g] = Lanes{};
+    }
+    for (uint32_t k = 0; k < count; ++k) {
+      const float wk = w[k];
+      const float* values = column + size_t{k} * C * kStripRows;
+      for (uint32_t ch = 0; ch < C; ++ch) {
+        for (uint32_t g = 0; g < kLaneGroups; ++g) {
+          Lanes v;
+          __builtin_memcpy(&v, values + ch * kStripRows + g * 8, sizeof v);
+          acc[ch][g] = acc[ch][g] + wk * v;
+        }
+      }
+    }
+    float sums[C][kStripRows];
+    __builtin_memcpy(sums, acc, sizeof sums);
+    for (uint32_t i = 0; i < n; ++i) {
+      T* out = target + i * target_row + size_t{x} * C;
+      for (uint32_t ch = 0; ch < C; ++ch) out[ch] = finish_sample(sums[ch][i], static_cast<T*>(nullptr));
+    }
+  }
+}
 
 // Filters a source with at least one pixel into a target with at least one
 // pixel. C is the number of interleaved channels.
 template <class T, uint32_t C>
 void filter(const T* source, uint32_t source_width, uint32_t source_height, T* target, uint32_t target_width,
             uint32_t target_height) {
-  constexpr uint32_t kRows = C >= 4 ? 1 : 4 / C;  // rows per horizontal step
-  static_assert(kStripRows % kRows == 0);
   const ColumnPlan plan = plan_columns(source_width, target_width, !std::is_floating_point_v<T>);
   const size_t row_values = size_t{source_width} * C;
   const size_t target_row = size_t{target_width} * C;
-  // Zero-filled once: the padded windows of the strip's last row read up to
-  // taps x C values beyond it, which must be finite.
-  std::vector<float> strip(row_values * kStripRows + plan.taps * C, 0.0f);
+  std::vector<float> strip(row_values * kStripRows);
+  // Zero-filled once: the padded windows of the last columns read up to
+  // taps x C values beyond the row, which must be finite. The lanes of rows
+  // past a short last strip keep earlier rows' values, computed but unused.
+  std::vector<float> lanes((row_values + plan.taps * C) * kStripRows, 0.0f);
   VerticalPass<T> vertical(source, row_values, source_height, target_height);
   for (uint32_t r0 = 0; r0 < target_height; r0 += kStripRows) {
     const uint32_t n = std::min(kStripRows, target_height - r0);
     vertical.strip(r0, n, strip.data());
-    uint32_t i = 0;
-    for (; i + kRows <= n; i += kRows) {
-      horizontal_rows<T, C, kRows>(plan, strip.data() + i * row_values, row_values, target_width,
-                                   target + (r0 + i) * target_row);
-    }
-    for (; i < n; ++i) {
-      horizontal_rows<T, C, 1>(plan, strip.data() + i * row_values, row_values, target_width,
-                               target + (r0 + i) * target_row);
-    }
+    transpose_strip(strip.data(), row_values, n, lanes.data());
+    horizontal_strip<T, C>(plan, lanes.data(), n, target_width, target + r0 * target_row);
   }
 }
 

@@ -47,6 +47,10 @@ OrtSession* create_session(const OrtApi& api, OrtEnv* env, const std::vector<cha
   OrtSession* session = nullptr;
   bool ok = ort_ok(api, api.SetIntraOpNumThreads(options, static_cast<int>(intra_op_threads))) &&
             ort_ok(api, api.SetInterOpNumThreads(options, 1)) &&
+            // The runtime's own threads would otherwise spin between runs,
+            // taking whole cores from the scan's workers that feed them.
+            ort_ok(api, api.AddSessionConfigEntry(options, "session.intra_op.allow_spinning", "0")) &&
+            ort_ok(api, api.AddSessionConfigEntry(options, "session.inter_op.allow_spinning", "0")) &&
             ort_ok(api, api.CreateSessionFromArray(env, bytes.data(), bytes.size(), options, &session));
   api.ReleaseSessionOptions(options);
   return ok ? session : nullptr;

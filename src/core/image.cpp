@@ -2,10 +2,22 @@
 #include "core/image.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstring>
+
+#include "core/vector_kernel.h"
 
 namespace vallix {
 namespace {
+
+// Rounds 0 <= v < 2^23 to the nearest integer, halves away from zero: the
+// same value std::round gives. The fraction v - trunc(v) is exact in f32 at
+// this magnitude, so comparing it with 0.5 never misjudges a value just below
+// a half (which v + 0.5 would round up). Unlike std::round it is no library
+// call, so the pixel loops around it vectorise.
+inline uint32_t round_non_negative(float v) {
+  const auto whole = static_cast<uint32_t>(v);
+  return whole + (v - static_cast<float>(whole) >= 0.5f ? 1u : 0u);
+}
 
 uint8_t from16(uint16_t v) { return static_cast<uint8_t>((uint32_t{v} * 255 + 32767) / 65535); }
 
@@ -14,7 +26,22 @@ uint8_t from16(uint16_t v) { return static_cast<uint8_t>((uint32_t{v} * 255 + 32
 uint8_t from_float(float v) {
   if (!(v < 1.0f)) return 255;
   if (!(v > 0.0f)) return 0;
-  return static_cast<uint8_t>(std::round(v * 255.0f));
+  return static_cast<uint8_t>(round_non_negative(v * 255.0f));
+}
+
+// Rec. 709 luma of an 8-bit pixel: f32 products summed left to right, rounded
+// half away from zero, capped at 255 (the f32 sum for white is a hair above).
+inline uint8_t weigh_luma(uint8_t r, uint8_t g, uint8_t b) {
+  const float l = 0.2126f * static_cast<float>(r) + 0.7152f * static_cast<float>(g) + 0.0722f * static_cast<float>(b);
+  return static_cast<uint8_t>(std::min(255u, round_non_negative(l)));
+}
+
+// The common cases, one loop each so that they vectorise: 8-bit RGB and RGBA.
+VALLIX_VECTOR_KERNEL void luma_of_rgb8(const uint8_t* in, uint8_t* out, size_t pixels) {
+  for (size_t i = 0; i < pixels; ++i) out[i] = weigh_luma(in[3 * i], in[3 * i + 1], in[3 * i + 2]);
+}
+VALLIX_VECTOR_KERNEL void luma_of_rgba8(const uint8_t* in, uint8_t* out, size_t pixels) {
+  for (size_t i = 0; i < pixels; ++i) out[i] = weigh_luma(in[4 * i], in[4 * i + 1], in[4 * i + 2]);
 }
 
 // Calls put(pixel_index, r, g, b) for each pixel, in 8-bit.
@@ -58,6 +85,7 @@ DecodedImage DecodedImage::zeroed(uint32_t width, uint32_t height, PixelLayout l
 }
 
 Rgb8Image to_rgb8(const DecodedImage& image) {
+  if (image.layout == PixelLayout::Rgb8) return Rgb8Image{image.width, image.height, image.u8()};
   Rgb8Image out{image.width, image.height, {}};
   out.pixels.resize(size_t{image.width} * image.height * 3);
   uint8_t* dst = out.pixels.data();
@@ -80,14 +108,18 @@ LumaImage to_luma8(const DecodedImage& image) {
   LumaImage out{image.width, image.height, {}};
   out.pixels.resize(size_t{image.width} * image.height);
   uint8_t* dst = out.pixels.data();
-  if (image.channels() <= 2) {
+  const size_t pixels = out.pixels.size();
+  if (image.layout == PixelLayout::Luma8) {
+    if (pixels > 0) std::memcpy(dst, image.u8().data(), pixels);
+  } else if (image.layout == PixelLayout::Rgb8) {
+    luma_of_rgb8(image.u8().data(), dst, pixels);
+  } else if (image.layout == PixelLayout::Rgba8) {
+    luma_of_rgba8(image.u8().data(), dst, pixels);
+  } else if (image.channels() <= 2) {
     each_rgb8(image, [dst](size_t i, uint8_t l, uint8_t, uint8_t) { dst[i] = l; });
-    return out;
+  } else {
+    each_rgb8(image, [dst](size_t i, uint8_t r, uint8_t g, uint8_t b) { dst[i] = weigh_luma(r, g, b); });
   }
-  each_rgb8(image, [dst](size_t i, uint8_t r, uint8_t g, uint8_t b) {
-    float l = 0.2126f * static_cast<float>(r) + 0.7152f * static_cast<float>(g) + 0.0722f * static_cast<float>(b);
-    dst[i] = static_cast<uint8_t>(std::min(255.0f, std::round(l)));
-  });
   return out;
 }
 

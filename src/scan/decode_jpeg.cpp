@@ -13,25 +13,10 @@
 #include <jerror.h>
 
 #include "scan/decode_limits.h"
+#include "scan/jpeg_error.h"
 
 namespace vallix {
 namespace {
-
-struct ErrorManager {
-  jpeg_error_mgr pub;
-  std::jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void on_error(j_common_ptr cinfo) {
-  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-  (*cinfo->err->format_message)(cinfo, err->message);
-  std::longjmp(err->jump, 1);
-}
-
-// Corrupt-data warnings are not fatal: the decoder fills what it cannot read,
-// as viewers do. Nothing is printed.
-void on_message(j_common_ptr, int) {}
 
 // Source manager over an open file, 8 KiB at a time.
 struct FileSourceManager {
@@ -92,7 +77,7 @@ uint8_t mul255(unsigned a, unsigned b) { return static_cast<uint8_t>((a * b + 12
 // source. Returns false with state->error on failure. Only `state` (in the
 // caller's frame) is changed.
 template <class Attach>
-bool run_decode(jpeg_decompress_struct* cinfo, ErrorManager* err, Attach& attach, DecodeState* state,
+bool run_decode(jpeg_decompress_struct* cinfo, JpegErrorManager* err, Attach& attach, DecodeState* state,
                 bool want_icc, bool header_only) {
   if (setjmp(err->jump)) {
     state->error = std::string("format error decoding JPEG: ") + err->message;
@@ -152,11 +137,8 @@ bool run_decode(jpeg_decompress_struct* cinfo, ErrorManager* err, Attach& attach
 template <class Attach>
 bool decode_with(Attach attach, DecodeState* state, bool want_icc, bool header_only) {
   jpeg_decompress_struct cinfo;
-  ErrorManager err;
-  cinfo.err = jpeg_std_error(&err.pub);
-  err.pub.error_exit = on_error;
-  err.pub.emit_message = on_message;
-  err.message[0] = '\0';
+  JpegErrorManager err;
+  cinfo.err = install_jpeg_errors(err);
   jpeg_create_decompress(&cinfo);
   // libjpeg's own working memory (progressive coefficient buffers) stays
   // within the same limit.

@@ -10,36 +10,19 @@
 
 #include <jpeglib.h>
 
+#include "scan/jpeg_error.h"
+
 namespace vallix {
-namespace {
-
-struct ErrorManager {
-  jpeg_error_mgr pub;
-  std::jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void on_error(j_common_ptr cinfo) {
-  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-  (*cinfo->err->format_message)(cinfo, err->message);
-  std::longjmp(err->jump, 1);
-}
-
-void on_message(j_common_ptr, int) {}
-
-}  // namespace
 
 Expected<std::vector<uint8_t>> encode_jpeg(const Rgb8Image& image, int quality) {
   jpeg_compress_struct cinfo{};
-  ErrorManager err{};
+  JpegErrorManager err{};
   unsigned char* buffer = nullptr;
   unsigned long length = 0;
   std::vector<JSAMPROW> rows;
   std::vector<uint8_t> out;
 
-  cinfo.err = jpeg_std_error(&err.pub);
-  err.pub.error_exit = on_error;
-  err.pub.emit_message = on_message;
+  cinfo.err = install_jpeg_errors(err);
   if (setjmp(err.jump)) {
     jpeg_destroy_compress(&cinfo);
     std::free(buffer);

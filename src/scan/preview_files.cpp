@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "core/hex_text.h"
 #include "core/os_error.h"
 #include "core/path_text.h"
 #include "core/paths.h"
@@ -24,13 +25,7 @@ std::string sha256_hex(std::string_view text) {
   (void)sodium_ready;
   unsigned char digest[crypto_hash_sha256_BYTES];
   crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex(2 * sizeof digest, '0');
-  for (size_t i = 0; i < sizeof digest; ++i) {
-    hex[2 * i] = kHex[digest[i] >> 4];
-    hex[2 * i + 1] = kHex[digest[i] & 0x0F];
-  }
-  return hex;
+  return hex_text(digest, sizeof digest);
 }
 
 Expected<void> write_all(int fd, std::span<const uint8_t> bytes) {
