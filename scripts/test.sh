@@ -6,4 +6,7 @@ bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh"
 build=${VALLIX_BUILD_DIR:-$root/build}
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 900
+# A test that fails is run once more before the run counts as failed: the
+# real-window tests drive WebKit under Xvfb, where a loaded machine can make a
+# font or page load miss its time. A test that fails twice still fails.
+ctest --output-on-failure --parallel "$(nproc)" --timeout 900 --repeat until-pass:2

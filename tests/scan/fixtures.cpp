@@ -128,7 +128,9 @@ std::vector<uint8_t> make_jpeg(const std::string& dir, uint32_t width, uint32_t 
   static int counter = 0;
   const std::string path = dir + "/made-" + std::to_string(++counter) + ".jpg";
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  if (!run("convert -size " + size + " " + pattern + " " + options + " -strip " + quote(path))) {
+  // Random patterns ("plasma:") are seeded, so every run draws the same pictures.
+  if (!run("convert -seed " + std::to_string(counter) + " -size " + size + " " + pattern + " " + options + " -strip " +
+           quote(path))) {
     throw std::runtime_error("convert failed for " + path);
   }
   return text_bytes(read_file(path));

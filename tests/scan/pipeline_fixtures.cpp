@@ -40,7 +40,11 @@ std::string ScanHome::photo(const std::string& relative, uint32_t width, uint32_
   const std::string path = photos() + "/" + relative;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  if (!run("convert -size " + size + " " + pattern + " " + options + " " + quote(path)))
+  // Random patterns ("plasma:") are seeded from the name, so every run draws the same pictures.
+  uint32_t seed = 2166136261u;
+  for (unsigned char c : relative) seed = (seed ^ c) * 16777619u;
+  if (!run("convert -seed " + std::to_string(seed % 100000) + " -size " + size + " " + pattern + " " + options + " " +
+           quote(path)))
     throw std::runtime_error("convert failed for " + path);
   return path;
 }
