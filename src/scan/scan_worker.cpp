@@ -6,12 +6,14 @@
 #include <future>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "analysis/difference_hash.h"
 #include "analysis/dominant_colour.h"
 #include "analysis/face_measurements.h"
 #include "analysis/file_digest.h"
+#include "core/dispose_later.h"
 #include "core/path_text.h"
 #include "scan/decode_image.h"
 #include "scan/library_packages.h"
@@ -98,7 +100,7 @@ Expected<uint64_t> scan_worker(AppHandle& app, std::span<const std::string> root
   // and phase 1 runs: none of these needs the others.
   auto loading_cache = std::async(std::launch::async, [&] { return load_scan_cache(cache_path); });
   auto loading_models = std::async(std::launch::async, [&] { return locate_face_models(app); });
-  const std::vector<std::string> files = walk_roots(roots);
+  std::vector<std::string> files = walk_roots(roots);
 
   const size_t n = files.size();
   // Every file is stored locally on this platform: nothing is offline.
@@ -153,7 +155,11 @@ Expected<uint64_t> scan_worker(AppHandle& app, std::span<const std::string> root
     parallel_each(n, [&](size_t i) {
       if (stopped()) return;
       const std::string& path = files[i];
-      const std::string key = lossy_path_text(path);
+      // Almost every path is UTF-8 already and is its own text: no copy.
+      std::string lossy_key;
+      const bool valid_text = is_valid_utf8(path);
+      if (!valid_text) lossy_key = lossy_path_text(path);
+      const std::string& key = valid_text ? path : lossy_key;
       CachedFile* cached = stamps[i] ? cache.find_fresh(key, *stamps[i]) : nullptr;
       if (cached && previews_present(cached->record, key)) {
         meter.advance();
@@ -200,17 +206,27 @@ Expected<uint64_t> scan_worker(AppHandle& app, std::span<const std::string> root
   }
   if (stopped()) return fail(kCancelled);
 
+  // What the scan no longer needs is freed off the reply's path: the
+  // loaded cache (one entry per file ever scanned), the emptied results and
+  // the walked paths are each thousands of heap blocks.
+  dispose_later(std::move(cache));
+  dispose_later(std::move(results));
+  std::vector<Record> previous;
   {
     auto state = app.scan_state.lock();
     // Checked again under the lock: of two scans that finish together, only
     // the newest commits.
     if (stopped()) return fail(kCancelled);
-    state->records = std::move(records);
+    previous = std::exchange(state->records, std::move(records));
     state->content_results.clear();
     state->content_index.clear();
     state->trashed.clear();
     state->roots.assign(roots.begin(), roots.end());
   }
+  // The previous records are freed neither under the lock nor before the
+  // reply; nothing refers into them once they left the state.
+  dispose_later(std::move(previous));
+  dispose_later(std::move(files));
   return static_cast<uint64_t>(n);
 }
 
