@@ -2,10 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -122,12 +122,20 @@ Expected<uint64_t> scan_worker(AppHandle& app, std::span<const std::string> root
   });
 
   // Phase 1: only files whose size another file shares can be exact copies.
-  std::unordered_map<uint64_t, uint32_t> size_counts;
-  size_counts.reserve(n);
-  for (uint64_t size : sizes) ++size_counts[size];
+  // The shared sizes are found in a sorted copy: no map node per file.
+  std::vector<uint64_t> shared_sizes;
+  {
+    std::vector<uint64_t> sorted = sizes;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t k = 1; k < sorted.size(); ++k)
+      if (sorted[k] == sorted[k - 1] && (shared_sizes.empty() || shared_sizes.back() != sorted[k]))
+        shared_sizes.push_back(sorted[k]);
+  }
   std::vector<size_t> to_digest;
-  for (size_t i = 0; i < n; ++i)
-    if (size_counts[sizes[i]] > 1) to_digest.push_back(i);
+  if (!shared_sizes.empty()) {
+    for (size_t i = 0; i < n; ++i)
+      if (std::binary_search(shared_sizes.begin(), shared_sizes.end(), sizes[i])) to_digest.push_back(i);
+  }
 
   // Digests by file position rather than by path text: two files whose names
   // differ only in bytes that are not UTF-8 have the same text, and must not

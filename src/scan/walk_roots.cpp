@@ -44,11 +44,18 @@ std::vector<std::string> walk_roots(std::span<const std::string> roots) {
   // walked file's canonical form is its root's canonical form followed by the
   // same names: one canonicalisation per root instead of one per file (which
   // would resolve every folder on the way again, file after file).
+  //
+  // One walk lists every file once under a distinct path, so a single root
+  // has nothing to drop and needs no set of keys.
+  if (roots.size() == 1) return walk_filter(roots.front());
   std::vector<std::string> kept;
   std::unordered_set<std::string> seen;
   for (const std::string& root : roots) {
     const auto canonical_root = canonical_path(root);
-    for (std::string& path : walk_filter(root)) {
+    std::vector<std::string> walked = walk_filter(root);
+    seen.reserve(seen.size() + walked.size());
+    kept.reserve(kept.size() + walked.size());
+    for (std::string& path : walked) {
       std::string key;
       if (canonical_root) {
         std::string_view below = std::string_view(path).substr(root.size());
