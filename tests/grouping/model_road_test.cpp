@@ -63,17 +63,6 @@ RegroupPasses counting_passes(std::atomic<int>& runs) {
   return passes;
 }
 
-std::vector<uint64_t> done_values(const TestApp& t) {
-  std::vector<uint64_t> done;
-  for (const auto& [name, payload] : t.events.events()) {
-    EXPECT_EQ(name, "scan-progress");
-    const auto v = JsonValue::parse(payload);
-    EXPECT_EQ(*v->find("phase")->to_u64(), 3u) << payload;
-    done.push_back(*v->find("done")->to_u64());
-  }
-  return done;
-}
-
 // A 32 x 32 thumbnail of sixteen cells of random colours.
 Rgb8Image cells(std::mt19937& rng) {
   Rgb8Image image{32, 32, std::vector<uint8_t>(32 * 32 * 3)};
@@ -103,7 +92,7 @@ TEST(ModelRoad, EmbeddingProgressAndTheCache) {
 
   regroup_worker(t.app, 10, std::nullopt, false, counting_passes(runs));
   EXPECT_EQ(runs, 250);
-  const auto done = done_values(t);
+  const auto done = testing::progress_done_values(t, 3);
   ASSERT_FALSE(done.empty());
   for (uint64_t step : {100u, 200u, 250u}) EXPECT_NE(std::find(done.begin(), done.end(), step), done.end()) << step;
   EXPECT_EQ(std::count(done.begin(), done.end(), 0u), 0);  // nothing at the start

@@ -58,17 +58,6 @@ std::vector<Record> similar_photos(size_t n) {
   return out;
 }
 
-std::vector<uint64_t> progress_done(const TestApp& t) {
-  std::vector<uint64_t> done;
-  for (const auto& [name, payload] : t.events.events()) {
-    EXPECT_EQ(name, "scan-progress");
-    const auto v = JsonValue::parse(payload);
-    done.push_back(*v->find("done")->to_u64());
-    EXPECT_EQ(*v->find("phase")->to_u64(), 3u);
-  }
-  return done;
-}
-
 TEST(RegroupWorker, RoadsCallTheirPasses) {
   TestApp t;
   t.app.scan_state.lock()->records = similar_photos(2);
@@ -96,7 +85,7 @@ TEST(RegroupWorker, EmbedsEachMemberOnceForTheLifeOfTheCache) {
 
   const RegroupResult first = regroup_worker(t.app, 10, std::nullopt, false, road.passes(true));
   EXPECT_EQ(road.model.calls, 250u);
-  const std::vector<uint64_t> done = progress_done(t);
+  const std::vector<uint64_t> done = testing::progress_done_values(t, 3);
   for (uint64_t must : {100u, 200u, 250u}) EXPECT_NE(std::find(done.begin(), done.end(), must), done.end()) << must;
   EXPECT_EQ(done.back(), 250u);
   EXPECT_EQ(t.app.scan_state.lock()->embedding_cache.size(), 249u);

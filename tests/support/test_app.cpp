@@ -5,7 +5,10 @@
 #include <stdexcept>
 
 #include "commands/dispatch.h"
+#include "core/json/json_value.h"
 #include "core/json/json_writer.h"
+
+#include <gtest/gtest.h>
 
 namespace vallix::testing {
 
@@ -51,6 +54,17 @@ Reply TestApp::call(const std::string& name, std::string_view args_json, std::ch
   if (!slot->done.wait_for(lock, timeout, [&] { return slot->reply.has_value(); }))
     throw std::runtime_error("no reply from " + name);
   return *slot->reply;
+}
+
+std::vector<uint64_t> progress_done_values(const TestApp& t, uint64_t phase) {
+  std::vector<uint64_t> done;
+  for (const auto& [name, payload] : t.events.events()) {
+    EXPECT_EQ(name, "scan-progress");
+    const auto v = JsonValue::parse(payload);
+    EXPECT_EQ(*v->find("phase")->to_u64(), phase) << payload;
+    done.push_back(*v->find("done")->to_u64());
+  }
+  return done;
 }
 
 std::string error_json(const std::string& text) { return json_string(text); }

@@ -46,6 +46,10 @@ struct TestApp {
   AppHandle app;
 };
 
+// The "done" values of the recorded "scan-progress" events, in order; every
+// recorded event must be one of phase `phase`.
+std::vector<uint64_t> progress_done_values(const TestApp& t, uint64_t phase);
+
 // The JSON string `text` as the page would see an error text.
 std::string error_json(const std::string& text);
 
