@@ -26,14 +26,11 @@ std::vector<EmbeddingWork> photos_without_embedding(const std::vector<Record>& r
   return work;
 }
 
-void emit_grouping_progress(const AppHandle& app, uint64_t done, uint64_t total) {
-  (void)emit_progress_event(app, kScanProgressEvent, ScanProgress{done, total, 3});
-}
-
 void embed_all(ImageEmbedder& model, const std::vector<Record>& records, const std::vector<EmbeddingWork>& work,
                const AppHandle& app, EmbeddingCache& cache) {
   if (work.empty()) return;
   ProgressClock clock;
+  const ProgressReporter report(app, clock);
   std::atomic<uint64_t> done{0};
   const uint64_t total = work.size();
   std::vector<std::optional<std::vector<float>>> results(work.size());
@@ -41,7 +38,7 @@ void embed_all(ImageEmbedder& model, const std::vector<Record>& records, const s
     tbb::parallel_for(size_t{0}, work.size(), [&](size_t i) {
       results[i] = model.embed(std::string(work[i].image), 0);
       const uint64_t now_done = done.fetch_add(1) + 1;
-      if (progress_due(clock, now_done, total)) emit_grouping_progress(app, now_done, total);
+      report(now_done, total);
     });
   });
   for (size_t i = 0; i < work.size(); ++i)

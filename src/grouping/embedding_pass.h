@@ -35,9 +35,6 @@ std::vector<EmbeddingWork> photos_without_embedding(const std::vector<Record>& r
 void embed_all(ImageEmbedder& model, const std::vector<Record>& records, const std::vector<EmbeddingWork>& work,
                const AppHandle& app, EmbeddingCache& cache);
 
-// Sends {done, total, 3} on "scan-progress" now; a failure to send is ignored.
-void emit_grouping_progress(const AppHandle& app, uint64_t done, uint64_t total);
-
 // Turned embeddings for verification: each (position, turns) is computed at
 // most once per call, failures included. Never stored in the cache.
 class TurnedEmbeddings {

@@ -10,6 +10,7 @@
 #include "grouping/keep_order.h"
 #include "scan/decode_for_edit.h"
 #include "scan/image_size_probe.h"
+#include "scan/progress.h"
 
 namespace vallix {
 namespace {
@@ -93,7 +94,7 @@ void pixels_pass(const PixelsPassInput& input, const GreyReader& read) {
     PixelBudget budget(kPixelBudget);
     const std::vector<PixelVerdict> verdicts =
         pixels_verdicts(records, pairs, read, budget, [&](uint64_t done, uint64_t total) {
-          if (progress_due(input.clock, done, total)) emit_grouping_progress(input.app, done, total);
+          ProgressReporter(input.app, input.clock)(done, total);
         });
     for (size_t i = 0; i < pairs.size(); ++i) {
       const Record& kept = records[pairs[i].kept];

@@ -59,7 +59,7 @@ Expected<void> emit_progress_event(const AppHandle& app, std::string_view name, 
 
 void ProgressReporter::operator()(uint64_t done, uint64_t total) const {
   if (progress_due(clock_, done, total))
-    (void)emit_progress_event(app_, kScanProgressEvent, ScanProgress{done, total, 3});
+    (void)emit_progress_event(app_, kScanProgressEvent, ScanProgress{done, total, phase_});
 }
 
 }  // namespace vallix

@@ -57,16 +57,19 @@ bool is_valid_event_name(std::string_view name);
 Expected<void> emit_event(const AppHandle& app, std::string_view name, std::string payload_json);
 Expected<void> emit_progress_event(const AppHandle& app, std::string_view name, const ScanProgress& progress);
 
-// The phase-3 reporter that grouping lends to its passes: sends "scan-progress"
-// when its clock says the event is due. Safe to call from several threads.
+// Sends "scan-progress" for `phase` when its clock says the event is due:
+// the reporter grouping lends to its passes (phase 3) and the scan's passes
+// use. Safe to call from several threads.
 class ProgressReporter {
  public:
-  ProgressReporter(const AppHandle& app, ProgressClock& clock) : app_(app), clock_(clock) {}
+  ProgressReporter(const AppHandle& app, ProgressClock& clock, uint8_t phase = 3)
+      : app_(app), clock_(clock), phase_(phase) {}
   void operator()(uint64_t done, uint64_t total) const;
 
  private:
   const AppHandle& app_;
   ProgressClock& clock_;
+  uint8_t phase_;
 };
 
 }  // namespace vallix

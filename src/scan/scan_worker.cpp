@@ -35,10 +35,7 @@ struct PhaseMeter {
     (void)emit_progress_event(app, kScanProgressEvent, ScanProgress{0, total, phase});
   }
 
-  void advance() {
-    const uint64_t now = done.fetch_add(1, std::memory_order_relaxed) + 1;
-    if (progress_due(clock, now, total)) (void)emit_progress_event(app, kScanProgressEvent, ScanProgress{now, total, phase});
-  }
+  void advance() { ProgressReporter(app, clock, phase)(done.fetch_add(1, std::memory_order_relaxed) + 1, total); }
 
   const AppHandle& app;
   const uint8_t phase;
