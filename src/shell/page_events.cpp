@@ -3,18 +3,13 @@
 #include <glib.h>
 
 #include "core/json/json_writer.h"
+#include "scan/progress.h"
 
 namespace vallix {
 
 bool page_event_name_ok(std::string_view name) {
-  if (name.empty() || !g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr)) return false;
-  const char* end = name.data() + name.size();
-  for (const char* p = name.data(); p < end; p = g_utf8_next_char(p)) {
-    gunichar c = g_utf8_get_char(p);
-    if (c == '-' || c == '/' || c == ':' || c == '_') continue;
-    if (!g_unichar_isalnum(c)) return false;
-  }
-  return true;
+  // The core's rule for event names, and no event without a name.
+  return !name.empty() && is_valid_event_name(name);
 }
 
 std::string page_event_script(const std::vector<PageEvent>& events) {
