@@ -91,15 +91,15 @@ void run_as_task(AppHandle& app, const CommandSpec& entry, CommandCall call) {
 }
 
 void dispatch(AppHandle& app, std::string name, std::string_view args_json, ReplyChannel reply) {
-  Payload payload;
-  if (auto parsed = JsonValue::parse(args_json)) payload.json = std::move(*parsed);
-  const std::string unknown = name;
   // The dispatcher drops an unknown call without answering; answer it here
   // as the shell's own refusal, with the name as sent.
-  auto channel = std::make_shared<ReplyChannel>(std::move(reply));
-  auto forward = ReplyChannel([channel](Reply r) { channel->send(std::move(r)); });
-  if (!invoke_handler(app, CommandCall{std::move(name), std::move(payload), std::move(forward)}))
-    channel->error_text("Command " + unknown + " not found");
+  if (!find_command(name)) {
+    reply.error_text("Command " + name + " not found");
+    return;
+  }
+  Payload payload;
+  if (auto parsed = JsonValue::parse(args_json)) payload.json = std::move(*parsed);
+  invoke_handler(app, CommandCall{std::move(name), std::move(payload), std::move(reply)});
 }
 
 }  // namespace vallix
