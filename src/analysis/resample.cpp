@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -84,82 +85,6 @@ VALLIX_VECTOR_KERNEL void start_row(float* out, const uint16_t* in, size_t n, fl
   for (size_t v = 0; v < n; ++v) out[v] = static_cast<float>(in[v]) * w;
 }
 
-// Vertical pass for a strip of output rows r0 ... r0 + n - 1: intermediate
-// row r = sum over its window's source rows, in ascending order, of (sample as
-// f32) x weight, starting from 0.
-//
-// The windows of neighbouring output rows overlap (a shrinking window spans
-// two output rows' worth of source rows), so the strip walks the source rows
-// once, in ascending order, and adds each into every output row whose window
-// holds it: every intermediate value still receives its terms in ascending
-// order, while each source row is read from memory once instead of twice.
-// The work goes in column chunks so that the strip's rows stay in cache, and
-// whole runs of a row are accumulated at once so the inner loop runs along
-// memory and vectorises.
-//
-// For an integer source the first term is stored instead of added to 0: the
-// product of a sample and a weight, both non-negative, is never -0, so 0 + p
-// is exactly p, and the rows need not be cleared first. A float source may
-// hold negative values, whose product with a weight of 0 is -0 where 0 + -0
-// is +0, so its sums start from 0 as written.
-template <class T>
-class VerticalPass {
- public:
-  VerticalPass(const T* source, size_t row_values, uint32_t source_height, uint32_t target_height)
-      : source_(source), row_values_(row_values), source_height_(source_height), target_height_(target_height) {}
-
-  void strip(uint32_t r0, uint32_t n, float* rows) {
-    windows_.resize(std::max<size_t>(windows_.size(), n));
-    firsts_.resize(windows_.size());
-    uint64_t begin = UINT64_MAX;
-    uint64_t end = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-      firsts_[i] = triangle_weights(source_height_, target_height_, r0 + i, windows_[i]);
-      begin = std::min(begin, firsts_[i]);
-      end = std::max(end, firsts_[i] + windows_[i].size());
-    }
-    if constexpr (std::is_floating_point_v<T>) std::fill(rows, rows + n * row_values_, 0.0f);
-    constexpr size_t kChunk = 4096;
-    for (size_t v0 = 0; v0 < row_values_; v0 += kChunk) {
-      const size_t length = std::min(kChunk, row_values_ - v0);
-      // Each output row takes its terms after the first four at a time in one
-      // fused step (groups counted from its own window's start), and the
-      // remaining one to three one by one: still in ascending order. A group
-      // reads three rows ahead, which the chunk keeps in cache.
-      constexpr uint64_t kStart = std::is_floating_point_v<T> ? 0 : 1;
-      for (uint64_t j = begin; j < end; ++j) {
-        const T* in = source_ + j * row_values_ + v0;
-        for (uint32_t i = 0; i < n; ++i) {
-          const uint64_t first = firsts_[i];
-          const uint64_t size = windows_[i].size();
-          if (j < first || j >= first + size) continue;
-          const uint64_t k = j - first;
-          float* out = rows + i * row_values_ + v0;
-          const uint64_t fused_end = size > kStart ? kStart + (size - kStart) / 4 * 4 : kStart;
-          if (k < kStart) {
-            if constexpr (!std::is_floating_point_v<T>) start_row(out, in, length, windows_[i][k]);
-          } else if (k < fused_end) {
-            if ((k - kStart) % 4 == 0) {
-              accumulate_rows4(out, in, in + row_values_, in + 2 * row_values_, in + 3 * row_values_, length,
-                               windows_[i].data() + k);
-            }
-          } else {
-            accumulate_row(out, in, length, windows_[i][k]);
-          }
-        }
-      }
-    }
-  }
-
- private:
-  const T* source_;
-  size_t row_values_;
-  uint32_t source_height_;
-  uint32_t target_height_;
-  std::vector<std::vector<float>> windows_;
-  std::vector<uint64_t> firsts_;
-};
-
 // Column windows of the horizontal pass, computed once per call and applied
 // to every row. Each window holds `taps` weights: where `padded`, a shorter
 // window is filled up with weights of 0 after its own, so that every output
@@ -193,17 +118,17 @@ ColumnPlan plan_columns(uint32_t source_width, uint32_t target_width, bool padde
   return plan;
 }
 
-// Output rows filtered per strip: the strip's intermediate rows stay in the
-// processor's cache between the two passes (a full-width intermediate of a
-// large photo would not), and its buffers are reused for the next strip.
+// Output rows filtered per strip: a strip's intermediate rows are laid out
+// side by side for the horizontal pass, and its buffers are reused for the
+// next strip.
 constexpr uint32_t kStripRows = 16;
 
 // Lays the strip's n intermediate rows out column-wise: value v of row i goes
 // to lanes[v x kStripRows + i], so that the horizontal pass finds the same
 // value of all the strip's rows side by side.
-void transpose_strip(const float* rows, size_t row_values, uint32_t n, float* lanes) {
+void transpose_strip(const float* const* rows, size_t row_values, uint32_t n, float* lanes) {
   for (size_t v = 0; v < row_values; ++v) {
-    for (uint32_t i = 0; i < n; ++i) lanes[v * kStripRows + i] = rows[i * row_values + v];
+    for (uint32_t i = 0; i < n; ++i) lanes[v * kStripRows + i] = rows[i][v];
   }
 }
 
@@ -249,26 +174,155 @@ VALLIX_VECTOR_KERNEL void horizontal_strip(const ColumnPlan& plan, const float* 
   }
 }
 
+// The two passes over a source fed top to bottom, a few rows at a time.
+//
+// Vertical pass: intermediate row r = sum over its window's source rows, in
+// ascending order, of (sample as f32) x weight, starting from 0. A target row
+// opens when the first source row of its window arrives and is complete once
+// its last one has; the windows of neighbouring rows overlap, so a source row
+// is added into every open row whose window holds it. Every intermediate value
+// still receives its terms in ascending order however the source is cut into
+// batches, so a photo fed straight from its decoder gives the same bytes as
+// one filtered whole. The work goes in column chunks so that the open rows
+// stay in cache, and whole runs of a row are accumulated at once so the inner
+// loop runs along memory and vectorises.
+//
+// For an integer source the first term is stored instead of added to 0: the
+// product of a sample and a weight, both non-negative, is never -0, so 0 + p
+// is exactly p, and the rows need not be cleared first. A float source may
+// hold negative values, whose product with a weight of 0 is -0 where 0 + -0
+// is +0, so its sums start from 0 as written.
+//
+// Horizontal pass: complete rows are gathered kStripRows at a time and
+// filtered into the target together.
+template <class T, uint32_t C>
+class RowFilter {
+ public:
+  RowFilter(uint32_t source_width, uint32_t source_height, uint32_t target_width, uint32_t target_height, T* target)
+      : plan_(plan_columns(source_width, target_width, !std::is_floating_point_v<T>)),
+        row_values_(size_t{source_width} * C),
+        target_width_(target_width),
+        target_height_(target_height),
+        target_(target),
+        // Zero-filled once: the padded windows of the last columns read up to
+        // taps x C values beyond the row, which must be finite. The lanes of
+        // rows past a short last strip keep earlier rows' values, computed
+        // but unused.
+        lanes_((row_values_ + plan_.taps * C) * kStripRows, 0.0f) {
+    firsts_.resize(target_height);
+    offsets_.resize(size_t{target_height} + 1);
+    std::vector<float> window;
+    for (uint32_t r = 0; r < target_height; ++r) {
+      firsts_[r] = triangle_weights(source_height, target_height, r, window);
+      offsets_[r] = weights_.size();
+      weights_.insert(weights_.end(), window.begin(), window.end());
+    }
+    offsets_[target_height] = weights_.size();
+  }
+
+  // The next `count` source rows, each `stride` samples after the previous.
+  void add_rows(const T* rows, size_t stride, uint32_t count) {
+    const uint64_t j0 = fed_;
+    const uint64_t j1 = fed_ + count;
+    while (opened_ < target_height_ && firsts_[opened_] < j1) {
+      open_.push_back(OpenRow{opened_++, spare_row()});
+      if constexpr (std::is_floating_point_v<T>) std::fill(open_.back().values.begin(), open_.back().values.end(), 0.0f);
+    }
+    constexpr size_t kChunk = 4096;
+    for (size_t v0 = 0; v0 < row_values_; v0 += kChunk) {
+      const size_t length = std::min(kChunk, row_values_ - v0);
+      for (OpenRow& row : open_) {
+        const uint64_t first = firsts_[row.r];
+        const uint64_t a = std::max(first, j0);
+        const uint64_t b = std::min(window_end(row.r), j1);
+        if (a >= b) continue;
+        const float* w = weights_.data() + offsets_[row.r] + (a - first);
+        const T* in = rows + (a - j0) * stride + v0;
+        float* out = row.values.data() + v0;
+        uint64_t j = a;
+        if constexpr (!std::is_floating_point_v<T>) {
+          if (j == first) {
+            start_row(out, in, length, *w);
+            ++j, ++w, in += stride;
+          }
+        }
+        // Four terms at a time in one fused step, then the last one to three
+        // one by one: still in ascending order.
+        for (; j + 4 <= b; j += 4, w += 4, in += 4 * stride) {
+          accumulate_rows4(out, in, in + stride, in + 2 * stride, in + 3 * stride, length, w);
+        }
+        for (; j < b; ++j, ++w, in += stride) accumulate_row(out, in, length, *w);
+      }
+    }
+    fed_ = j1;
+    while (!open_.empty() && window_end(open_.front().r) <= fed_) {
+      done_.push_back(std::move(open_.front()));
+      open_.pop_front();
+      if (done_.size() == kStripRows) flush();
+    }
+  }
+
+  // Filters the last complete rows, once every source row has been fed.
+  void finish() {
+    if (!done_.empty()) flush();
+  }
+
+ private:
+  struct OpenRow {
+    uint32_t r;
+    std::vector<float> values;
+  };
+
+  uint64_t window_end(uint32_t r) const { return firsts_[r] + (offsets_[r + 1] - offsets_[r]); }
+
+  std::vector<float> spare_row() {
+    if (spare_.empty()) return std::vector<float>(row_values_);
+    std::vector<float> row = std::move(spare_.back());
+    spare_.pop_back();
+    return row;
+  }
+
+  void flush() {
+    const float* rows[kStripRows];
+    const auto n = static_cast<uint32_t>(done_.size());
+    for (uint32_t i = 0; i < n; ++i) rows[i] = done_[i].values.data();
+    transpose_strip(rows, row_values_, n, lanes_.data());
+    horizontal_strip<T, C>(plan_, lanes_.data(), n, target_width_,
+                           target_ + size_t{done_.front().r} * target_width_ * C);
+    for (OpenRow& row : done_) spare_.push_back(std::move(row.values));
+    done_.clear();
+  }
+
+  ColumnPlan plan_;
+  size_t row_values_;
+  uint32_t target_width_;
+  uint32_t target_height_;
+  T* target_;
+  std::vector<float> lanes_;
+  std::vector<uint64_t> firsts_;
+  std::vector<size_t> offsets_;  // row r's weights: weights_[offsets_[r] ... offsets_[r + 1])
+  std::vector<float> weights_;
+  uint64_t fed_ = 0;
+  uint32_t opened_ = 0;
+  std::deque<OpenRow> open_;
+  std::vector<OpenRow> done_;
+  std::vector<std::vector<float>> spare_;
+};
+
+// Source rows fed per step when a whole image is filtered at once.
+constexpr uint32_t kBandRows = 16;
+
 // Filters a source with at least one pixel into a target with at least one
 // pixel. C is the number of interleaved channels.
 template <class T, uint32_t C>
 void filter(const T* source, uint32_t source_width, uint32_t source_height, T* target, uint32_t target_width,
             uint32_t target_height) {
-  const ColumnPlan plan = plan_columns(source_width, target_width, !std::is_floating_point_v<T>);
+  RowFilter<T, C> rows(source_width, source_height, target_width, target_height, target);
   const size_t row_values = size_t{source_width} * C;
-  const size_t target_row = size_t{target_width} * C;
-  std::vector<float> strip(row_values * kStripRows);
-  // Zero-filled once: the padded windows of the last columns read up to
-  // taps x C values beyond the row, which must be finite. The lanes of rows
-  // past a short last strip keep earlier rows' values, computed but unused.
-  std::vector<float> lanes((row_values + plan.taps * C) * kStripRows, 0.0f);
-  VerticalPass<T> vertical(source, row_values, source_height, target_height);
-  for (uint32_t r0 = 0; r0 < target_height; r0 += kStripRows) {
-    const uint32_t n = std::min(kStripRows, target_height - r0);
-    vertical.strip(r0, n, strip.data());
-    transpose_strip(strip.data(), row_values, n, lanes.data());
-    horizontal_strip<T, C>(plan, lanes.data(), n, target_width, target + r0 * target_row);
+  for (uint32_t j = 0; j < source_height; j += kBandRows) {
+    rows.add_rows(source + j * row_values, row_values, std::min(kBandRows, source_height - j));
   }
+  rows.finish();
 }
 
 template <class T>
@@ -282,16 +336,16 @@ void filter_channels(uint32_t channels, const T* source, uint32_t sw, uint32_t s
   }
 }
 
-// Resize of bare 8-bit samples with the special cases in front: no target
-// samples, a black target for a source without pixels, a copy at equal size.
+// Resize of bare 8-bit samples, fed whole.
 std::vector<uint8_t> resize_bytes(const std::vector<uint8_t>& source, uint32_t channels, uint32_t sw, uint32_t sh,
                                   uint32_t tw, uint32_t th) {
-  if (tw == 0 || th == 0) return {};
-  std::vector<uint8_t> target(size_t{tw} * th * channels, 0);
-  if (sw == 0 || sh == 0) return target;
   if (sw == tw && sh == th) return source;
-  filter_channels(channels, source.data(), sw, sh, target.data(), tw, th);
-  return target;
+  RowResizer resizer(channels, sw, sh, tw, th);
+  const size_t row_bytes = size_t{sw} * channels;
+  for (uint32_t j = 0; j < sh; j += kBandRows) {
+    resizer.add_rows(source.data() + j * row_bytes, row_bytes, std::min(kBandRows, sh - j));
+  }
+  return resizer.take();
 }
 
 }  // namespace
@@ -340,6 +394,65 @@ DecodedImage resize_triangle(const DecodedImage& image, uint32_t width, uint32_t
       },
       image.samples);
   return result;
+}
+
+struct RowResizer::Filter {
+  virtual ~Filter() = default;
+  virtual void add_rows(const uint8_t* rows, size_t stride, uint32_t count) = 0;
+  virtual void finish() = 0;
+};
+
+namespace {
+
+template <uint32_t C>
+struct ChannelFilter final : RowResizer::Filter {
+  ChannelFilter(uint32_t sw, uint32_t sh, uint32_t tw, uint32_t th, uint8_t* target) : rows(sw, sh, tw, th, target) {}
+  void add_rows(const uint8_t* in, size_t stride, uint32_t count) override { rows.add_rows(in, stride, count); }
+  void finish() override { rows.finish(); }
+  RowFilter<uint8_t, C> rows;
+};
+
+}  // namespace
+
+// A zero target side gives no samples, a source without pixels a black
+// target (no rows ever arrive), and a target of the source's own size a copy.
+RowResizer::RowResizer(uint32_t channels, uint32_t source_width, uint32_t source_height, uint32_t target_width,
+                       uint32_t target_height)
+    : row_bytes_(size_t{source_width} * channels) {
+  if (target_width == 0 || target_height == 0) return;
+  target_.assign(size_t{target_width} * target_height * channels, 0);
+  if (source_width == 0 || source_height == 0) return;
+  if (source_width == target_width && source_height == target_height) {
+    copy_ = true;
+    return;
+  }
+  uint8_t* t = target_.data();
+  switch (channels) {
+    case 1: filter_ = std::make_unique<ChannelFilter<1>>(source_width, source_height, target_width, target_height, t); break;
+    case 2: filter_ = std::make_unique<ChannelFilter<2>>(source_width, source_height, target_width, target_height, t); break;
+    case 3: filter_ = std::make_unique<ChannelFilter<3>>(source_width, source_height, target_width, target_height, t); break;
+    default: filter_ = std::make_unique<ChannelFilter<4>>(source_width, source_height, target_width, target_height, t); break;
+  }
+}
+
+RowResizer::RowResizer(RowResizer&&) noexcept = default;
+RowResizer& RowResizer::operator=(RowResizer&&) noexcept = default;
+RowResizer::~RowResizer() = default;
+
+void RowResizer::add_rows(const uint8_t* rows, size_t stride, uint32_t count) {
+  if (filter_) {
+    filter_->add_rows(rows, stride, count);
+  } else if (copy_) {
+    for (uint32_t i = 0; i < count; ++i, ++copied_) {
+      std::copy(rows + i * stride, rows + i * stride + row_bytes_, target_.data() + copied_ * row_bytes_);
+    }
+  }
+}
+
+std::vector<uint8_t> RowResizer::take() {
+  if (filter_) filter_->finish();
+  filter_.reset();
+  return std::move(target_);
 }
 
 FitSize fit_size(uint32_t width, uint32_t height, uint32_t bound) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/image.h"
@@ -64,5 +65,33 @@ const LumaImage& limit_width(const LumaImage& image, uint32_t limit, LumaImage& 
 // larger image shrinks, a smaller one grows until one side meets the bound,
 // and an image of exactly bound x bound is copied.
 DecodedImage resize_image(const DecodedImage& image, uint32_t bound);
+
+// An exact-size resize of an 8-bit image with `channels` interleaved samples
+// per pixel (1 to 4) whose source arrives row by row, top to bottom: a photo
+// can be filtered into several smaller copies while it is decoded, each band
+// of rows read once while it is in cache. The bytes equal those of
+// `resize_luma` / `resize_rgb` for the same source, special cases included.
+class RowResizer {
+ public:
+  RowResizer(uint32_t channels, uint32_t source_width, uint32_t source_height, uint32_t target_width,
+             uint32_t target_height);
+  RowResizer(RowResizer&&) noexcept;
+  RowResizer& operator=(RowResizer&&) noexcept;
+  ~RowResizer();
+
+  // The next `count` source rows, each `stride` bytes after the previous.
+  void add_rows(const uint8_t* rows, size_t stride, uint32_t count);
+  // The target's samples, once every source row has been added.
+  std::vector<uint8_t> take();
+
+  struct Filter;  // the filter for one channel count, defined with the code
+
+ private:
+  std::unique_ptr<Filter> filter_;  // absent when there is nothing to filter
+  std::vector<uint8_t> target_;
+  size_t row_bytes_ = 0;   // of the source
+  uint32_t copied_ = 0;    // source rows copied, for a target of the source's size
+  bool copy_ = false;
+};
 
 }  // namespace vallix::resample

@@ -221,5 +221,33 @@ TEST(ResizeTriangle, MatchesTheScalarReferenceBitForBitInEveryLayout) {
   EXPECT_EQ(checked.size(), 10u);
 }
 
+// Rows fed in uneven batches, as a decoder hands them over, give the bytes
+// of the whole-image resize: shrinking, growing, mixed, the source's own size
+// and a zero target side.
+TEST(RowResizer, UnevenBatchesGiveTheWholeImageBytes) {
+  struct Case {
+    uint32_t channels, sw, sh, tw, th;
+  };
+  const Case cases[] = {{3, 400, 300, 9, 9},   {3, 400, 300, 128, 128}, {1, 1500, 90, 1024, 61},
+                        {3, 37, 23, 128, 128}, {3, 300, 20, 17, 60},    {1, 64, 48, 64, 48},
+                        {3, 50, 40, 0, 5},     {4, 33, 70, 11, 29}};
+  const uint32_t batches[] = {1, 3, 7, 16, 50};
+  uint64_t seed = 11;
+  for (const Case& c : cases) {
+    const PixelLayout layout = c.channels == 1 ? PixelLayout::Luma8 : c.channels == 3 ? PixelLayout::Rgb8 : PixelLayout::Rgba8;
+    const DecodedImage source = random_image(layout, seed++, c.sw, c.sh);
+    const std::vector<uint8_t> whole = resize_triangle(source, c.tw, c.th).u8();
+    RowResizer resizer(c.channels, c.sw, c.sh, c.tw, c.th);
+    const size_t row_bytes = size_t{c.sw} * c.channels;
+    uint32_t row = 0;
+    for (size_t k = 0; row < c.sh; ++k) {
+      const uint32_t n = std::min(batches[k % 5], c.sh - row);
+      resizer.add_rows(source.u8().data() + row * row_bytes, row_bytes, n);
+      row += n;
+    }
+    EXPECT_EQ(resizer.take(), whole) << c.sw << "x" << c.sh << " -> " << c.tw << "x" << c.th;
+  }
+}
+
 }  // namespace
 }  // namespace vallix::resample
