@@ -14,7 +14,6 @@ namespace vallix {
 namespace {
 
 constexpr uint32_t kTile = 64;
-constexpr uint32_t kWidthLimit = 1024;
 
 // One output row of the blur from the column sums of `rows` image rows (1 to
 // 3): each pixel is the sum of its in-image neighbours' column sums divided
@@ -166,7 +165,7 @@ double tile_laplacian_score(const LumaImage& blurred, uint32_t x0, uint32_t y0, 
 
 double blur_measure(const LumaImage& image) {
   LumaImage reduced;
-  const LumaImage& work = resample::limit_width(image, kWidthLimit, reduced);
+  const LumaImage& work = resample::limit_width(image, kBlurWidthLimit, reduced);
   const uint32_t w = work.width;
   const uint32_t h = work.height;
   if (w < 3 || h < 3) return 0.0;

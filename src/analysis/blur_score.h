@@ -22,6 +22,7 @@ namespace vallix {
 // single textured tile. The score is the smaller of the whole image's and 1.4
 // times the central 55 %'s, so sharpness only at the edges cannot carry it.
 double blur_measure(const LumaImage& image);
+inline constexpr uint32_t kBlurWidthLimit = 1024;
 
 // 3 x 3 box blur, rounded down. Pixels near the border average only the
 // neighbours inside the image.

@@ -6,8 +6,7 @@
 namespace vallix {
 namespace {
 
-constexpr uint32_t kSide = 9;
-constexpr uint32_t kTurnSide = 128;
+constexpr uint32_t kSide = kHashSide;
 
 // Luma of one pixel in double precision, products first, then summed left to
 // right. Comparisons use it unrounded.
@@ -18,7 +17,11 @@ double luma(const uint8_t* p) {
 }  // namespace
 
 std::optional<u128> difference_hash(const Rgb8Image& image) {
-  const Rgb8Image small = resample::resize_rgb(image, kSide, kSide);
+  return difference_hash_of(resample::resize_rgb(image, kSide, kSide),
+                            resample::resize_rgb(image, kHashColourSide, kHashColourSide));
+}
+
+std::optional<u128> difference_hash_of(const Rgb8Image& small, const Rgb8Image& colour) {
   double l[kSide][kSide];  // [row][column]
   double sum = 0.0;
   for (uint32_t y = 0; y < kSide; ++y) {
@@ -48,7 +51,6 @@ std::optional<u128> difference_hash(const Rgb8Image& image) {
       if (l[2 * k + 1][x] > l[2 * k][x]) hash |= u128{1} << (64 + 8 * k + x);
     }
   }
-  const Rgb8Image colour = resample::resize_rgb(image, 4, 4);
   for (uint32_t p = 0; p < 16; ++p) {
     const int r = colour.pixels[p * 3];
     const int g = colour.pixels[p * 3 + 1];
@@ -60,8 +62,11 @@ std::optional<u128> difference_hash(const Rgb8Image& image) {
 }
 
 std::optional<std::array<u128, 3>> turned_hashes(const Rgb8Image& image) {
+  return turned_hashes_of(resample::resize_rgb(image, kTurnSide, kTurnSide));
+}
+
+std::optional<std::array<u128, 3>> turned_hashes_of(const Rgb8Image& square) {
   constexpr uint32_t n = kTurnSide;
-  const Rgb8Image square = resample::resize_rgb(image, n, n);
   // Destination (x', y') of each turn takes the source pixel named here.
   auto clockwise = [](uint32_t x, uint32_t y) { return std::pair{y, n - 1 - x}; };
   auto half = [](uint32_t x, uint32_t y) { return std::pair{n - 1 - x, n - 1 - y}; };

@@ -26,4 +26,14 @@ std::optional<u128> difference_hash(const Rgb8Image& image);
 // of the three is flat.
 std::optional<std::array<u128, 3>> turned_hashes(const Rgb8Image& image);
 
+// The same two results from copies already resized (by the resampler, from
+// the whole image): the 9 x 9 and 4 x 4 copies for the hash, the 128 x 128
+// copy for the turned hashes. A scan makes these copies while the photo's
+// rows stream past instead of reading the whole photo once per copy.
+inline constexpr uint32_t kHashSide = 9;
+inline constexpr uint32_t kHashColourSide = 4;
+inline constexpr uint32_t kTurnSide = 128;
+std::optional<u128> difference_hash_of(const Rgb8Image& nine, const Rgb8Image& four);
+std::optional<std::array<u128, 3>> turned_hashes_of(const Rgb8Image& square);
+
 }  // namespace vallix

@@ -28,14 +28,7 @@ constexpr int kBins = 36;
 
 float lab_f(float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 0.13793103f; }
 
-// Hue bins with their chroma sums and vote counts.
-struct Votes {
-  std::array<float, kBins> chroma{};
-  std::array<uint32_t, kBins> count{};
-  float total_chroma = 0.0f;
-  uint32_t medium = 0;  // samples of medium lightness, voting or not
-};
-
+template <class Votes>
 void vote(const uint8_t* pixel, const std::array<float, 256>& linear, Votes& votes) {
   const float r = linear[pixel[0]];
   const float g = linear[pixel[1]];
@@ -65,13 +58,28 @@ int wrap(int i) { return ((i % kBins) + kBins) % kBins; }
 }  // namespace
 
 std::optional<Colour> dominant_colour(const Rgb8Image& image) {
-  const uint64_t n = uint64_t{image.width} * image.height;
-  if (n == 0) return std::nullopt;
-  const uint64_t step = std::max<uint64_t>(n / 10000, 1);
-  const std::array<float, 256>& linear = srgb_to_linear_table();
-  Votes votes;
-  for (uint64_t i = 0; i < n; i += step) vote(&image.pixels[i * 3], linear, votes);
+  ColourSampler sampler(image.width, image.height);
+  sampler.add_rows(image.pixels.data(), size_t{image.width} * 3, image.height);
+  return sampler.result();
+}
 
+ColourSampler::ColourSampler(uint32_t width, uint32_t height)
+    : width_(width), pixels_(uint64_t{width} * height), step_(std::max<uint64_t>(pixels_ / 10000, 1)) {}
+
+void ColourSampler::add_rows(const uint8_t* rows, size_t stride, uint32_t count) {
+  const std::array<float, 256>& linear = srgb_to_linear_table();
+  const uint64_t end = std::min(pixels_, (row_ + count) * width_);
+  for (; next_ < end; next_ += step_) {
+    const uint64_t y = next_ / width_ - row_;
+    const uint64_t x = next_ % width_;
+    vote(rows + y * stride + x * 3, linear, votes_);
+  }
+  row_ += count;
+}
+
+std::optional<Colour> ColourSampler::result() const {
+  if (pixels_ == 0) return std::nullopt;
+  const Votes& votes = votes_;
   if (votes.medium < 64 || !(votes.total_chroma > 0.0f)) return std::nullopt;
   const auto& c = votes.chroma;
   auto smoothed = [&c](int i) {

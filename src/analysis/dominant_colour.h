@@ -20,6 +20,31 @@ namespace vallix::colour {
 
 std::optional<Colour> dominant_colour(const Rgb8Image& image);
 
+// The same judgement over an image whose rows arrive top to bottom: the
+// sampled pixels vote as their rows pass, in the order the whole-image form
+// takes them.
+class ColourSampler {
+ public:
+  ColourSampler(uint32_t width, uint32_t height);
+  // The next `count` rows of 8-bit RGB, each `stride` bytes after the previous.
+  void add_rows(const uint8_t* rows, size_t stride, uint32_t count);
+  std::optional<Colour> result() const;
+
+ private:
+  struct Votes {
+    std::array<float, 36> chroma{};
+    std::array<uint32_t, 36> count{};
+    float total_chroma = 0.0f;
+    uint32_t medium = 0;  // samples of medium lightness, voting or not
+  };
+  uint64_t width_;
+  uint64_t pixels_;
+  uint64_t step_;
+  uint64_t next_ = 0;   // index of the next sampled pixel
+  uint64_t row_ = 0;    // rows seen so far
+  Votes votes_;
+};
+
 }  // namespace vallix::colour
 
 namespace vallix {

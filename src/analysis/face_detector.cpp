@@ -73,9 +73,12 @@ FaceLetterbox face_letterbox(uint32_t width, uint32_t height) {
 }
 
 std::vector<float> face_detector_input(const Rgb8Image& image) {
-  std::vector<float> input(3 * kPlane, 0.0f);
   const FaceLetterbox box = face_letterbox(image.width, image.height);
-  const Rgb8Image resized = resample::resize_rgb(image, box.width, box.height);
+  return face_detector_input(resample::resize_rgb(image, box.width, box.height), box);
+}
+
+std::vector<float> face_detector_input(const Rgb8Image& resized, const FaceLetterbox& box) {
+  std::vector<float> input(3 * kPlane, 0.0f);
   // Pixels that would land at column or row 640 or beyond are dropped.
   const uint32_t rows = box.row < kFaceInputSide ? std::min(resized.height, kFaceInputSide - box.row) : 0;
   const uint32_t columns = box.column < kFaceInputSide ? std::min(resized.width, kFaceInputSide - box.column) : 0;
@@ -113,7 +116,14 @@ namespace badshot {
 std::optional<std::vector<Face>> detect_faces(SessionPool& pool, const Rgb8Image& image) {
   if (image.width == 0 || image.height == 0) return std::nullopt;
   const FaceLetterbox box = face_letterbox(image.width, image.height);
-  const std::vector<float> input = face_detector_input(image);
+  return detect_faces(pool, resample::resize_rgb(image, box.width, box.height), image.width, image.height);
+}
+
+std::optional<std::vector<Face>> detect_faces(SessionPool& pool, const Rgb8Image& resized, uint32_t width,
+                                              uint32_t height) {
+  if (width == 0 || height == 0) return std::nullopt;
+  const FaceLetterbox box = face_letterbox(width, height);
+  const std::vector<float> input = face_detector_input(resized, box);
   const auto outputs = nn::run_session(pool, input, {1, 3, kFaceInputSide, kFaceInputSide});
   if (!outputs) return std::nullopt;
 

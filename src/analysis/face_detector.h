@@ -62,6 +62,9 @@ FaceLetterbox face_letterbox(uint32_t width, uint32_t height);
 // The detector's input for an RGB image of at least 1 x 1 pixels: 3 x 640 x 640
 // floats, planes blue, green, red, raw sample values, 0 outside the image.
 std::vector<float> face_detector_input(const Rgb8Image& image);
+// The same input from the image already resized to the letterbox's `width`
+// x `height` (the resampler's copy of the w x h image).
+std::vector<float> face_detector_input(const Rgb8Image& resized, const FaceLetterbox& box);
 
 // Keeps the highest-scoring faces that overlap none kept before them with an
 // intersection over union of 0.3 or more. Faces are taken by descending score
@@ -77,6 +80,10 @@ namespace badshot {
 // fewer values than its grid has cells; an empty list when no cell scores
 // 0.9 or more.
 std::optional<std::vector<Face>> detect_faces(SessionPool& pool, const Rgb8Image& image);
+// The same from the image's copy resized to its letterbox size, for an image
+// of `width` x `height` pixels.
+std::optional<std::vector<Face>> detect_faces(SessionPool& pool, const Rgb8Image& resized, uint32_t width,
+                                              uint32_t height);
 
 }  // namespace badshot
 }  // namespace vallix

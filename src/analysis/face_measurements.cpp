@@ -8,6 +8,7 @@
 #include "analysis/face_detector.h"
 #include "analysis/luma.h"
 #include "analysis/measurements.h"
+#include "analysis/resample.h"
 #include "analysis/saturating_cast.h"
 #include "core/app_handle.h"
 
@@ -89,8 +90,16 @@ void drop_model_sessions(FaceModels& models) {
 
 void add_face_measurements(const Rgb8Image& photo, const LumaImage& luma, const FaceModels& models,
                            Measurements& measurements) {
+  if (!models.detector || !faces_worth_detecting(measurements) || photo.width == 0 || photo.height == 0) return;
+  const FaceLetterbox box = face_letterbox(photo.width, photo.height);
+  add_face_measurements(resample::resize_rgb(photo, box.width, box.height), photo.width, photo.height, luma,
+                        models, measurements);
+}
+
+void add_face_measurements(const Rgb8Image& letterboxed, uint32_t width, uint32_t height, const LumaImage& luma,
+                           const FaceModels& models, Measurements& measurements) {
   if (!models.detector || !faces_worth_detecting(measurements)) return;
-  const auto faces = badshot::detect_faces(*models.detector, photo);
+  const auto faces = badshot::detect_faces(*models.detector, letterboxed, width, height);
   if (!faces) return;
   measurements.faces = static_cast<uint16_t>(std::min<size_t>(faces->size(), UINT16_MAX));
   if (faces->empty()) return;

@@ -39,6 +39,10 @@ void drop_model_sessions(FaceModels& models);
 // model that fails leaves its parts absent. Never fails.
 void add_face_measurements(const Rgb8Image& photo, const LumaImage& luma, const FaceModels& models,
                            Measurements& measurements);
+// The same with the photo's copy already resized to its face letterbox size
+// (`face_letterbox` of the photo's width and height).
+void add_face_measurements(const Rgb8Image& letterboxed, uint32_t width, uint32_t height, const LumaImage& luma,
+                           const FaceModels& models, Measurements& measurements);
 
 // Every measurement of a photo: `measure_luma` of its luma image, plus the face
 // parts when `models` has a detector.

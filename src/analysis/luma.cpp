@@ -26,6 +26,8 @@ VALLIX_VECTOR_KERNEL void weigh(const uint8_t* in, uint8_t* out, size_t pixels) 
 
 }  // namespace
 
+void luma8_row(const uint8_t* rgb, uint8_t* luma, size_t pixels) { weigh(rgb, luma, pixels); }
+
 LumaImage luma8(const Rgb8Image& image) {
   const size_t pixels = size_t{image.width} * image.height;
   LumaImage luma{image.width, image.height, std::vector<uint8_t>(pixels)};

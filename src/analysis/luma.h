@@ -11,5 +11,7 @@
 namespace vallix::badshot {
 
 LumaImage luma8(const Rgb8Image& image);
+// The same for `pixels` pixels of one row of 8-bit RGB.
+void luma8_row(const uint8_t* rgb, uint8_t* luma, size_t pixels);
 
 }  // namespace vallix::badshot

@@ -25,23 +25,23 @@ namespace {
 constexpr uint32_t kTile = 64;
 constexpr uint32_t kFocusWidthLimit = 1024;
 
+// Counts levels into four partial tables, so that runs of equal levels
+// (common in photos) do not wait on the previous increment of one counter.
+VALLIX_VECTOR_KERNEL void count_levels(const uint8_t* p, size_t n, std::array<std::array<uint32_t, 256>, 4>& partial) {
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    ++partial[0][p[i]];
+    ++partial[1][p[i + 1]];
+    ++partial[2][p[i + 2]];
+    ++partial[3][p[i + 3]];
+  }
+  for (; i < n; ++i) ++partial[0][p[i]];
+}
+
 // Shares of luma levels over the photo's pixel count.
 class Histogram {
  public:
-  explicit Histogram(const LumaImage& luma) : pixels_(luma.width * luma.height) {
-    // Four partial counts, so that runs of equal levels (common in photos)
-    // do not wait on the previous increment of the same counter.
-    std::array<std::array<uint32_t, 256>, 4> partial{};
-    const uint8_t* p = luma.pixels.data();
-    const size_t n = luma.pixels.size();
-    size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-      ++partial[0][p[i]];
-      ++partial[1][p[i + 1]];
-      ++partial[2][p[i + 2]];
-      ++partial[3][p[i + 3]];
-    }
-    for (; i < n; ++i) ++partial[0][p[i]];
+  Histogram(const std::array<std::array<uint32_t, 256>, 4>& partial, uint32_t pixels) : pixels_(pixels) {
     for (int k = 0; k < 256; ++k) counts_[k] = partial[0][k] + partial[1][k] + partial[2][k] + partial[3][k];
     n_ = static_cast<float>(std::max<uint32_t>(pixels_, 1));
   }
@@ -78,8 +78,7 @@ class Histogram {
   float n_;
 };
 
-void measure_exposure(const LumaImage& luma, Measurements& m) {
-  const Histogram h(luma);
+void measure_exposure(const Histogram& h, Measurements& m) {
   const float mid = h.share(60, 255) - h.share(190, 255);
   const int p05 = h.percentile(0.05f).value_or(255);
   const int p95 = h.percentile(0.95f).value_or(255);
@@ -126,9 +125,8 @@ VALLIX_VECTOR_KERNEL double tile_gradient_energy(const LumaImage& image, uint32_
 // How much fine detail two more blurs remove: per tile, the share of the
 // gradient energy that survives the first blur but not the third. A photo in
 // focus loses much; a soft one has little left to lose.
-std::optional<double> measure_focus(const LumaImage& luma) {
-  LumaImage reduced;
-  const LumaImage& work = resample::limit_width(luma, kFocusWidthLimit, reduced);
+// `work` is the luma image capped at kFocusWidthLimit pixels wide.
+std::optional<double> measure_focus(const LumaImage& work) {
   const uint32_t w = work.width;
   const uint32_t h = work.height;
   if (w < kTile || h < kTile) return std::nullopt;
@@ -160,15 +158,9 @@ std::optional<double> measure_focus(const LumaImage& luma) {
 }
 
 // Share of the whole 64 x 64 tiles whose sharpness is below 0.35 of the
-// sharpest tile's: how much of the picture is soft.
-std::optional<float> measure_soft_share(const LumaImage& luma) {
-  if (luma.width < kTile || luma.height < kTile) return std::nullopt;
-  std::vector<double> scores;
-  for (uint32_t y0 = 0; y0 + kTile <= luma.height; y0 += kTile) {
-    for (uint32_t x0 = 0; x0 + kTile <= luma.width; x0 += kTile) {
-      scores.push_back(laplacian_variance(luma, x0, y0).score);
-    }
-  }
+// sharpest tile's: how much of the picture is soft. `scores` are the tiles'
+// values in row-major order.
+std::optional<float> soft_share(const std::vector<double>& scores) {
   if (scores.size() < 4) return std::nullopt;
   const double m = *std::max_element(scores.begin(), scores.end());
   if (m <= DBL_EPSILON) return 1.0f;
@@ -178,12 +170,59 @@ std::optional<float> measure_soft_share(const LumaImage& luma) {
 
 }  // namespace
 
-Measurements measure_luma(const LumaImage& luma) {
+LumaMeasurer::LumaMeasurer(uint32_t width, uint32_t height) : width_(width), height_(height) {
+  if (width >= kTile && height >= kTile) band_ = LumaImage{width, kTile, std::vector<uint8_t>(size_t{width} * kTile)};
+  if (width > kFocusWidthLimit) {
+    capped_.emplace(1, width, height, kFocusWidthLimit, resample::scaled_height(width, height, kFocusWidthLimit));
+  } else {
+    whole_ = LumaImage{width, height, std::vector<uint8_t>(size_t{width} * height)};
+  }
+}
+
+void LumaMeasurer::add_rows(const uint8_t* rows, size_t stride, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* row = rows + i * stride;
+    count_levels(row, width_, counts_);
+    if (!capped_) std::copy(row, row + width_, whole_.pixels.data() + size_t{row_ + i} * width_);
+    // Tiles lie at rows 0, 64, 128, ...; the rows below the last whole line
+    // of tiles take no part.
+    if (!band_.pixels.empty()) {
+      std::copy(row, row + width_, band_.pixels.data() + size_t{band_rows_} * width_);
+      if (++band_rows_ == kTile) {
+        for (uint32_t x0 = 0; x0 + kTile <= width_; x0 += kTile) {
+          tile_scores_.push_back(laplacian_variance(band_, x0, 0).score);
+        }
+        band_rows_ = 0;
+      }
+    }
+  }
+  if (capped_) capped_->add_rows(rows, stride, count);
+  row_ += count;
+}
+
+Measurements LumaMeasurer::finish() {
   Measurements m;
-  measure_exposure(luma, m);
-  m.focus = measure_focus(luma);
-  m.soft_share = measure_soft_share(luma);
+  measure_exposure(Histogram(counts_, width_ * height_), m);
+  if (capped_) {
+    const LumaImage capped{kFocusWidthLimit, resample::scaled_height(width_, height_, kFocusWidthLimit),
+                           capped_->take()};
+    m.focus = measure_focus(capped);
+  } else {
+    m.focus = measure_focus(whole_);
+  }
+  if (width_ >= kTile && height_ >= kTile) m.soft_share = soft_share(tile_scores_);
   return m;
+}
+
+Measurements measure_luma(const LumaImage& luma) {
+  LumaMeasurer measurer(luma.width, luma.height);
+  // A few rows at a time, as a decoder would hand them over: the capped copy
+  // then keeps only a few rows open.
+  constexpr uint32_t kBand = 16;
+  for (uint32_t y = 0; y < luma.height; y += kBand) {
+    measurer.add_rows(luma.pixels.data() + size_t{y} * luma.width, luma.width, std::min(kBand, luma.height - y));
+  }
+  return measurer.finish();
 }
 
 Measurements measure_photo(const Rgb8Image& image) { return measure_luma(badshot::luma8(image)); }

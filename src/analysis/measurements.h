@@ -9,8 +9,11 @@
 // `face_sharpness`.
 #pragma once
 
+#include <array>
 #include <optional>
+#include <vector>
 
+#include "analysis/resample.h"
 #include "core/image.h"
 #include "core/photo.h"
 
@@ -19,6 +22,30 @@ namespace vallix {
 // Every model-free part from the photo's full-size luma image
 // (`badshot::luma8`); the face parts stay absent. Never fails.
 Measurements measure_luma(const LumaImage& luma);
+
+// `measure_luma` of a luma image whose rows arrive top to bottom: the
+// histogram counts, the 64 x 64 tiles of the soft share are measured as soon
+// as their rows are in, and the copy capped at 1024 pixels wide for the focus
+// figure is resized from the passing rows. Only an image at most that wide is
+// kept whole, being its own capped copy.
+class LumaMeasurer {
+ public:
+  LumaMeasurer(uint32_t width, uint32_t height);
+  // The next `count` rows, each `stride` bytes after the previous.
+  void add_rows(const uint8_t* rows, size_t stride, uint32_t count);
+  Measurements finish();
+
+ private:
+  uint32_t width_;
+  uint32_t height_;
+  uint32_t row_ = 0;
+  std::array<std::array<uint32_t, 256>, 4> counts_{};
+  std::vector<double> tile_scores_;
+  LumaImage band_;               // the rows of the current line of tiles
+  uint32_t band_rows_ = 0;
+  std::optional<resample::RowResizer> capped_;  // wider than the focus cap
+  LumaImage whole_;              // otherwise
+};
 
 // `measure_luma` of the photo's luma image: the measurements of a photo when
 // no face models are installed.

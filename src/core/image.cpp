@@ -104,6 +104,8 @@ Rgb8Image to_rgb8(DecodedImage&& image) {
   return to_rgb8(static_cast<const DecodedImage&>(image));
 }
 
+void rgb8_luma_row(const uint8_t* rgb, uint8_t* luma, size_t pixels) { luma_of_rgb8(rgb, luma, pixels); }
+
 LumaImage to_luma8(const DecodedImage& image) {
   LumaImage out{image.width, image.height, {}};
   out.pixels.resize(size_t{image.width} * image.height);

@@ -153,4 +153,8 @@ Rgb8Image to_rgb8(DecodedImage&& image);
 // rounded half away from zero.
 LumaImage to_luma8(const DecodedImage& image);
 
+// `to_luma8` of `pixels` pixels of 8-bit RGB, one row at a time: for the
+// passes that convert a photo band by band.
+void rgb8_luma_row(const uint8_t* rgb, uint8_t* luma, size_t pixels);
+
 }  // namespace vallix

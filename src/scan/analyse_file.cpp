@@ -2,12 +2,12 @@
 
 #include <atomic>
 
-#include "analysis/blur_score.h"
-#include "analysis/difference_hash.h"
-#include "analysis/dominant_colour.h"
 #include "analysis/resample.h"
+#include "scan/analysis_pass.h"
 #include "scan/decode_heif.h"
 #include "scan/decode_image.h"
+#include "scan/decode_jpeg.h"
+#include "scan/image_format.h"
 #include "scan/encode_jpeg.h"
 #include "scan/orientation.h"
 #include "scan/photo_extension.h"
@@ -72,31 +72,100 @@ bool needs_grid_preview(const std::string& path) {
   return ext && (*ext == "tif" || *ext == "tiff");
 }
 
+namespace {
+
+// Feeds an ordinary JPEG's rows straight from its decoder into the analysis
+// pass, when the picture is 8-bit RGB, needs no turning (the caller checks
+// the orientation) and is large enough for its thumbnail to be a shrunk copy:
+// the full-size picture is then never held at all.
+class StreamedJpeg final : public JpegRowSink {
+ public:
+  explicit StreamedJpeg(const FaceModels* models) : models_(models) {}
+
+  bool accept(uint32_t width, uint32_t height, PixelLayout layout) override {
+    if (layout != PixelLayout::Rgb8 || (width <= kThumbBound && height <= kThumbBound)) return false;
+    pass_.emplace(width, height, AnalysisPass::Options{.models = models_, .thumb = true, .grid = false});
+    width_ = width;
+    height_ = height;
+    return true;
+  }
+
+  void rows(const uint8_t* rows, size_t stride, uint32_t count) override {
+    pass_->add_rows(rows, stride, nullptr, 0, count);
+  }
+
+  bool streamed() const { return pass_.has_value(); }
+
+  void finish(AnalysisResult& result) {
+    pass_->finish(result);
+    result.dims = std::make_pair(width_, height_);
+  }
+
+ private:
+  const FaceModels* models_;
+  std::optional<AnalysisPass> pass_;
+  uint32_t width_ = 0;
+  uint32_t height_ = 0;
+};
+
+// Every measure and rendering of an upright picture held whole.
+void analyse_image(const std::string& path, const DecodedImage& image, const FaceModels* models,
+                   AnalysisResult& result) {
+  const uint32_t width = image.width;
+  const uint32_t height = image.height;
+  // The pass shrinks the previews of an 8-bit RGB picture from its rows;
+  // other layouts are filtered in their own sample type first, as the
+  // preview writers do, and a picture inside the bound is encoded as it is.
+  const bool rgb_layout = image.layout == PixelLayout::Rgb8;
+  const bool shrink_thumb = rgb_layout && (width > kThumbBound || height > kThumbBound);
+  const bool wants_grid = needs_grid_preview(path);
+  const bool shrink_grid = wants_grid && rgb_layout && (width > kGridBound || height > kGridBound);
+  AnalysisPass pass(width, height, AnalysisPass::Options{.models = models, .thumb = shrink_thumb, .grid = shrink_grid});
+  if (rgb_layout) {
+    pass.add_rows(image.u8().data(), size_t{width} * 3, nullptr, 0, height);
+  } else {
+    const Rgb8Image rgb = to_rgb8(image);
+    const LumaImage luma = to_luma8(image);
+    pass.add_rows(rgb.pixels.data(), size_t{width} * 3, luma.pixels.data(), width, height);
+  }
+  pass.finish(result);
+  if (wants_grid && !shrink_grid) result.grid_jpeg = encode_grid_jpeg(image);
+  if (!shrink_thumb) result.thumb_jpeg = encode_thumb_jpeg(image);
+}
+
+bool is_jpeg_by_extension(const std::string& path) {
+  return image_format_from_extension(path) == ImageFormat::Jpeg;
+}
+
+}  // namespace
+
 AnalysisResult analyse_file(const std::string& path, const FaceModels* models) {
   analysed_files.fetch_add(1, std::memory_order_relaxed);
   AnalysisResult result;
+  static const FaceModels kNoModels;
+  if (!models) models = &kNoModels;
+
+  if (!is_raw_extension(path) && !is_heic_extension(path) && is_jpeg_by_extension(path)) {
+    const uint16_t orientation = read_exif_orientation(path);
+    auto file = PhotoFile::open(path);
+    if (!file) return result;
+    StreamedJpeg sink(models);
+    auto decoded = orientation == 1 ? decode_jpeg_file(*file, sink) : decode_jpeg_file(*file);
+    if (!decoded) return result;
+    if (sink.streamed()) {
+      sink.finish(result);
+      return result;
+    }
+    DecodedImage image = apply_orientation(std::move(decoded->image), orientation);
+    analyse_image(path, image, models, result);
+    result.dims = std::make_pair(image.width, image.height);
+    return result;
+  }
+
   UprightPhoto photo = decode_upright(path);
   if (photo.raw) result.raw_taken = photo.raw->taken;
   if (!photo.image) return result;
-  DecodedImage& image = *photo.image;
-  const uint32_t width = image.width;
-  const uint32_t height = image.height;
-
-  result.blur = blur_measure(to_luma8(image));
-
-  // An 8-bit RGB picture is its own RGB copy: its pixels move over and back
-  // for the renderings, which spares a copy of the largest buffer of all.
-  const bool rgb_layout = image.layout == PixelLayout::Rgb8;
-  Rgb8Image rgb = rgb_layout ? Rgb8Image{width, height, std::move(image.u8())} : to_rgb8(image);
-  result.phash = difference_hash(rgb);
-  result.turned = turned_hashes(rgb);
-  result.colour = colour::dominant_colour(rgb);
-  static const FaceModels kNoModels;
-  result.measurements = measure_photo(rgb, models ? *models : kNoModels);
-  if (rgb_layout) image = DecodedImage(std::move(rgb));
-
-  if (needs_grid_preview(path)) result.grid_jpeg = encode_grid_jpeg(image);
-  result.thumb_jpeg = encode_thumb_jpeg(image);
+  analyse_image(path, *photo.image, models, result);
 
   if (photo.raw) {
     if (photo.raw->dims) {
@@ -105,7 +174,7 @@ AnalysisResult analyse_file(const std::string& path, const FaceModels* models) {
       result.dims = std::make_pair(w, h);
     }
   } else {
-    result.dims = std::make_pair(width, height);
+    result.dims = std::make_pair(photo.image->width, photo.image->height);
   }
   return result;
 }

@@ -4,6 +4,7 @@
 // and are created before it, so no destructor is skipped.
 #include "scan/decode_jpeg.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -62,8 +63,13 @@ void source_skip(j_decompress_ptr cinfo, long count) {
 
 void source_term(j_decompress_ptr) {}
 
+// Rows decoded at a time for a row sink.
+constexpr uint32_t kSinkBandRows = 16;
+
 struct DecodeState {
   DecodedImage image;
+  JpegRowSink* sink = nullptr;
+  std::vector<uint8_t> band;  // the sink's current rows
   std::vector<uint8_t> cmyk_row;
   std::optional<std::vector<uint8_t>> icc;
   std::string error;
@@ -108,25 +114,44 @@ bool run_decode(jpeg_decompress_struct* cinfo, JpegErrorManager* err, Attach& at
     }
     std::free(data);
   }
+  const bool streamed = state->sink && state->sink->accept(w, h, layout);
   jpeg_start_decompress(cinfo);
-  state->image = DecodedImage::zeroed(w, h, layout);
-  uint8_t* pixels = state->image.u8().data();
   const size_t stride = size_t{w} * (grey ? 1 : 3);
+  if (streamed) {
+    state->band.assign(stride * kSinkBandRows, 0);
+  } else {
+    state->image = DecodedImage::zeroed(w, h, layout);
+  }
+  // Row y's place: in the whole image, or in the sink's band.
+  auto row_at = [&](size_t y) {
+    return streamed ? state->band.data() + (y % kSinkBandRows) * stride : state->image.u8().data() + y * stride;
+  };
+  auto hand_over = [&](size_t y) {  // row y was the last one decoded
+    if (streamed && ((y + 1) % kSinkBandRows == 0 || y + 1 == h)) {
+      state->sink->rows(state->band.data(), stride, static_cast<uint32_t>(y % kSinkBandRows + 1));
+    }
+  };
   if (cmyk) state->cmyk_row.resize(size_t{w} * 4);
   // Adobe writers store CMYK inverted (0 = full ink); others store it plainly.
   const bool inverted = cinfo->saw_Adobe_marker;
   while (cinfo->output_scanline < h) {
     const size_t y = cinfo->output_scanline;
-    JSAMPROW row = cmyk ? state->cmyk_row.data() : pixels + y * stride;
+    JSAMPROW row = cmyk ? state->cmyk_row.data() : row_at(y);
     if (jpeg_read_scanlines(cinfo, &row, 1) != 1) break;
     if (cmyk) {
       const uint8_t* in = state->cmyk_row.data();
-      uint8_t* out = pixels + y * stride;
+      uint8_t* out = row_at(y);
       for (uint32_t x = 0; x < w; ++x, in += 4, out += 3) {
         const unsigned k = inverted ? in[3] : 255u - in[3];
         for (int c = 0; c < 3; ++c) out[c] = mul255(inverted ? in[c] : 255u - in[c], k);
       }
     }
+    hand_over(y);
+  }
+  // Rows never decoded stay black, as in a whole image.
+  for (size_t y = cinfo->output_scanline; streamed && y < h; ++y) {
+    std::fill_n(row_at(y), stride, uint8_t{0});
+    hand_over(y);
   }
   jpeg_finish_decompress(cinfo);
   return true;
@@ -162,8 +187,11 @@ Expected<DecodedImage> decode_jpeg_bytes(std::span<const uint8_t> bytes) {
   return std::move(state.image);
 }
 
-Expected<DecodedPhoto> decode_jpeg_file(PhotoFile& file) {
+namespace {
+
+Expected<DecodedPhoto> decode_file(PhotoFile& file, JpegRowSink* sink) {
   DecodeState state;
+  state.sink = sink;
   FileSourceManager source;
   source.file = &file;
   source.position = 0;
@@ -180,6 +208,12 @@ Expected<DecodedPhoto> decode_jpeg_file(PhotoFile& file) {
   if (!decode_with(attach, &state, true, false)) return fail(std::move(state.error));
   return DecodedPhoto{std::move(state.image), std::move(state.icc)};
 }
+
+}  // namespace
+
+Expected<DecodedPhoto> decode_jpeg_file(PhotoFile& file) { return decode_file(file, nullptr); }
+
+Expected<DecodedPhoto> decode_jpeg_file(PhotoFile& file, JpegRowSink& sink) { return decode_file(file, &sink); }
 
 std::optional<std::pair<uint32_t, uint32_t>> read_jpeg_header_size(std::span<const uint8_t> bytes) {
   DecodeState state;

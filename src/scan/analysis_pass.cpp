@@ -1,0 +1,123 @@
+#include "scan/analysis_pass.h"
+
+#include <algorithm>
+
+#include "analysis/blur_score.h"
+#include "analysis/difference_hash.h"
+#include "analysis/face_detector.h"
+#include "analysis/luma.h"
+#include "scan/analyse_file.h"
+#include "scan/encode_jpeg.h"
+
+namespace vallix {
+namespace {
+
+// Rows handed on at a time: a band of a 12-megapixel photo (about 200 KB of
+// RGB and its two luma copies) stays in the processor's cache while every
+// analysis takes it.
+constexpr uint32_t kBandRows = 16;
+
+resample::RowResizer fitted(uint32_t width, uint32_t height, uint32_t bound) {
+  const resample::FitSize size = resample::fit_size(width, height, bound);
+  return resample::RowResizer(3, width, height, size.width, size.height);
+}
+
+std::optional<std::vector<uint8_t>> encode_preview(resample::RowResizer& resizer, uint32_t width, uint32_t height,
+                                                   uint32_t bound) {
+  const resample::FitSize size = resample::fit_size(width, height, bound);
+  auto bytes = encode_jpeg(Rgb8Image{size.width, size.height, resizer.take()}, kPreviewJpegQuality);
+  if (!bytes) return std::nullopt;
+  return std::move(*bytes);
+}
+
+}  // namespace
+
+AnalysisPass::AnalysisPass(uint32_t width, uint32_t height, const Options& options)
+    : width_(width),
+      height_(height),
+      options_(options),
+      nine_(3, width, height, kHashSide, kHashSide),
+      four_(3, width, height, kHashColourSide, kHashColourSide),
+      square_(3, width, height, kTurnSide, kTurnSide),
+      colour_(width, height),
+      measurer_(width, height),
+      luma_band_(size_t{width} * kBandRows),
+      measure_band_(size_t{width} * kBandRows) {
+  if (options.thumb) thumb_.emplace(fitted(width, height, kThumbBound));
+  if (options.grid) grid_.emplace(fitted(width, height, kGridBound));
+  if (options.models && options.models->detector && width > 0 && height > 0) {
+    const FaceLetterbox box = face_letterbox(width, height);
+    letterbox_.emplace(3, width, height, box.width, box.height);
+    face_luma_ = LumaImage{width, height, std::vector<uint8_t>(size_t{width} * height)};
+  }
+  if (width > kBlurWidthLimit) {
+    blur_capped_.emplace(1, width, height, kBlurWidthLimit, resample::scaled_height(width, height, kBlurWidthLimit));
+  } else {
+    blur_whole_ = LumaImage{width, height, std::vector<uint8_t>(size_t{width} * height)};
+  }
+}
+
+void AnalysisPass::add_rows(const uint8_t* rgb, size_t rgb_stride, const uint8_t* luma, size_t luma_stride,
+                            uint32_t count) {
+  for (uint32_t done = 0; done < count; done += kBandRows) {
+    const uint32_t n = std::min(kBandRows, count - done);
+    add_band(rgb + done * rgb_stride, rgb_stride, luma ? luma + done * luma_stride : nullptr, luma_stride, n);
+  }
+}
+
+void AnalysisPass::add_band(const uint8_t* rgb, size_t rgb_stride, const uint8_t* luma, size_t luma_stride,
+                            uint32_t count) {
+  if (!luma) {
+    for (uint32_t i = 0; i < count; ++i) rgb8_luma_row(rgb + i * rgb_stride, luma_band_.data() + i * width_, width_);
+    luma = luma_band_.data();
+    luma_stride = width_;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    badshot::luma8_row(rgb + i * rgb_stride, measure_band_.data() + i * width_, width_);
+  }
+
+  nine_.add_rows(rgb, rgb_stride, count);
+  four_.add_rows(rgb, rgb_stride, count);
+  square_.add_rows(rgb, rgb_stride, count);
+  if (thumb_) thumb_->add_rows(rgb, rgb_stride, count);
+  if (grid_) grid_->add_rows(rgb, rgb_stride, count);
+  if (letterbox_) letterbox_->add_rows(rgb, rgb_stride, count);
+  colour_.add_rows(rgb, rgb_stride, count);
+
+  if (blur_capped_) {
+    blur_capped_->add_rows(luma, luma_stride, count);
+  } else {
+    for (uint32_t i = 0; i < count; ++i) {
+      std::copy_n(luma + i * luma_stride, width_, blur_whole_.pixels.data() + size_t{row_ + i} * width_);
+    }
+  }
+
+  measurer_.add_rows(measure_band_.data(), width_, count);
+  if (!face_luma_.pixels.empty()) {
+    std::copy_n(measure_band_.data(), size_t{width_} * count, face_luma_.pixels.data() + size_t{row_} * width_);
+  }
+  row_ += count;
+}
+
+void AnalysisPass::finish(AnalysisResult& result) {
+  if (blur_capped_) {
+    const uint32_t capped_height = resample::scaled_height(width_, height_, kBlurWidthLimit);
+    result.blur = blur_measure(LumaImage{kBlurWidthLimit, capped_height, blur_capped_->take()});
+  } else {
+    result.blur = blur_measure(blur_whole_);
+  }
+  result.phash = difference_hash_of(Rgb8Image{kHashSide, kHashSide, nine_.take()},
+                                    Rgb8Image{kHashColourSide, kHashColourSide, four_.take()});
+  result.turned = turned_hashes_of(Rgb8Image{kTurnSide, kTurnSide, square_.take()});
+  result.colour = colour_.result();
+  result.measurements = measurer_.finish();
+  if (letterbox_) {
+    const FaceLetterbox box = face_letterbox(width_, height_);
+    add_face_measurements(Rgb8Image{box.width, box.height, letterbox_->take()}, width_, height_, face_luma_,
+                          *options_.models, result.measurements);
+  }
+  if (grid_) result.grid_jpeg = encode_preview(*grid_, width_, height_, kGridBound);
+  if (thumb_) result.thumb_jpeg = encode_preview(*thumb_, width_, height_, kThumbBound);
+}
+
+}  // namespace vallix
