@@ -123,12 +123,57 @@ ColumnPlan plan_columns(uint32_t source_width, uint32_t target_width, bool padde
 // next strip.
 constexpr uint32_t kStripRows = 16;
 
+using Lanes = float __attribute__((vector_size(32)));
+using LaneIndex = int __attribute__((vector_size(32)));
+
+// Transposes an 8 x 8 block: t[j][i] = r[i][j]. Three rounds of shuffles
+// instead of 64 single moves (the vector unit's unpack, shuffle and lane
+// permutes).
+[[gnu::always_inline]] inline void transpose8(const Lanes r[8], Lanes t[8]) {
+  const LaneIndex lo{0, 8, 1, 9, 4, 12, 5, 13};
+  const LaneIndex hi{2, 10, 3, 11, 6, 14, 7, 15};
+  const LaneIndex even{0, 1, 8, 9, 4, 5, 12, 13};
+  const LaneIndex odd{2, 3, 10, 11, 6, 7, 14, 15};
+  const LaneIndex low_halves{0, 1, 2, 3, 8, 9, 10, 11};
+  const LaneIndex high_halves{4, 5, 6, 7, 12, 13, 14, 15};
+  Lanes a[8];
+  for (int k = 0; k < 4; ++k) {
+    a[2 * k] = __builtin_shuffle(r[2 * k], r[2 * k + 1], lo);
+    a[2 * k + 1] = __builtin_shuffle(r[2 * k], r[2 * k + 1], hi);
+  }
+  Lanes b[8];
+  for (int k = 0; k < 2; ++k) {
+    b[4 * k] = __builtin_shuffle(a[4 * k], a[4 * k + 2], even);
+    b[4 * k + 1] = __builtin_shuffle(a[4 * k], a[4 * k + 2], odd);
+    b[4 * k + 2] = __builtin_shuffle(a[4 * k + 1], a[4 * k + 3], even);
+    b[4 * k + 3] = __builtin_shuffle(a[4 * k + 1], a[4 * k + 3], odd);
+  }
+  for (int j = 0; j < 4; ++j) {
+    t[j] = __builtin_shuffle(b[j], b[j + 4], low_halves);
+    t[j + 4] = __builtin_shuffle(b[j], b[j + 4], high_halves);
+  }
+}
+
 // Lays the strip's n intermediate rows out column-wise: value v of row i goes
 // to lanes[v x kStripRows + i], so that the horizontal pass finds the same
-// value of all the strip's rows side by side.
-void transpose_strip(const float* const* rows, size_t row_values, uint32_t n, float* lanes) {
-  for (size_t v = 0; v < row_values; ++v) {
-    for (uint32_t i = 0; i < n; ++i) lanes[v * kStripRows + i] = rows[i][v];
+// value of all the strip's rows side by side. Lanes of rows past n take
+// copies of row 0 (computed but unused, as the horizontal pass's lanes of a
+// short strip are).
+VALLIX_VECTOR_KERNEL void transpose_strip(const float* const* rows, size_t row_values, uint32_t n, float* lanes) {
+  const float* from[kStripRows];
+  for (uint32_t i = 0; i < kStripRows; ++i) from[i] = rows[i < n ? i : 0];
+  size_t v0 = 0;
+  for (; v0 + 8 <= row_values; v0 += 8) {
+    for (uint32_t half = 0; half < kStripRows; half += 8) {
+      Lanes r[8];
+      Lanes t[8];
+      for (uint32_t i = 0; i < 8; ++i) __builtin_memcpy(&r[i], from[half + i] + v0, sizeof(Lanes));
+      transpose8(r, t);
+      for (uint32_t j = 0; j < 8; ++j) __builtin_memcpy(lanes + (v0 + j) * kStripRows + half, &t[j], sizeof(Lanes));
+    }
+  }
+  for (size_t v = v0; v < row_values; ++v) {
+    for (uint32_t i = 0; i < kStripRows; ++i) lanes[v * kStripRows + i] = from[i][v];
   }
 }
 
@@ -139,7 +184,6 @@ void transpose_strip(const float* const* rows, size_t row_values, uint32_t n, fl
 // side, one vector lane per row, which keeps every chain's order as it is.
 // Eight f32 lanes; each lane's arithmetic is the plain IEEE operation of one
 // value (no contraction), only done eight at a time.
-using Lanes = float __attribute__((vector_size(32)));
 constexpr uint32_t kLaneGroups = kStripRows / 8;
 
 template <class T, uint32_t C>
