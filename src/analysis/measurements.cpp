@@ -103,23 +103,32 @@ void measure_exposure(const Histogram& h, Measurements& m) {
   }
 }
 
-// Sum of squared differences between each pixel of the 64 x 64 tile at
-// (x0, y0) and its neighbour (dx, dy). Integer sums of at most 4096 squares
-// of 255 are exact, so they equal a double-precision sum in any order.
-VALLIX_VECTOR_KERNEL double tile_gradient_energy(const LumaImage& image, uint32_t x0, uint32_t y0, int dx, int dy) {
+// Sums of squared differences between each pixel of the 64 x 64 tile at
+// (x0, y0) and its neighbours (1, 0), (0, 1), (1, 1) and (1, -1), in that
+// order, in one sweep over the tile. Integer sums of at most 4096 squares of
+// 255 are exact, so they equal a double-precision sum in any order.
+VALLIX_VECTOR_KERNEL void tile_gradient_energies(const LumaImage& image, uint32_t x0, uint32_t y0, double out[4]) {
   const size_t stride = image.width;
-  int64_t total = 0;
+  int64_t total[4] = {};
   for (uint32_t y = y0; y < y0 + kTile; ++y) {
-    const uint8_t* row = image.pixels.data() + y * stride;
-    const uint8_t* other = image.pixels.data() + (static_cast<int64_t>(y) + dy) * stride + dx;
-    int32_t sum = 0;
-    for (uint32_t x = x0; x < x0 + kTile; ++x) {
-      const int32_t d = other[x] - row[x];
-      sum += d * d;
+    const uint8_t* row = image.pixels.data() + y * stride + x0;
+    const uint8_t* below = row + stride;
+    const uint8_t* above = row - stride;
+    int32_t sum[4] = {};
+    for (uint32_t x = 0; x < kTile; ++x) {
+      const int16_t c = row[x];
+      const int16_t right = static_cast<int16_t>(row[x + 1] - c);
+      const int16_t down = static_cast<int16_t>(below[x] - c);
+      const int16_t down_right = static_cast<int16_t>(below[x + 1] - c);
+      const int16_t up_right = static_cast<int16_t>(above[x + 1] - c);
+      sum[0] += right * right;
+      sum[1] += down * down;
+      sum[2] += down_right * down_right;
+      sum[3] += up_right * up_right;
     }
-    total += sum;
+    for (int k = 0; k < 4; ++k) total[k] += sum[k];
   }
-  return static_cast<double>(total);
+  for (int k = 0; k < 4; ++k) out[k] = static_cast<double>(total[k]);
 }
 
 // How much fine detail two more blurs remove: per tile, the share of the
@@ -133,17 +142,20 @@ std::optional<double> measure_focus(const LumaImage& work) {
   const LumaImage b1 = box_blur3(work);
   const LumaImage b3 = box_blur3(box_blur3(b1));
 
-  static constexpr int kDirections[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
   std::vector<double> values;
   // Rows start at 1 so the (1, -1) neighbour exists; two columns and rows
   // remain beyond every tile.
   for (uint32_t y0 = 1; y0 + 65 < h; y0 += kTile) {
     for (uint32_t x0 = 0; x0 + 65 < w; x0 += kTile) {
+      double first[4];
+      double third[4];
+      tile_gradient_energies(b1, x0, y0, first);
+      tile_gradient_energies(b3, x0, y0, third);
       double largest_rms = 0.0;
       double value = 1.0;
-      for (const auto& d : kDirections) {
-        const double d1 = tile_gradient_energy(b1, x0, y0, d[0], d[1]);
-        const double d3 = tile_gradient_energy(b3, x0, y0, d[0], d[1]);
+      for (int k = 0; k < 4; ++k) {
+        const double d1 = first[k];
+        const double d3 = third[k];
         const double rms = std::sqrt(d1 / 4096.0);
         const double ratio = d1 > 0.0 ? (d1 - d3) / d1 : 1.0;
         largest_rms = std::max(largest_rms, rms);

@@ -1,0 +1,66 @@
+// Eight interleaved 8-bit RGB pixels split into three vectors of 32-bit
+// lanes, and eight lanes packed back into bytes: the two ends of the hand-
+// written AVX2 loops that convert RGB rows into luma rows. (The compiler's
+// own vectorisation of such loops spends most of its time taking the
+// interleaved samples apart one by one.)
+//
+// Only on x86-64 with GCC or Clang; callers keep a plain loop for every other
+// processor and pick one with `have_avx2` at run time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VALLIX_RGB_LANES 1
+#include <immintrin.h>
+
+namespace vallix::rgb_lanes {
+
+// Whether this processor runs AVX2 code.
+inline bool have_avx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+
+struct Rgb32 {
+  __m256i r, g, b;
+};
+
+// The 24 bytes of eight pixels, pixels 0-3 in the low half (bytes 0-11) and
+// pixels 4-7 in the high half (loaded from byte 12), so that each half's
+// shuffles stay inside its own 128 bits. It reads 28 bytes, four beyond the
+// eight pixels: a loop over a row takes pixel i only while i + 10 <= the
+// row's pixels.
+[[gnu::target("avx2")]] inline __m256i load8(const uint8_t* p) {
+  return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 12), reinterpret_cast<const __m128i*>(p));
+}
+
+// Byte `c` of each of the four pixels of each half into the low byte of the
+// pixel's 32-bit lane and, when `d` is not -1, byte `d` into its third byte:
+// a mask for _mm256_shuffle_epi8 (-1 clears a byte).
+[[gnu::target("avx2")]] inline __m256i pick(char c, char d = -1) {
+  auto at = [](char base, int pixel) { return base < 0 ? char{-1} : static_cast<char>(base + 3 * pixel); };
+  return _mm256_setr_epi8(at(c, 0), -1, at(d, 0), -1, at(c, 1), -1, at(d, 1), -1, at(c, 2), -1, at(d, 2), -1,
+                          at(c, 3), -1, at(d, 3), -1, at(c, 0), -1, at(d, 0), -1, at(c, 1), -1, at(d, 1), -1,
+                          at(c, 2), -1, at(d, 2), -1, at(c, 3), -1, at(d, 3), -1);
+}
+
+// Red, green and blue of eight pixels as 32-bit lanes.
+[[gnu::target("avx2")]] inline Rgb32 split8(const uint8_t* p) {
+  const __m256i v = load8(p);
+  return Rgb32{_mm256_shuffle_epi8(v, pick(0)), _mm256_shuffle_epi8(v, pick(1)), _mm256_shuffle_epi8(v, pick(2))};
+}
+
+// Stores eight lanes of 0 ... 255 as eight bytes.
+[[gnu::target("avx2")]] inline void store8(uint8_t* out, __m256i lanes) {
+  // Packing narrows within each 128-bit half: each half ends up with its
+  // own four values in its first four bytes.
+  const __m256i words = _mm256_packus_epi32(lanes, lanes);
+  const __m256i bytes = _mm256_packus_epi16(words, words);
+  const __m256i joined = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(joined));
+}
+
+}  // namespace vallix::rgb_lanes
+#endif
