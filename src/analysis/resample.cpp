@@ -50,33 +50,42 @@ float finish_sample(float acc, float*) {
   return acc;
 }
 
-// out[v] = out[v] + (in[v] as f32) x w along one row: the loop that carries
-// most of the cost of a large reduction.
-VALLIX_VECTOR_KERNEL void accumulate_row(float* out, const uint8_t* in, size_t n, float w) {
-  for (size_t v = 0; v < n; ++v) out[v] += static_cast<float>(in[v]) * w;
-}
-VALLIX_VECTOR_KERNEL void accumulate_row(float* out, const uint16_t* in, size_t n, float w) {
-  for (size_t v = 0; v < n; ++v) out[v] += static_cast<float>(in[v]) * w;
-}
-VALLIX_VECTOR_KERNEL void accumulate_row(float* out, const float* in, size_t n, float w) {
-  for (size_t v = 0; v < n; ++v) out[v] += in[v] * w;
-}
-// Four consecutive terms at once: out[v] = (((out[v] + in0 x w0) + in1 x w1)
-// + in2 x w2) + in3 x w3, the very additions of four accumulate_row calls in
-// the same order, with one load and store of out[v] instead of four.
-template <class T>
-VALLIX_VECTOR_KERNEL void accumulate_rows4(float* out, const T* in0, const T* in1, const T* in2, const T* in3,
-                                           size_t n, const float* w) {
-  const float w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3];
+// out[v] = (((out[v] + in_0[v] x w_0) + in_1[v] x w_1) + ...) + in_N-1[v] x
+// w_N-1 for N consecutive source rows (`stride` samples apart): the very
+// additions of N single-row steps in the same order, with one load and store
+// of out[v] instead of N. This loop carries most of the cost of a large
+// reduction.
+template <int N, class T>
+VALLIX_VECTOR_KERNEL void accumulate_rows(float* out, const T* in, size_t stride, size_t n, const float* w) {
+  float weight[N];
+  for (int k = 0; k < N; ++k) weight[k] = w[k];
   for (size_t v = 0; v < n; ++v) {
     float acc = out[v];
-    acc = acc + static_cast<float>(in0[v]) * w0;
-    acc = acc + static_cast<float>(in1[v]) * w1;
-    acc = acc + static_cast<float>(in2[v]) * w2;
-    acc = acc + static_cast<float>(in3[v]) * w3;
+    for (int k = 0; k < N; ++k) acc = acc + static_cast<float>(in[k * stride + v]) * weight[k];
     out[v] = acc;
   }
 }
+
+// accumulate_rows into two target rows at once, each with its own weights:
+// the source values are read and converted once for both.
+template <int N, class T>
+VALLIX_VECTOR_KERNEL void accumulate_rows_pair(float* out_a, const float* wa, float* out_b, const float* wb,
+                                               const T* in, size_t stride, size_t n) {
+  float a_weight[N];
+  float b_weight[N];
+  for (int k = 0; k < N; ++k) a_weight[k] = wa[k], b_weight[k] = wb[k];
+  for (size_t v = 0; v < n; ++v) {
+    float x[N];
+    for (int k = 0; k < N; ++k) x[k] = static_cast<float>(in[k * stride + v]);
+    float a = out_a[v];
+    for (int k = 0; k < N; ++k) a = a + x[k] * a_weight[k];
+    out_a[v] = a;
+    float b = out_b[v];
+    for (int k = 0; k < N; ++k) b = b + x[k] * b_weight[k];
+    out_b[v] = b;
+  }
+}
+
 // out[v] = (in[v] as f32) x w: the first term of an integer source's sum.
 VALLIX_VECTOR_KERNEL void start_row(float* out, const uint8_t* in, size_t n, float w) {
   for (size_t v = 0; v < n; ++v) out[v] = static_cast<float>(in[v]) * w;
@@ -275,27 +284,29 @@ class RowFilter {
     constexpr size_t kChunk = 4096;
     for (size_t v0 = 0; v0 < row_values_; v0 += kChunk) {
       const size_t length = std::min(kChunk, row_values_ - v0);
-      for (OpenRow& row : open_) {
-        const uint64_t first = firsts_[row.r];
-        const uint64_t a = std::max(first, j0);
-        const uint64_t b = std::min(window_end(row.r), j1);
-        if (a >= b) continue;
-        const float* w = weights_.data() + offsets_[row.r] + (a - first);
-        const T* in = rows + (a - j0) * stride + v0;
-        float* out = row.values.data() + v0;
-        uint64_t j = a;
-        if constexpr (!std::is_floating_point_v<T>) {
-          if (j == first) {
-            start_row(out, in, length, *w);
-            ++j, ++w, in += stride;
+      const Band band{rows + v0, stride, j0, j1};
+      for (size_t i = 0; i < open_.size(); ++i) {
+        const Span one = span_of(open_[i], band, v0);
+        if (i + 1 < open_.size()) {
+          // The windows of neighbouring rows overlap, so most source rows
+          // belong to two open rows: those are read and converted once for
+          // both. Each row still takes its own terms in ascending order.
+          const Span two = span_of(open_[i + 1], band, v0);
+          if (one.a < one.b && two.a < one.b && one.a <= two.a && one.b <= two.b) {
+            run(one, band, one.a, two.a, length);
+            uint64_t j = two.a;
+            if (!std::is_floating_point_v<T> && (j == one.first || j == two.first)) {
+              run(one, band, j, j + 1, length);  // whichever row starts here stores its first term
+              run(two, band, j, j + 1, length);
+              ++j;
+            }
+            run_pair(one, two, band, j, one.b, length);
+            run(two, band, one.b, two.b, length);
+            ++i;
+            continue;
           }
         }
-        // Four terms at a time in one fused step, then the last one to three
-        // one by one: still in ascending order.
-        for (; j + 4 <= b; j += 4, w += 4, in += 4 * stride) {
-          accumulate_rows4(out, in, in + stride, in + 2 * stride, in + 3 * stride, length, w);
-        }
-        for (; j < b; ++j, ++w, in += stride) accumulate_row(out, in, length, *w);
+        run(one, band, one.a, one.b, length);
       }
     }
     fed_ = j1;
@@ -318,6 +329,70 @@ class RowFilter {
   };
 
   uint64_t window_end(uint32_t r) const { return firsts_[r] + (offsets_[r + 1] - offsets_[r]); }
+
+  // Source rows j0 ... j1 - 1 of a band, each `stride` samples apart, from
+  // the column chunk's first value.
+  struct Band {
+    const T* rows;
+    size_t stride;
+    uint64_t j0, j1;
+    const T* row(uint64_t j) const { return rows + (j - j0) * stride; }
+  };
+
+  // The part of an open row's window inside a band: source rows a ... b - 1;
+  // weight k of the window belongs to source row first + k.
+  struct Span {
+    float* out;  // the row's values from the chunk's first one
+    const float* weights;
+    uint64_t first, a, b;
+  };
+
+  Span span_of(OpenRow& row, const Band& band, size_t v0) const {
+    const uint64_t first = firsts_[row.r];
+    return Span{row.values.data() + v0, weights_.data() + offsets_[row.r], first, std::max(first, band.j0),
+                std::min(window_end(row.r), band.j1)};
+  }
+
+  // Adds source rows from ... to - 1 into one row: its first term stored (an
+  // integer source), then four terms at a time in one fused step, then the
+  // last one to three in one more, all in ascending order.
+  void run(const Span& s, const Band& band, uint64_t from, uint64_t to, size_t length) {
+    const size_t stride = band.stride;
+    uint64_t j = from;
+    if constexpr (!std::is_floating_point_v<T>) {
+      if (j == s.first && j < to) {
+        start_row(s.out, band.row(j), length, s.weights[0]);
+        ++j;
+      }
+    }
+    for (; j + 4 <= to; j += 4) accumulate_rows<4>(s.out, band.row(j), stride, length, s.weights + (j - s.first));
+    const float* w = s.weights + (j - s.first);
+    switch (to - j) {
+      case 3: accumulate_rows<3>(s.out, band.row(j), stride, length, w); break;
+      case 2: accumulate_rows<2>(s.out, band.row(j), stride, length, w); break;
+      case 1: accumulate_rows<1>(s.out, band.row(j), stride, length, w); break;
+      default: break;
+    }
+  }
+
+  // The same for two rows that both hold source rows from ... to - 1, past
+  // their first terms: each group of four is converted once for both.
+  void run_pair(const Span& s, const Span& t, const Band& band, uint64_t from, uint64_t to, size_t length) {
+    const size_t stride = band.stride;
+    uint64_t j = from;
+    for (; j + 4 <= to; j += 4) {
+      accumulate_rows_pair<4>(s.out, s.weights + (j - s.first), t.out, t.weights + (j - t.first), band.row(j), stride,
+                              length);
+    }
+    const float* ws = s.weights + (j - s.first);
+    const float* wt = t.weights + (j - t.first);
+    switch (to - j) {
+      case 3: accumulate_rows_pair<3>(s.out, ws, t.out, wt, band.row(j), stride, length); break;
+      case 2: accumulate_rows_pair<2>(s.out, ws, t.out, wt, band.row(j), stride, length); break;
+      case 1: accumulate_rows_pair<1>(s.out, ws, t.out, wt, band.row(j), stride, length); break;
+      default: break;
+    }
+  }
 
   std::vector<float> spare_row() {
     if (spare_.empty()) return std::vector<float>(row_values_);
