@@ -65,6 +65,9 @@ TEST(AnalysisPass, EveryRoadGivesTheWholeImageResults) {
       {"narrow.jpg", 900, 700, "-quality 90"},                // streamed, kept whole for blur and focus
       {"turned.jpg", 1500, 1100, "-quality 90"},              // held whole, turned first (below)
       {"grey.jpg", 1300, 900, "-colorspace Gray"},            // 8-bit luma layout
+      {"cmyk.jpg", 1100, 800, "-colorspace CMYK"},            // streamed, each row made RGB first
+      {"progressive.jpg", 1000, 700, "-interlace JPEG"},      // streamed once every scan is read
+      {"truncated.jpg", 1200, 900, "-quality 95"},            // streamed; cut short below (decoded grey)
       {"small.jpg", 300, 200, ""},                            // thumbnail is the picture itself
       {"alpha.png", 700, 500, "-alpha set -channel A -evaluate set 60% +channel"},  // RGBA
       {"deep.png", 800, 600, "-depth 16"},                    // 16-bit
@@ -74,6 +77,10 @@ TEST(AnalysisPass, EveryRoadGivesTheWholeImageResults) {
   const FaceModels none;
   for (const Case& c : cases) {
     const std::string path = home.photo(c.name, c.width, c.height, "plasma:", c.options);
+    if (c.name == "truncated.jpg") {
+      const std::string bytes = read_file(path);
+      home.dir.write("photos/truncated.jpg", bytes.substr(0, bytes.size() * 6 / 10));
+    }
     if (c.name == "turned.jpg") {
       ASSERT_TRUE(run("exiftool -q -q -overwrite_original -Orientation#=6 " + quote(path)));
       ASSERT_EQ(read_exif_orientation(path), 6);
