@@ -285,29 +285,9 @@ class RowFilter {
     for (size_t v0 = 0; v0 < row_values_; v0 += kChunk) {
       const size_t length = std::min(kChunk, row_values_ - v0);
       const Band band{rows + v0, stride, j0, j1};
-      for (size_t i = 0; i < open_.size(); ++i) {
-        const Span one = span_of(open_[i], band, v0);
-        if (i + 1 < open_.size()) {
-          // The windows of neighbouring rows overlap, so most source rows
-          // belong to two open rows: those are read and converted once for
-          // both. Each row still takes its own terms in ascending order.
-          const Span two = span_of(open_[i + 1], band, v0);
-          if (one.a < one.b && two.a < one.b && one.a <= two.a && one.b <= two.b) {
-            run(one, band, one.a, two.a, length);
-            uint64_t j = two.a;
-            if (!std::is_floating_point_v<T> && (j == one.first || j == two.first)) {
-              run(one, band, j, j + 1, length);  // whichever row starts here stores its first term
-              run(two, band, j, j + 1, length);
-              ++j;
-            }
-            run_pair(one, two, band, j, one.b, length);
-            run(two, band, one.b, two.b, length);
-            ++i;
-            continue;
-          }
-        }
-        run(one, band, one.a, one.b, length);
-      }
+      spans_.clear();
+      for (OpenRow& row : open_) spans_.push_back(span_of(row, band, v0));
+      add_segments(band, length);
     }
     fed_ = j1;
     while (!open_.empty() && window_end(open_.front().r) <= fed_) {
@@ -351,6 +331,42 @@ class RowFilter {
     const uint64_t first = firsts_[row.r];
     return Span{row.values.data() + v0, weights_.data() + offsets_[row.r], first, std::max(first, band.j0),
                 std::min(window_end(row.r), band.j1)};
+  }
+
+  // Adds the band's rows into the open rows' spans, in segments of source
+  // rows held by the same open rows. The windows of neighbouring rows
+  // overlap, so most source rows belong to two open rows: a segment's rows
+  // are read and converted once for each pair of them. Segments go in
+  // ascending order, so each row still takes its own terms in ascending
+  // order; a row's first term is stored on its own, before any pairing.
+  void add_segments(const Band& band, size_t length) {
+    uint64_t j = band.j0;
+    size_t lo = 0;  // spans before lo end at or before j
+    while (j < band.j1) {
+      while (lo < spans_.size() && spans_[lo].b <= j) ++lo;
+      size_t hi = lo;  // spans lo ... hi - 1 hold j
+      uint64_t next = band.j1;
+      bool starts = false;
+      for (; hi < spans_.size() && spans_[hi].a <= j; ++hi) {
+        if (spans_[hi].b <= j) continue;  // empty span
+        next = std::min(next, spans_[hi].b);
+        starts = starts || (!std::is_floating_point_v<T> && spans_[hi].first == j);
+      }
+      if (hi < spans_.size()) next = std::min(next, spans_[hi].a);
+      if (starts) next = j + 1;
+      if (hi == lo) {  // no open row holds j (cannot happen while rows are open)
+        j = next;
+        continue;
+      }
+      size_t i = lo;
+      if (!starts) {
+        for (; i + 1 < hi; i += 2) run_pair(spans_[i], spans_[i + 1], band, j, next, length);
+      }
+      for (; i < hi; ++i) {
+        if (spans_[i].b > j) run(spans_[i], band, j, next, length);
+      }
+      j = next;
+    }
   }
 
   // Adds source rows from ... to - 1 into one row: its first term stored (an
@@ -424,6 +440,7 @@ class RowFilter {
   uint64_t fed_ = 0;
   uint32_t opened_ = 0;
   std::deque<OpenRow> open_;
+  std::vector<Span> spans_;  // of the open rows in the band's current chunk
   std::vector<OpenRow> done_;
   std::vector<std::vector<float>> spare_;
 };
