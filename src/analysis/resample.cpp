@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "analysis/saturating_cast.h"
+#include "core/rgb_lanes.h"
 #include "core/vector_kernel.h"
 
 namespace vallix::resample {
@@ -56,7 +57,7 @@ float finish_sample(float acc, float*) {
 // of out[v] instead of N. This loop carries most of the cost of a large
 // reduction.
 template <int N, class T>
-VALLIX_VECTOR_KERNEL void accumulate_rows(float* out, const T* in, size_t stride, size_t n, const float* w) {
+VALLIX_VECTOR_KERNEL void accumulate_rows_plain(float* out, const T* in, size_t stride, size_t n, const float* w) {
   float weight[N];
   for (int k = 0; k < N; ++k) weight[k] = w[k];
   for (size_t v = 0; v < n; ++v) {
@@ -69,8 +70,8 @@ VALLIX_VECTOR_KERNEL void accumulate_rows(float* out, const T* in, size_t stride
 // accumulate_rows into two target rows at once, each with its own weights:
 // the source values are read and converted once for both.
 template <int N, class T>
-VALLIX_VECTOR_KERNEL void accumulate_rows_pair(float* out_a, const float* wa, float* out_b, const float* wb,
-                                               const T* in, size_t stride, size_t n) {
+VALLIX_VECTOR_KERNEL void accumulate_rows_pair_plain(float* out_a, const float* wa, float* out_b, const float* wb,
+                                                     const T* in, size_t stride, size_t n) {
   float a_weight[N];
   float b_weight[N];
   for (int k = 0; k < N; ++k) a_weight[k] = wa[k], b_weight[k] = wb[k];
@@ -84,6 +85,71 @@ VALLIX_VECTOR_KERNEL void accumulate_rows_pair(float* out_a, const float* wa, fl
     for (int k = 0; k < N; ++k) b = b + x[k] * b_weight[k];
     out_b[v] = b;
   }
+}
+
+#ifdef VALLIX_RGB_LANES
+// The two loops above for 8-bit samples, written out for AVX2: each sample
+// widened straight from its byte to a 32-bit lane and converted (the
+// compiler's own code goes through 16 bits and shuffles), the weights held
+// in registers. The same IEEE operations in the same order.
+[[gnu::target("avx2")]] inline __m256 widen8(const uint8_t* p) {
+  return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+}
+
+template <int N>
+[[gnu::target("avx2")]] void accumulate_rows_avx2(float* out, const uint8_t* in, size_t stride, size_t n,
+                                                  const float* w) {
+  __m256 weight[N];
+  for (int k = 0; k < N; ++k) weight[k] = _mm256_set1_ps(w[k]);
+  size_t v = 0;
+  for (; v + 8 <= n; v += 8) {
+    __m256 acc = _mm256_loadu_ps(out + v);
+    for (int k = 0; k < N; ++k) acc = _mm256_add_ps(acc, _mm256_mul_ps(widen8(in + k * stride + v), weight[k]));
+    _mm256_storeu_ps(out + v, acc);
+  }
+  if (v < n) accumulate_rows_plain<N>(out + v, in + v, stride, n - v, w);
+}
+
+template <int N>
+[[gnu::target("avx2")]] void accumulate_rows_pair_avx2(float* out_a, const float* wa, float* out_b, const float* wb,
+                                                       const uint8_t* in, size_t stride, size_t n) {
+  __m256 a_weight[N];
+  __m256 b_weight[N];
+  for (int k = 0; k < N; ++k) a_weight[k] = _mm256_set1_ps(wa[k]), b_weight[k] = _mm256_set1_ps(wb[k]);
+  size_t v = 0;
+  for (; v + 8 <= n; v += 8) {
+    __m256 x[N];
+    for (int k = 0; k < N; ++k) x[k] = widen8(in + k * stride + v);
+    __m256 a = _mm256_loadu_ps(out_a + v);
+    for (int k = 0; k < N; ++k) a = _mm256_add_ps(a, _mm256_mul_ps(x[k], a_weight[k]));
+    _mm256_storeu_ps(out_a + v, a);
+    __m256 b = _mm256_loadu_ps(out_b + v);
+    for (int k = 0; k < N; ++k) b = _mm256_add_ps(b, _mm256_mul_ps(x[k], b_weight[k]));
+    _mm256_storeu_ps(out_b + v, b);
+  }
+  if (v < n) accumulate_rows_pair_plain<N>(out_a + v, wa, out_b + v, wb, in + v, stride, n - v);
+}
+#endif
+
+template <int N, class T>
+void accumulate_rows(float* out, const T* in, size_t stride, size_t n, const float* w) {
+#ifdef VALLIX_RGB_LANES
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    if (rgb_lanes::have_avx2()) return accumulate_rows_avx2<N>(out, in, stride, n, w);
+  }
+#endif
+  accumulate_rows_plain<N>(out, in, stride, n, w);
+}
+
+template <int N, class T>
+void accumulate_rows_pair(float* out_a, const float* wa, float* out_b, const float* wb, const T* in, size_t stride,
+                          size_t n) {
+#ifdef VALLIX_RGB_LANES
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    if (rgb_lanes::have_avx2()) return accumulate_rows_pair_avx2<N>(out_a, wa, out_b, wb, in, stride, n);
+  }
+#endif
+  accumulate_rows_pair_plain<N>(out_a, wa, out_b, wb, in, stride, n);
 }
 
 // out[v] = (in[v] as f32) x w: the first term of an integer source's sum.
