@@ -152,14 +152,6 @@ void accumulate_rows_pair(float* out_a, const float* wa, float* out_b, const flo
   accumulate_rows_pair_plain<N>(out_a, wa, out_b, wb, in, stride, n);
 }
 
-// out[v] = (in[v] as f32) x w: the first term of an integer source's sum.
-VALLIX_VECTOR_KERNEL void start_row(float* out, const uint8_t* in, size_t n, float w) {
-  for (size_t v = 0; v < n; ++v) out[v] = static_cast<float>(in[v]) * w;
-}
-VALLIX_VECTOR_KERNEL void start_row(float* out, const uint16_t* in, size_t n, float w) {
-  for (size_t v = 0; v < n; ++v) out[v] = static_cast<float>(in[v]) * w;
-}
-
 // Column windows of the horizontal pass, computed once per call and applied
 // to every row. Each window holds `taps` weights: where `padded`, a shorter
 // window is filled up with weights of 0 after its own, so that every output
@@ -306,11 +298,7 @@ VALLIX_VECTOR_KERNEL void horizontal_strip(const ColumnPlan& plan, const float* 
 // stay in cache, and whole runs of a row are accumulated at once so the inner
 // loop runs along memory and vectorises.
 //
-// For an integer source the first term is stored instead of added to 0: the
-// product of a sample and a weight, both non-negative, is never -0, so 0 + p
-// is exactly p, and the rows need not be cleared first. A float source may
-// hold negative values, whose product with a weight of 0 is -0 where 0 + -0
-// is +0, so its sums start from 0 as written.
+// Every sum starts from 0, as written: a row is cleared when it opens.
 //
 // Horizontal pass: complete rows are gathered kStripRows at a time and
 // filtered into the target together.
@@ -345,7 +333,7 @@ class RowFilter {
     const uint64_t j1 = fed_ + count;
     while (opened_ < target_height_ && firsts_[opened_] < j1) {
       open_.push_back(OpenRow{opened_++, spare_row()});
-      if constexpr (std::is_floating_point_v<T>) std::fill(open_.back().values.begin(), open_.back().values.end(), 0.0f);
+      std::fill(open_.back().values.begin(), open_.back().values.end(), 0.0f);
     }
     constexpr size_t kChunk = 4096;
     for (size_t v0 = 0; v0 < row_values_; v0 += kChunk) {
@@ -404,49 +392,29 @@ class RowFilter {
   // overlap, so most source rows belong to two open rows: a segment's rows
   // are read and converted once for each pair of them. Segments go in
   // ascending order, so each row still takes its own terms in ascending
-  // order; a row's first term is stored on its own, before any pairing.
+  // order.
   void add_segments(const Band& band, size_t length) {
     uint64_t j = band.j0;
     size_t lo = 0;  // spans before lo end at or before j
     while (j < band.j1) {
       while (lo < spans_.size() && spans_[lo].b <= j) ++lo;
-      size_t hi = lo;  // spans lo ... hi - 1 hold j
+      size_t hi = lo;  // spans lo ... hi - 1 hold j (windows rise with the row)
       uint64_t next = band.j1;
-      bool starts = false;
-      for (; hi < spans_.size() && spans_[hi].a <= j; ++hi) {
-        if (spans_[hi].b <= j) continue;  // empty span
-        next = std::min(next, spans_[hi].b);
-        starts = starts || (!std::is_floating_point_v<T> && spans_[hi].first == j);
-      }
+      for (; hi < spans_.size() && spans_[hi].a <= j; ++hi) next = std::min(next, spans_[hi].b);
       if (hi < spans_.size()) next = std::min(next, spans_[hi].a);
-      if (starts) next = j + 1;
-      if (hi == lo) {  // no open row holds j (cannot happen while rows are open)
-        j = next;
-        continue;
-      }
       size_t i = lo;
-      if (!starts) {
-        for (; i + 1 < hi; i += 2) run_pair(spans_[i], spans_[i + 1], band, j, next, length);
-      }
-      for (; i < hi; ++i) {
-        if (spans_[i].b > j) run(spans_[i], band, j, next, length);
-      }
+      for (; i + 1 < hi; i += 2) run_pair(spans_[i], spans_[i + 1], band, j, next, length);
+      if (i < hi) run(spans_[i], band, j, next, length);
       j = next;
     }
   }
 
-  // Adds source rows from ... to - 1 into one row: its first term stored (an
-  // integer source), then four terms at a time in one fused step, then the
-  // last one to three in one more, all in ascending order.
+  // Adds source rows from ... to - 1 into one row: four terms at a time in
+  // one fused step, then the last one to three in one more, all in ascending
+  // order.
   void run(const Span& s, const Band& band, uint64_t from, uint64_t to, size_t length) {
     const size_t stride = band.stride;
     uint64_t j = from;
-    if constexpr (!std::is_floating_point_v<T>) {
-      if (j == s.first && j < to) {
-        start_row(s.out, band.row(j), length, s.weights[0]);
-        ++j;
-      }
-    }
     for (; j + 4 <= to; j += 4) accumulate_rows<4>(s.out, band.row(j), stride, length, s.weights + (j - s.first));
     const float* w = s.weights + (j - s.first);
     switch (to - j) {
@@ -457,8 +425,8 @@ class RowFilter {
     }
   }
 
-  // The same for two rows that both hold source rows from ... to - 1, past
-  // their first terms: each group of four is converted once for both.
+  // The same for two rows that both hold source rows from ... to - 1: each
+  // group of four is converted once for both.
   void run_pair(const Span& s, const Span& t, const Band& band, uint64_t from, uint64_t to, size_t length) {
     const size_t stride = band.stride;
     uint64_t j = from;
