@@ -10,6 +10,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -25,15 +26,15 @@ namespace {
 constexpr uint32_t kTile = 64;
 constexpr uint32_t kFocusWidthLimit = 1024;
 
-// Counts levels into four partial tables, so that runs of equal levels
-// (common in photos) do not wait on the previous increment of one counter.
-VALLIX_VECTOR_KERNEL void count_levels(const uint8_t* p, size_t n, std::array<std::array<uint32_t, 256>, 4>& partial) {
+// Counts levels into eight partial tables, so that runs of equal levels
+// (common in photos) do not wait on the previous increment of one counter;
+// eight levels are read at once as one word.
+void count_levels(const uint8_t* p, size_t n, LumaMeasurer::LevelCounts& partial) {
   size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    ++partial[0][p[i]];
-    ++partial[1][p[i + 1]];
-    ++partial[2][p[i + 2]];
-    ++partial[3][p[i + 3]];
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    for (size_t k = 0; k < 8; ++k) ++partial[k][(word >> (8 * k)) & 0xFF];
   }
   for (; i < n; ++i) ++partial[0][p[i]];
 }
@@ -41,8 +42,10 @@ VALLIX_VECTOR_KERNEL void count_levels(const uint8_t* p, size_t n, std::array<st
 // Shares of luma levels over the photo's pixel count.
 class Histogram {
  public:
-  Histogram(const std::array<std::array<uint32_t, 256>, 4>& partial, uint32_t pixels) : pixels_(pixels) {
-    for (int k = 0; k < 256; ++k) counts_[k] = partial[0][k] + partial[1][k] + partial[2][k] + partial[3][k];
+  Histogram(const LumaMeasurer::LevelCounts& partial, uint32_t pixels) : pixels_(pixels) {
+    for (const auto& table : partial) {
+      for (int k = 0; k < 256; ++k) counts_[k] += table[k];
+    }
     n_ = static_cast<float>(std::max<uint32_t>(pixels_, 1));
   }
 

@@ -30,6 +30,8 @@ Measurements measure_luma(const LumaImage& luma);
 // kept whole, being its own capped copy.
 class LumaMeasurer {
  public:
+  using LevelCounts = std::array<std::array<uint32_t, 256>, 8>;  // partial tables of the histogram
+
   LumaMeasurer(uint32_t width, uint32_t height);
   // The next `count` rows, each `stride` bytes after the previous.
   void add_rows(const uint8_t* rows, size_t stride, uint32_t count);
@@ -39,7 +41,7 @@ class LumaMeasurer {
   uint32_t width_;
   uint32_t height_;
   uint32_t row_ = 0;
-  std::array<std::array<uint32_t, 256>, 4> counts_{};
+  LevelCounts counts_{};
   std::vector<double> tile_scores_;
   LumaImage band_;               // the rows of the current line of tiles
   uint32_t band_rows_ = 0;
