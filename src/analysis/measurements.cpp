@@ -190,7 +190,8 @@ LumaMeasurer::LumaMeasurer(uint32_t width, uint32_t height) : width_(width), hei
   if (width > kFocusWidthLimit) {
     capped_.emplace(1, width, height, kFocusWidthLimit, resample::scaled_height(width, height, kFocusWidthLimit));
   } else {
-    whole_ = LumaImage{width, height, std::vector<uint8_t>(size_t{width} * height)};
+    whole_ = LumaImage{width, height, {}};
+    whole_.pixels.reserve(size_t{width} * height);  // filled row by row, never cleared first
   }
 }
 
@@ -198,7 +199,7 @@ void LumaMeasurer::add_rows(const uint8_t* rows, size_t stride, uint32_t count) 
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t* row = rows + i * stride;
     count_levels(row, width_, counts_);
-    if (!capped_) std::copy(row, row + width_, whole_.pixels.data() + size_t{row_ + i} * width_);
+    if (!capped_) whole_.pixels.insert(whole_.pixels.end(), row, row + width_);
     // Tiles lie at rows 0, 64, 128, ...; the rows below the last whole line
     // of tiles take no part.
     if (!band_.pixels.empty()) {
@@ -212,7 +213,6 @@ void LumaMeasurer::add_rows(const uint8_t* rows, size_t stride, uint32_t count) 
     }
   }
   if (capped_) capped_->add_rows(rows, stride, count);
-  row_ += count;
 }
 
 Measurements LumaMeasurer::finish() {

@@ -40,7 +40,6 @@ class LumaMeasurer {
  private:
   uint32_t width_;
   uint32_t height_;
-  uint32_t row_ = 0;
   LevelCounts counts_{};
   std::vector<double> tile_scores_;
   LumaImage band_;               // the rows of the current line of tiles

@@ -48,12 +48,15 @@ AnalysisPass::AnalysisPass(uint32_t width, uint32_t height, const Options& optio
   if (options.models && options.models->detector && width > 0 && height > 0) {
     const FaceLetterbox box = face_letterbox(width, height);
     letterbox_.emplace(3, width, height, box.width, box.height);
-    face_luma_ = LumaImage{width, height, std::vector<uint8_t>(size_t{width} * height)};
+    // Filled by appending rows: no clearing of a buffer about to be written.
+    face_luma_ = LumaImage{width, height, {}};
+    face_luma_.pixels.reserve(size_t{width} * height);
   }
   if (width > kBlurWidthLimit) {
     blur_capped_.emplace(1, width, height, kBlurWidthLimit, resample::scaled_height(width, height, kBlurWidthLimit));
   } else {
-    blur_whole_ = LumaImage{width, height, std::vector<uint8_t>(size_t{width} * height)};
+    blur_whole_ = LumaImage{width, height, {}};
+    blur_whole_.pixels.reserve(size_t{width} * height);
   }
 }
 
@@ -88,15 +91,14 @@ void AnalysisPass::add_band(const uint8_t* rgb, size_t rgb_stride, const uint8_t
     blur_capped_->add_rows(luma, luma_stride, count);
   } else {
     for (uint32_t i = 0; i < count; ++i) {
-      std::copy_n(luma + i * luma_stride, width_, blur_whole_.pixels.data() + size_t{row_ + i} * width_);
+      blur_whole_.pixels.insert(blur_whole_.pixels.end(), luma + i * luma_stride, luma + i * luma_stride + width_);
     }
   }
 
   measurer_.add_rows(measure_band_.data(), width_, count);
-  if (!face_luma_.pixels.empty()) {
-    std::copy_n(measure_band_.data(), size_t{width_} * count, face_luma_.pixels.data() + size_t{row_} * width_);
+  if (letterbox_) {
+    face_luma_.pixels.insert(face_luma_.pixels.end(), measure_band_.data(), measure_band_.data() + size_t{width_} * count);
   }
-  row_ += count;
 }
 
 void AnalysisPass::finish(AnalysisResult& result) {

@@ -53,7 +53,6 @@ class AnalysisPass {
   uint32_t width_;
   uint32_t height_;
   Options options_;
-  uint32_t row_ = 0;
   resample::RowResizer nine_;
   resample::RowResizer four_;
   resample::RowResizer square_;
