@@ -54,14 +54,16 @@ float finish_sample(float acc, float*) {
 // out[v] = (((out[v] + in_0[v] x w_0) + in_1[v] x w_1) + ...) + in_N-1[v] x
 // w_N-1 for N consecutive source rows (`stride` samples apart): the very
 // additions of N single-row steps in the same order, with one load and store
-// of out[v] instead of N. This loop carries most of the cost of a large
-// reduction.
+// of out[v] instead of N. A `fresh` row has no terms yet: its sums start from
+// 0 without reading it, so rows need no clearing. This loop carries most of
+// the cost of a large reduction.
 template <int N, class T>
-VALLIX_VECTOR_KERNEL void accumulate_rows_plain(float* out, const T* in, size_t stride, size_t n, const float* w) {
+VALLIX_VECTOR_KERNEL void accumulate_rows_plain(float* out, const T* in, size_t stride, size_t n, const float* w,
+                                                bool fresh) {
   float weight[N];
   for (int k = 0; k < N; ++k) weight[k] = w[k];
   for (size_t v = 0; v < n; ++v) {
-    float acc = out[v];
+    float acc = fresh ? 0.0f : out[v];
     for (int k = 0; k < N; ++k) acc = acc + static_cast<float>(in[k * stride + v]) * weight[k];
     out[v] = acc;
   }
@@ -70,18 +72,19 @@ VALLIX_VECTOR_KERNEL void accumulate_rows_plain(float* out, const T* in, size_t 
 // accumulate_rows into two target rows at once, each with its own weights:
 // the source values are read and converted once for both.
 template <int N, class T>
-VALLIX_VECTOR_KERNEL void accumulate_rows_pair_plain(float* out_a, const float* wa, float* out_b, const float* wb,
-                                                     const T* in, size_t stride, size_t n) {
+VALLIX_VECTOR_KERNEL void accumulate_rows_pair_plain(float* out_a, const float* wa, bool fresh_a, float* out_b,
+                                                     const float* wb, bool fresh_b, const T* in, size_t stride,
+                                                     size_t n) {
   float a_weight[N];
   float b_weight[N];
   for (int k = 0; k < N; ++k) a_weight[k] = wa[k], b_weight[k] = wb[k];
   for (size_t v = 0; v < n; ++v) {
     float x[N];
     for (int k = 0; k < N; ++k) x[k] = static_cast<float>(in[k * stride + v]);
-    float a = out_a[v];
+    float a = fresh_a ? 0.0f : out_a[v];
     for (int k = 0; k < N; ++k) a = a + x[k] * a_weight[k];
     out_a[v] = a;
-    float b = out_b[v];
+    float b = fresh_b ? 0.0f : out_b[v];
     for (int k = 0; k < N; ++k) b = b + x[k] * b_weight[k];
     out_b[v] = b;
   }
@@ -98,21 +101,22 @@ VALLIX_VECTOR_KERNEL void accumulate_rows_pair_plain(float* out_a, const float* 
 
 template <int N>
 [[gnu::target("avx2")]] void accumulate_rows_avx2(float* out, const uint8_t* in, size_t stride, size_t n,
-                                                  const float* w) {
+                                                  const float* w, bool fresh) {
   __m256 weight[N];
   for (int k = 0; k < N; ++k) weight[k] = _mm256_set1_ps(w[k]);
   size_t v = 0;
   for (; v + 8 <= n; v += 8) {
-    __m256 acc = _mm256_loadu_ps(out + v);
+    __m256 acc = fresh ? _mm256_setzero_ps() : _mm256_loadu_ps(out + v);
     for (int k = 0; k < N; ++k) acc = _mm256_add_ps(acc, _mm256_mul_ps(widen8(in + k * stride + v), weight[k]));
     _mm256_storeu_ps(out + v, acc);
   }
-  if (v < n) accumulate_rows_plain<N>(out + v, in + v, stride, n - v, w);
+  if (v < n) accumulate_rows_plain<N>(out + v, in + v, stride, n - v, w, fresh);
 }
 
 template <int N>
-[[gnu::target("avx2")]] void accumulate_rows_pair_avx2(float* out_a, const float* wa, float* out_b, const float* wb,
-                                                       const uint8_t* in, size_t stride, size_t n) {
+[[gnu::target("avx2")]] void accumulate_rows_pair_avx2(float* out_a, const float* wa, bool fresh_a, float* out_b,
+                                                       const float* wb, bool fresh_b, const uint8_t* in,
+                                                       size_t stride, size_t n) {
   __m256 a_weight[N];
   __m256 b_weight[N];
   for (int k = 0; k < N; ++k) a_weight[k] = _mm256_set1_ps(wa[k]), b_weight[k] = _mm256_set1_ps(wb[k]);
@@ -120,36 +124,38 @@ template <int N>
   for (; v + 8 <= n; v += 8) {
     __m256 x[N];
     for (int k = 0; k < N; ++k) x[k] = widen8(in + k * stride + v);
-    __m256 a = _mm256_loadu_ps(out_a + v);
+    __m256 a = fresh_a ? _mm256_setzero_ps() : _mm256_loadu_ps(out_a + v);
     for (int k = 0; k < N; ++k) a = _mm256_add_ps(a, _mm256_mul_ps(x[k], a_weight[k]));
     _mm256_storeu_ps(out_a + v, a);
-    __m256 b = _mm256_loadu_ps(out_b + v);
+    __m256 b = fresh_b ? _mm256_setzero_ps() : _mm256_loadu_ps(out_b + v);
     for (int k = 0; k < N; ++k) b = _mm256_add_ps(b, _mm256_mul_ps(x[k], b_weight[k]));
     _mm256_storeu_ps(out_b + v, b);
   }
-  if (v < n) accumulate_rows_pair_plain<N>(out_a + v, wa, out_b + v, wb, in + v, stride, n - v);
+  if (v < n) accumulate_rows_pair_plain<N>(out_a + v, wa, fresh_a, out_b + v, wb, fresh_b, in + v, stride, n - v);
 }
 #endif
 
 template <int N, class T>
-void accumulate_rows(float* out, const T* in, size_t stride, size_t n, const float* w) {
+void accumulate_rows(float* out, const T* in, size_t stride, size_t n, const float* w, bool fresh) {
 #ifdef VALLIX_RGB_LANES
   if constexpr (std::is_same_v<T, uint8_t>) {
-    if (rgb_lanes::have_avx2()) return accumulate_rows_avx2<N>(out, in, stride, n, w);
+    if (rgb_lanes::have_avx2()) return accumulate_rows_avx2<N>(out, in, stride, n, w, fresh);
   }
 #endif
-  accumulate_rows_plain<N>(out, in, stride, n, w);
+  accumulate_rows_plain<N>(out, in, stride, n, w, fresh);
 }
 
 template <int N, class T>
-void accumulate_rows_pair(float* out_a, const float* wa, float* out_b, const float* wb, const T* in, size_t stride,
-                          size_t n) {
+void accumulate_rows_pair(float* out_a, const float* wa, bool fresh_a, float* out_b, const float* wb, bool fresh_b,
+                          const T* in, size_t stride, size_t n) {
 #ifdef VALLIX_RGB_LANES
   if constexpr (std::is_same_v<T, uint8_t>) {
-    if (rgb_lanes::have_avx2()) return accumulate_rows_pair_avx2<N>(out_a, wa, out_b, wb, in, stride, n);
+    if (rgb_lanes::have_avx2()) {
+      return accumulate_rows_pair_avx2<N>(out_a, wa, fresh_a, out_b, wb, fresh_b, in, stride, n);
+    }
   }
 #endif
-  accumulate_rows_pair_plain<N>(out_a, wa, out_b, wb, in, stride, n);
+  accumulate_rows_pair_plain<N>(out_a, wa, fresh_a, out_b, wb, fresh_b, in, stride, n);
 }
 
 // Column windows of the horizontal pass, computed once per call and applied
@@ -298,7 +304,8 @@ VALLIX_VECTOR_KERNEL void horizontal_strip(const ColumnPlan& plan, const float* 
 // stay in cache, and whole runs of a row are accumulated at once so the inner
 // loop runs along memory and vectorises.
 //
-// Every sum starts from 0, as written: a row is cleared when it opens.
+// Every sum starts from 0, as written: the step that adds a row's first
+// terms starts from 0 instead of reading the row, which is never cleared.
 //
 // Horizontal pass: complete rows are gathered kStripRows at a time and
 // filtered into the target together.
@@ -333,7 +340,6 @@ class RowFilter {
     const uint64_t j1 = fed_ + count;
     while (opened_ < target_height_ && firsts_[opened_] < j1) {
       open_.push_back(OpenRow{opened_++, spare_row()});
-      std::fill(open_.back().values.begin(), open_.back().values.end(), 0.0f);
     }
     constexpr size_t kChunk = 4096;
     for (size_t v0 = 0; v0 < row_values_; v0 += kChunk) {
@@ -415,12 +421,15 @@ class RowFilter {
   void run(const Span& s, const Band& band, uint64_t from, uint64_t to, size_t length) {
     const size_t stride = band.stride;
     uint64_t j = from;
-    for (; j + 4 <= to; j += 4) accumulate_rows<4>(s.out, band.row(j), stride, length, s.weights + (j - s.first));
+    for (; j + 4 <= to; j += 4) {
+      accumulate_rows<4>(s.out, band.row(j), stride, length, s.weights + (j - s.first), j == s.first);
+    }
     const float* w = s.weights + (j - s.first);
+    const bool fresh = j == s.first;
     switch (to - j) {
-      case 3: accumulate_rows<3>(s.out, band.row(j), stride, length, w); break;
-      case 2: accumulate_rows<2>(s.out, band.row(j), stride, length, w); break;
-      case 1: accumulate_rows<1>(s.out, band.row(j), stride, length, w); break;
+      case 3: accumulate_rows<3>(s.out, band.row(j), stride, length, w, fresh); break;
+      case 2: accumulate_rows<2>(s.out, band.row(j), stride, length, w, fresh); break;
+      case 1: accumulate_rows<1>(s.out, band.row(j), stride, length, w, fresh); break;
       default: break;
     }
   }
@@ -431,15 +440,17 @@ class RowFilter {
     const size_t stride = band.stride;
     uint64_t j = from;
     for (; j + 4 <= to; j += 4) {
-      accumulate_rows_pair<4>(s.out, s.weights + (j - s.first), t.out, t.weights + (j - t.first), band.row(j), stride,
-                              length);
+      accumulate_rows_pair<4>(s.out, s.weights + (j - s.first), j == s.first, t.out, t.weights + (j - t.first),
+                              j == t.first, band.row(j), stride, length);
     }
     const float* ws = s.weights + (j - s.first);
     const float* wt = t.weights + (j - t.first);
+    const bool fs = j == s.first;
+    const bool ft = j == t.first;
     switch (to - j) {
-      case 3: accumulate_rows_pair<3>(s.out, ws, t.out, wt, band.row(j), stride, length); break;
-      case 2: accumulate_rows_pair<2>(s.out, ws, t.out, wt, band.row(j), stride, length); break;
-      case 1: accumulate_rows_pair<1>(s.out, ws, t.out, wt, band.row(j), stride, length); break;
+      case 3: accumulate_rows_pair<3>(s.out, ws, fs, t.out, wt, ft, band.row(j), stride, length); break;
+      case 2: accumulate_rows_pair<2>(s.out, ws, fs, t.out, wt, ft, band.row(j), stride, length); break;
+      case 1: accumulate_rows_pair<1>(s.out, ws, fs, t.out, wt, ft, band.row(j), stride, length); break;
       default: break;
     }
   }
