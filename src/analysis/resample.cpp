@@ -415,45 +415,51 @@ class RowFilter {
     }
   }
 
-  // Adds source rows from ... to - 1 into one row: four terms at a time in
-  // one fused step, then the last one to three in one more, all in ascending
-  // order.
+  // Adds source rows from ... to - 1 into one row, up to eight terms per
+  // fused step, all in ascending order.
   void run(const Span& s, const Band& band, uint64_t from, uint64_t to, size_t length) {
-    const size_t stride = band.stride;
-    uint64_t j = from;
-    for (; j + 4 <= to; j += 4) {
-      accumulate_rows<4>(s.out, band.row(j), stride, length, s.weights + (j - s.first), j == s.first);
-    }
-    const float* w = s.weights + (j - s.first);
-    const bool fresh = j == s.first;
-    switch (to - j) {
-      case 3: accumulate_rows<3>(s.out, band.row(j), stride, length, w, fresh); break;
-      case 2: accumulate_rows<2>(s.out, band.row(j), stride, length, w, fresh); break;
-      case 1: accumulate_rows<1>(s.out, band.row(j), stride, length, w, fresh); break;
-      default: break;
+    for (uint64_t j = from; j < to;) {
+      const uint64_t n = std::min<uint64_t>(to - j, kGroup);
+      const float* w = s.weights + (j - s.first);
+      with_group_size(n, [&](auto size) {
+        accumulate_rows<size()>(s.out, band.row(j), band.stride, length, w, j == s.first);
+      });
+      j += n;
     }
   }
 
   // The same for two rows that both hold source rows from ... to - 1: each
-  // group of four is converted once for both.
+  // group is read and converted once for both.
   void run_pair(const Span& s, const Span& t, const Band& band, uint64_t from, uint64_t to, size_t length) {
-    const size_t stride = band.stride;
-    uint64_t j = from;
-    for (; j + 4 <= to; j += 4) {
-      accumulate_rows_pair<4>(s.out, s.weights + (j - s.first), j == s.first, t.out, t.weights + (j - t.first),
-                              j == t.first, band.row(j), stride, length);
-    }
-    const float* ws = s.weights + (j - s.first);
-    const float* wt = t.weights + (j - t.first);
-    const bool fs = j == s.first;
-    const bool ft = j == t.first;
-    switch (to - j) {
-      case 3: accumulate_rows_pair<3>(s.out, ws, fs, t.out, wt, ft, band.row(j), stride, length); break;
-      case 2: accumulate_rows_pair<2>(s.out, ws, fs, t.out, wt, ft, band.row(j), stride, length); break;
-      case 1: accumulate_rows_pair<1>(s.out, ws, fs, t.out, wt, ft, band.row(j), stride, length); break;
-      default: break;
+    for (uint64_t j = from; j < to;) {
+      const uint64_t n = std::min<uint64_t>(to - j, kGroup);
+      const float* ws = s.weights + (j - s.first);
+      const float* wt = t.weights + (j - t.first);
+      with_group_size(n, [&](auto size) {
+        accumulate_rows_pair<size()>(s.out, ws, j == s.first, t.out, wt, j == t.first, band.row(j), band.stride,
+                                     length);
+      });
+      j += n;
     }
   }
+
+  // Calls f with std::integral_constant<int, n> for a group of 1 ... kGroup
+  // source rows: one step per group, whatever its length, so that a short
+  // segment costs one pass over the row like a long one.
+  template <class F>
+  static void with_group_size(uint64_t n, F f) {
+    switch (n) {
+      case 1: f(std::integral_constant<int, 1>{}); break;
+      case 2: f(std::integral_constant<int, 2>{}); break;
+      case 3: f(std::integral_constant<int, 3>{}); break;
+      case 4: f(std::integral_constant<int, 4>{}); break;
+      case 5: f(std::integral_constant<int, 5>{}); break;
+      case 6: f(std::integral_constant<int, 6>{}); break;
+      case 7: f(std::integral_constant<int, 7>{}); break;
+      default: f(std::integral_constant<int, 8>{}); break;
+    }
+  }
+  static constexpr uint64_t kGroup = 8;
 
   std::vector<float> spare_row() {
     if (spare_.empty()) return std::vector<float>(row_values_);
