@@ -63,7 +63,7 @@ void source_skip(j_decompress_ptr cinfo, long count) {
 
 void source_term(j_decompress_ptr) {}
 
-// Rows decoded at a time for a row sink.
+// Rows decoded at a time, and handed to a row sink together.
 constexpr uint32_t kSinkBandRows = 16;
 
 struct DecodeState {
@@ -136,8 +136,15 @@ bool run_decode(jpeg_decompress_struct* cinfo, JpegErrorManager* err, Attach& at
   const bool inverted = cinfo->saw_Adobe_marker;
   while (cinfo->output_scanline < h) {
     const size_t y = cinfo->output_scanline;
-    JSAMPROW row = cmyk ? state->cmyk_row.data() : row_at(y);
-    if (jpeg_read_scanlines(cinfo, &row, 1) != 1) break;
+    // Up to the end of the current band of rows at once: the decoder then
+    // writes the rows its upsampler makes together straight into place,
+    // instead of keeping one back and copying it on the next call.
+    const size_t band_end = std::min<size_t>(h, (y / kSinkBandRows + 1) * kSinkBandRows);
+    const auto want = static_cast<JDIMENSION>(cmyk ? 1 : band_end - y);
+    JSAMPROW rows[kSinkBandRows];
+    for (JDIMENSION i = 0; i < want; ++i) rows[i] = cmyk ? state->cmyk_row.data() : row_at(y + i);
+    const JDIMENSION got = jpeg_read_scanlines(cinfo, rows, want);
+    if (got == 0) break;
     if (cmyk) {
       const uint8_t* in = state->cmyk_row.data();
       uint8_t* out = row_at(y);
@@ -146,7 +153,7 @@ bool run_decode(jpeg_decompress_struct* cinfo, JpegErrorManager* err, Attach& at
         for (int c = 0; c < 3; ++c) out[c] = mul255(inverted ? in[c] : 255u - in[c], k);
       }
     }
-    hand_over(y);
+    for (JDIMENSION i = 0; i < got; ++i) hand_over(y + i);
   }
   // Rows never decoded stay black, as in a whole image.
   for (size_t y = cinfo->output_scanline; streamed && y < h; ++y) {
