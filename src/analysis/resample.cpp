@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -318,11 +319,12 @@ class RowFilter {
         target_width_(target_width),
         target_height_(target_height),
         target_(target),
-        // Zero-filled once: the padded windows of the last columns read up to
-        // taps x C values beyond the row, which must be finite. The lanes of
-        // rows past a short last strip keep earlier rows' values, computed
-        // but unused.
-        lanes_((row_values_ + plan_.taps * C) * kStripRows, 0.0f) {
+        // Every strip's transpose writes all lanes of the row's values (a
+        // short strip repeats its first row), so only the tail needs a value
+        // before the first one: the padded windows of the last columns read
+        // up to taps x C values beyond the row, which must be finite.
+        lanes_(new float[(row_values_ + plan_.taps * C) * kStripRows]) {
+    std::fill_n(lanes_.get() + row_values_ * kStripRows, plan_.taps * C * kStripRows, 0.0f);
     firsts_.resize(target_height);
     offsets_.resize(size_t{target_height} + 1);
     std::vector<float> window;
@@ -472,8 +474,8 @@ class RowFilter {
     const float* rows[kStripRows];
     const auto n = static_cast<uint32_t>(done_.size());
     for (uint32_t i = 0; i < n; ++i) rows[i] = done_[i].values.data();
-    transpose_strip(rows, row_values_, n, lanes_.data());
-    horizontal_strip<T, C>(plan_, lanes_.data(), n, target_width_,
+    transpose_strip(rows, row_values_, n, lanes_.get());
+    horizontal_strip<T, C>(plan_, lanes_.get(), n, target_width_,
                            target_ + size_t{done_.front().r} * target_width_ * C);
     for (OpenRow& row : done_) spare_.push_back(std::move(row.values));
     done_.clear();
@@ -484,7 +486,7 @@ class RowFilter {
   uint32_t target_width_;
   uint32_t target_height_;
   T* target_;
-  std::vector<float> lanes_;
+  std::unique_ptr<float[]> lanes_;
   std::vector<uint64_t> firsts_;
   std::vector<size_t> offsets_;  // row r's weights: weights_[offsets_[r] ... offsets_[r + 1])
   std::vector<float> weights_;
