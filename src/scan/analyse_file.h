@@ -2,9 +2,11 @@
 // every analysis pass and rendered into its preview and thumbnail JPEGs.
 //
 // Each file is decoded exactly once; every measure and both renderings come
-// from that one upright picture and its two 8-bit copies. Ordinary pictures
-// get no 1600-pixel preview (the page shows the file itself); RAW, HEIF and
-// TIFF files, which the web view cannot show, do.
+// from that one upright picture and its two 8-bit copies, made band by band
+// in one walk over its rows (scan/analysis_pass.h); an upright 8-bit RGB JPEG
+// is walked straight from its decoder. Ordinary pictures get no 1600-pixel
+// preview (the page shows the file itself); RAW, HEIF and TIFF files, which
+// the web view cannot show, do.
 #pragma once
 
 #include <cstdint>
