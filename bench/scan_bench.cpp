@@ -36,6 +36,7 @@
 
 #include "core/app_handle.h"
 #include "core/folder_walk.h"
+#include "core/memory_reuse.h"
 #include "analysis/blur_score.h"
 #include "analysis/difference_hash.h"
 #include "analysis/dominant_colour.h"
@@ -232,6 +233,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: scan_bench <photo folder> [--models <resource folder>] [--warm-files N]\n");
     return 2;
   }
+  keep_scratch_memory();  // as the application does
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const std::string photos = argv[1];
   std::string resources = VALLIX_RESOURCE_DIR;

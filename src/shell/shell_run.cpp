@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/app_handle.h"
+#include "core/memory_reuse.h"
 #include "core/startup_thread.h"
 #include "core/user_dirs.h"
 #include "platform/desktop_opener.h"
@@ -199,6 +200,7 @@ void on_activate(GApplication*, gpointer data) {
 }  // namespace
 
 void run(int argc, char** argv) {
+  keep_scratch_memory();
   std::vector<std::string> args(argv, argv + argc);
   bool automation = false;
   for (int i = 1; i < argc; ++i) automation = automation || args[i] == kAutomationFlag;

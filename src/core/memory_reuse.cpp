@@ -1,0 +1,18 @@
+#include "core/memory_reuse.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace vallix {
+
+void keep_scratch_memory() {
+#if defined(__GLIBC__)
+  constexpr int kOwnMappingFrom = 4 << 20;  // bytes
+  constexpr int kKeptFree = 64 << 20;       // bytes per heap
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
+  mallopt(M_TRIM_THRESHOLD, kKeptFree);
+#endif
+}
+
+}  // namespace vallix

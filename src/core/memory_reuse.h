@@ -1,0 +1,18 @@
+// How the process's allocator keeps freed memory for reuse.
+//
+// A scan allocates and frees a few megabytes of scratch per photo on every
+// worker thread (the resampler's rows, the bands of the analysis walk). By
+// default glibc hands the free top of each thread's heap back to the kernel
+// after almost every photo, and the next photo faults every page in again:
+// about 2,000 page faults per 12-megapixel photo, a few per cent of a scan's
+// time. `keep_scratch_memory` lets each heap keep up to 64 MiB of free space
+// for the next photo; blocks of 4 MiB and more (whole pictures) still get
+// mappings of their own, returned as soon as they are freed. Call it once,
+// first thing in main; elsewhere than on glibc it does nothing.
+#pragma once
+
+namespace vallix {
+
+void keep_scratch_memory();
+
+}  // namespace vallix
