@@ -74,12 +74,19 @@ struct TileStats {
   double contrast;  // pixel variance, not yet clamped
 };
 
-// kWidth 0 takes the width from `tw`; a fixed width (the whole 64-pixel tile
-// of the soft share) gives the compiler loops of known length, which it
-// vectorises without a scalar remainder.
-template <uint32_t kWidth>
-[[gnu::always_inline]] inline TileStats tile_stats_of(const uint8_t* b, size_t stride, uint32_t tw, uint32_t th) {
-  if constexpr (kWidth != 0) tw = kWidth;
+// The statistics from the integer sums over a tw x th tile: of the Laplacian
+// and its square over the interior, of the pixels and their squares over all.
+TileStats stats_from_sums(int64_t s1, int64_t s2, uint64_t p1, uint64_t p2, uint32_t tw, uint32_t th) {
+  const double n_interior = static_cast<double>(uint64_t{tw - 2} * (th - 2));
+  const double n_all = static_cast<double>(uint64_t{tw} * th);
+  const double m1 = static_cast<double>(s1) / n_interior;
+  const double v = static_cast<double>(s2) / n_interior - m1 * m1;
+  const double mp = static_cast<double>(p1) / n_all;
+  const double c = static_cast<double>(p2) / n_all - mp * mp;
+  return TileStats{v, m1, c};
+}
+
+VALLIX_VECTOR_KERNEL TileStats tile_stats(const uint8_t* b, size_t stride, uint32_t tw, uint32_t th) {
   int64_t s1 = 0;
   int64_t s2 = 0;
   for (uint32_t y = 1; y + 1 < th; ++y) {
@@ -110,21 +117,86 @@ template <uint32_t kWidth>
     p1 += r1;
     p2 += r2;
   }
-  const double n_interior = static_cast<double>(uint64_t{tw - 2} * (th - 2));
-  const double n_all = static_cast<double>(uint64_t{tw} * th);
-  const double m1 = static_cast<double>(s1) / n_interior;
-  const double v = static_cast<double>(s2) / n_interior - m1 * m1;
-  const double mp = static_cast<double>(p1) / n_all;
-  const double c = static_cast<double>(p2) / n_all - mp * mp;
-  return TileStats{v, m1, c};
+  return stats_from_sums(s1, s2, p1, p2, tw, th);
 }
 
-VALLIX_VECTOR_KERNEL TileStats tile_stats(const uint8_t* b, size_t stride, uint32_t tw, uint32_t th) {
-  return tile_stats_of<0>(b, stride, tw, th);
-}
+// The statistics of one whole 64 x 64 tile blurred on its own, in loops of
+// exactly 64 values that vectorise without remainders: the blurred rows keep
+// a spare column on each side, every row is computed with the interior rule
+// and its two border pixels redone, and the Laplacian of the border columns
+// is computed and masked out. The same integers as blur_region followed by
+// tile_stats. s / 9 = (s x 7282) >> 16 and s / 6 = (s x 10923) >> 16
+// exactly for the sums that occur (at most 9 x 255 and 6 x 255).
+VALLIX_VECTOR_KERNEL TileStats whole_tile_sharpness(const uint8_t* in, size_t stride) {
+  constexpr uint32_t kPadded = kTile + 2;
+  alignas(32) uint8_t blurred[kTile][kPadded];
+  alignas(32) uint16_t column[kPadded];
+  column[0] = column[kPadded - 1] = 0;
+  for (uint32_t y = 0; y < kTile; ++y) {
+    const uint8_t* mid = in + y * stride;
+    const bool has_up = y > 0;
+    const bool has_down = y + 1 < kTile;
+    if (has_up && has_down) {
+      for (uint32_t x = 0; x < kTile; ++x) {
+        column[x + 1] = static_cast<uint16_t>(mid[x - stride] + mid[x] + mid[x + stride]);
+      }
+    } else {
+      const uint8_t* other = has_up ? mid - stride : mid + stride;
+      for (uint32_t x = 0; x < kTile; ++x) column[x + 1] = static_cast<uint16_t>(mid[x] + other[x]);
+    }
+    // 16-bit lanes throughout: the high half of a 16 x 16-bit product by a
+    // constant is one vector instruction.
+    uint8_t* o = blurred[y];
+    o[0] = o[kPadded - 1] = 0;
+    if (has_up && has_down) {
+      for (uint32_t x = 0; x < kTile; ++x) {
+        const auto sum = static_cast<uint16_t>(column[x] + column[x + 1] + column[x + 2]);
+        o[x + 1] = static_cast<uint8_t>((uint32_t{sum} * 7282u) >> 16);
+      }
+    } else {
+      for (uint32_t x = 0; x < kTile; ++x) {
+        const auto sum = static_cast<uint16_t>(column[x] + column[x + 1] + column[x + 2]);
+        o[x + 1] = static_cast<uint8_t>((uint32_t{sum} * 10923u) >> 16);
+      }
+    }
+    const uint32_t pair = has_up && has_down ? 6u : 4u;
+    o[1] = static_cast<uint8_t>((column[1] + column[2]) / pair);
+    o[kTile] = static_cast<uint8_t>((column[kTile - 1] + column[kTile]) / pair);
+  }
 
-VALLIX_VECTOR_KERNEL TileStats whole_tile_stats(const uint8_t* b, size_t stride) {
-  return tile_stats_of<kTile>(b, stride, kTile, kTile);
+  // The Laplacian (|L| <= 1020) in 16-bit lanes, its border columns masked
+  // to 0; squares summed in pairs into 32 bits.
+  alignas(32) int16_t inner[kTile];
+  for (uint32_t x = 0; x < kTile; ++x) inner[x] = x > 0 && x + 1 < kTile ? -1 : 0;
+  int64_t s1 = 0;
+  int64_t s2 = 0;
+  for (uint32_t y = 1; y + 1 < kTile; ++y) {
+    int32_t r1 = 0;
+    int32_t r2 = 0;
+    for (uint32_t x = 0; x < kTile; ++x) {
+      const auto l = static_cast<int16_t>((blurred[y - 1][x + 1] + blurred[y + 1][x + 1] + blurred[y][x] +
+                                           blurred[y][x + 2] - 4 * blurred[y][x + 1]) &
+                                          inner[x]);
+      r1 += l;
+      r2 += int32_t{l} * l;
+    }
+    s1 += r1;
+    s2 += r2;
+  }
+  uint64_t p1 = 0;
+  uint64_t p2 = 0;
+  for (uint32_t y = 0; y < kTile; ++y) {
+    uint32_t r1 = 0;
+    uint32_t r2 = 0;
+    for (uint32_t x = 0; x < kTile; ++x) {
+      const uint16_t v = blurred[y][x + 1];
+      r1 += v;
+      r2 += static_cast<uint16_t>(v * v);
+    }
+    p1 += r1;
+    p2 += r2;
+  }
+  return stats_from_sums(s1, s2, p1, p2, kTile, kTile);
 }
 
 // A tile's value, or none for a flat tile (Laplacian variance below 0.5).
@@ -183,10 +255,7 @@ LaplacianVariance laplacian_variance(const LumaImage& tile) { return laplacian_v
 
 LaplacianVariance laplacian_variance(const LumaImage& image, uint32_t x0, uint32_t y0) {
   if (uint64_t{x0} + kTile > image.width || uint64_t{y0} + kTile > image.height) return {};
-  uint8_t blurred[kTile * kTile];
-  uint16_t column[kTile];
-  blur_region(image.pixels.data() + size_t{y0} * image.width + x0, image.width, kTile, kTile, blurred, column);
-  const TileStats stats = whole_tile_stats(blurred, kTile);
+  const TileStats stats = whole_tile_sharpness(image.pixels.data() + size_t{y0} * image.width + x0, image.width);
   return LaplacianVariance{tile_value(stats).value_or(0.0), stats.laplacian_mean};
 }
 

@@ -129,6 +129,15 @@ TEST(LaplacianVariance, IsTheSingleTileValueWithTheTileBlurredOnItsOwn) {
       EXPECT_EQ(in_place.mean, cut.mean);
     }
   }
+  // Noise, a checkerboard of 0 and 255 and white: the largest sums the blur
+  // and the Laplacian meet, and every level in between.
+  LumaImage checkerboard = uniform(64, 64, 0);
+  for (size_t i = 0; i < checkerboard.pixels.size(); ++i) checkerboard.pixels[i] = (i / 64 + i % 64) % 2 ? 255 : 0;
+  for (const LumaImage& tile : {noise_in_columns(64, 64, 0, 64, 5), checkerboard, uniform(64, 64, 255)}) {
+    const LaplacianVariance fast = laplacian_variance(tile);
+    const LumaImage blurred = box_blur3(tile);
+    EXPECT_EQ(fast.score, tile_laplacian_score(blurred, 0, 0, 64, 64));
+  }
   const LaplacianVariance flat = laplacian_variance(uniform(64, 64, 30));
   EXPECT_EQ(flat.score, 0.0);
   EXPECT_EQ(flat.mean, 0.0);
