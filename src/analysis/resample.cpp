@@ -228,26 +228,31 @@ using LaneIndex = int __attribute__((vector_size(32)));
   }
 }
 
-// Lays the strip's n intermediate rows out column-wise: value v of row i goes
-// to lanes[v x kStripRows + i], so that the horizontal pass finds the same
-// value of all the strip's rows side by side. Lanes of rows past n take
-// copies of row 0 (computed but unused, as the horizontal pass's lanes of a
-// short strip are).
-VALLIX_VECTOR_KERNEL void transpose_strip(const float* const* rows, size_t row_values, uint32_t n, float* lanes) {
+// Lays values v_begin ... v_end - 1 of the strip's n intermediate rows out
+// column-wise: value v of row i goes to lanes[(v - v_begin) x kStripRows +
+// i], so that the horizontal pass finds the same value of all the strip's
+// rows side by side. Values from `row_values` on (read by the padded windows
+// of the last columns) are 0. Lanes of rows past n take copies of row 0
+// (computed but unused, as the horizontal pass's lanes of a short strip are).
+VALLIX_VECTOR_KERNEL void transpose_strip(const float* const* rows, size_t row_values, uint32_t n, size_t v_begin,
+                                          size_t v_end, float* lanes) {
   const float* from[kStripRows];
   for (uint32_t i = 0; i < kStripRows; ++i) from[i] = rows[i < n ? i : 0];
-  size_t v0 = 0;
-  for (; v0 + 8 <= row_values; v0 += 8) {
+  const size_t stored_end = std::min(v_end, row_values);
+  size_t v0 = v_begin;
+  for (; v0 + 8 <= stored_end; v0 += 8) {
+    float* out = lanes + (v0 - v_begin) * kStripRows;
     for (uint32_t half = 0; half < kStripRows; half += 8) {
       Lanes r[8];
       Lanes t[8];
       for (uint32_t i = 0; i < 8; ++i) __builtin_memcpy(&r[i], from[half + i] + v0, sizeof(Lanes));
       transpose8(r, t);
-      for (uint32_t j = 0; j < 8; ++j) __builtin_memcpy(lanes + (v0 + j) * kStripRows + half, &t[j], sizeof(Lanes));
+      for (uint32_t j = 0; j < 8; ++j) __builtin_memcpy(out + j * kStripRows + half, &t[j], sizeof(Lanes));
     }
   }
-  for (size_t v = v0; v < row_values; ++v) {
-    for (uint32_t i = 0; i < kStripRows; ++i) lanes[v * kStripRows + i] = from[i][v];
+  for (size_t v = v0; v < v_end; ++v) {
+    float* out = lanes + (v - v_begin) * kStripRows;
+    for (uint32_t i = 0; i < kStripRows; ++i) out[i] = v < row_values ? from[i][v] : 0.0f;
   }
 }
 
@@ -260,13 +265,16 @@ VALLIX_VECTOR_KERNEL void transpose_strip(const float* const* rows, size_t row_v
 // value (no contraction), only done eight at a time.
 constexpr uint32_t kLaneGroups = kStripRows / 8;
 
+// Output columns x_begin ... x_end - 1, whose windows lie in the laid-out
+// values from v_begin on.
 template <class T, uint32_t C>
-VALLIX_VECTOR_KERNEL void horizontal_strip(const ColumnPlan& plan, const float* lanes, uint32_t n,
-                                           uint32_t target_width, T* target) {
+VALLIX_VECTOR_KERNEL void horizontal_strip(const ColumnPlan& plan, const float* lanes, size_t v_begin,
+                                           uint32_t x_begin, uint32_t x_end, uint32_t n, uint32_t target_width,
+                                           T* target) {
   const size_t target_row = size_t{target_width} * C;
-  for (uint32_t x = 0; x < target_width; ++x) {
+  for (uint32_t x = x_begin; x < x_end; ++x) {
     const float* w = plan.weights.data() + x * plan.taps;
-    const float* column = lanes + plan.first[x] * C * kStripRows;
+    const float* column = lanes + (plan.first[x] * C - v_begin) * kStripRows;
     const uint32_t count = plan.counts[x];
     Lanes acc[C][kLaneGroups];
     for (uint32_t ch = 0; ch < C; ++ch) {
@@ -319,12 +327,10 @@ class RowFilter {
         target_width_(target_width),
         target_height_(target_height),
         target_(target),
-        // Every strip's transpose writes all lanes of the row's values (a
-        // short strip repeats its first row), so only the tail needs a value
-        // before the first one: the padded windows of the last columns read
-        // up to taps x C values beyond the row, which must be finite.
-        lanes_(new float[(row_values_ + plan_.taps * C) * kStripRows]) {
-    std::fill_n(lanes_.get() + row_values_ * kStripRows, plan_.taps * C * kStripRows, 0.0f);
+        // Room for the values of one run of output columns: at least one
+        // whole window, and a few thousand values beside it.
+        lane_values_(std::max<size_t>(plan_.taps * C, 2048) + plan_.taps * C),
+        lanes_(new float[lane_values_ * kStripRows]) {
     firsts_.resize(target_height);
     offsets_.resize(size_t{target_height} + 1);
     std::vector<float> window;
@@ -470,13 +476,25 @@ class RowFilter {
     return row;
   }
 
+  // Filters the complete rows a run of output columns at a time: the source
+  // values their windows cover are laid out, then filtered while that small
+  // lay-out is still in cache (a whole strip's would not be).
   void flush() {
     const float* rows[kStripRows];
     const auto n = static_cast<uint32_t>(done_.size());
     for (uint32_t i = 0; i < n; ++i) rows[i] = done_[i].values.data();
-    transpose_strip(rows, row_values_, n, lanes_.get());
-    horizontal_strip<T, C>(plan_, lanes_.get(), n, target_width_,
-                           target_ + size_t{done_.front().r} * target_width_ * C);
+    T* target = target_ + size_t{done_.front().r} * target_width_ * C;
+    const size_t window_values = plan_.taps * C;
+    for (uint32_t x_begin = 0; x_begin < target_width_;) {
+      const size_t v_begin = plan_.first[x_begin] * C;
+      const size_t v_limit = v_begin + lane_values_;
+      uint32_t x_end = x_begin + 1;
+      while (x_end < target_width_ && plan_.first[x_end] * C + window_values <= v_limit) ++x_end;
+      const size_t v_end = plan_.first[x_end - 1] * C + window_values;
+      transpose_strip(rows, row_values_, n, v_begin, v_end, lanes_.get());
+      horizontal_strip<T, C>(plan_, lanes_.get(), v_begin, x_begin, x_end, n, target_width_, target);
+      x_begin = x_end;
+    }
     for (OpenRow& row : done_) spare_.push_back(std::move(row.values));
     done_.clear();
   }
@@ -486,6 +504,7 @@ class RowFilter {
   uint32_t target_width_;
   uint32_t target_height_;
   T* target_;
+  size_t lane_values_;  // values laid out per run of output columns
   std::unique_ptr<float[]> lanes_;
   std::vector<uint64_t> firsts_;
   std::vector<size_t> offsets_;  // row r's weights: weights_[offsets_[r] ... offsets_[r + 1])
