@@ -1,5 +1,7 @@
 #include "core/dispose_later.h"
 
+#include "core/memory_reuse.h"
+
 #include <unistd.h>
 
 #include <condition_variable>
@@ -70,6 +72,13 @@ class Disposer {
       lock.unlock();
       value.reset();
       lock.lock();
+      if (queue_.empty()) {
+        // The heaps' free space, kept for reuse while a scan runs (see
+        // memory_reuse.h), goes back to the system once the work is done.
+        lock.unlock();
+        return_free_memory();
+        lock.lock();
+      }
       busy_ = false;
       if (queue_.empty()) idle_.notify_all();
     }
