@@ -129,39 +129,46 @@ VALLIX_VECTOR_KERNEL TileStats tile_stats(const uint8_t* b, size_t stride, uint3
 // exactly for the sums that occur (at most 9 x 255 and 6 x 255).
 VALLIX_VECTOR_KERNEL TileStats whole_tile_sharpness(const uint8_t* in, size_t stride) {
   constexpr uint32_t kPadded = kTile + 2;
-  alignas(32) uint8_t blurred[kTile][kPadded];
-  alignas(32) uint16_t column[kPadded];
-  column[0] = column[kPadded - 1] = 0;
+  // All column sums first, then the rows' sums of three columns: reading a
+  // column row back long after it was written, rather than right after, the
+  // processor never waits on its own unfinished stores.
+  alignas(32) uint16_t columns[kTile][kPadded];
   for (uint32_t y = 0; y < kTile; ++y) {
     const uint8_t* mid = in + y * stride;
-    const bool has_up = y > 0;
-    const bool has_down = y + 1 < kTile;
-    if (has_up && has_down) {
+    uint16_t* column = columns[y];
+    column[0] = column[kPadded - 1] = 0;
+    if (y > 0 && y + 1 < kTile) {
       for (uint32_t x = 0; x < kTile; ++x) {
         column[x + 1] = static_cast<uint16_t>(mid[x - stride] + mid[x] + mid[x + stride]);
       }
     } else {
-      const uint8_t* other = has_up ? mid - stride : mid + stride;
+      const uint8_t* other = y > 0 ? mid - stride : mid + stride;
       for (uint32_t x = 0; x < kTile; ++x) column[x + 1] = static_cast<uint16_t>(mid[x] + other[x]);
     }
-    // 16-bit lanes throughout: the high half of a 16 x 16-bit product by a
-    // constant is one vector instruction.
+  }
+  // 16-bit lanes throughout: the high half of a 16 x 16-bit product by a
+  // constant is one vector instruction. Every divisor is a constant.
+  alignas(32) uint8_t blurred[kTile][kPadded];
+  for (uint32_t y = 0; y < kTile; ++y) {
+    const uint16_t* column = columns[y];
     uint8_t* o = blurred[y];
     o[0] = o[kPadded - 1] = 0;
-    if (has_up && has_down) {
+    const bool inner_row = y > 0 && y + 1 < kTile;
+    if (inner_row) {
       for (uint32_t x = 0; x < kTile; ++x) {
         const auto sum = static_cast<uint16_t>(column[x] + column[x + 1] + column[x + 2]);
         o[x + 1] = static_cast<uint8_t>((uint32_t{sum} * 7282u) >> 16);
       }
+      o[1] = static_cast<uint8_t>((column[1] + column[2]) / 6);
+      o[kTile] = static_cast<uint8_t>((column[kTile - 1] + column[kTile]) / 6);
     } else {
       for (uint32_t x = 0; x < kTile; ++x) {
         const auto sum = static_cast<uint16_t>(column[x] + column[x + 1] + column[x + 2]);
         o[x + 1] = static_cast<uint8_t>((uint32_t{sum} * 10923u) >> 16);
       }
+      o[1] = static_cast<uint8_t>((column[1] + column[2]) / 4);
+      o[kTile] = static_cast<uint8_t>((column[kTile - 1] + column[kTile]) / 4);
     }
-    const uint32_t pair = has_up && has_down ? 6u : 4u;
-    o[1] = static_cast<uint8_t>((column[1] + column[2]) / pair);
-    o[kTile] = static_cast<uint8_t>((column[kTile - 1] + column[kTile]) / pair);
   }
 
   // The Laplacian (|L| <= 1020) in 16-bit lanes, its border columns masked
