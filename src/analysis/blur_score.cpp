@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/resample.h"
+#include "core/rgb_lanes.h"
 #include "core/vector_kernel.h"
 
 namespace vallix {
@@ -127,7 +128,7 @@ VALLIX_VECTOR_KERNEL TileStats tile_stats(const uint8_t* b, size_t stride, uint3
 // is computed and masked out. The same integers as blur_region followed by
 // tile_stats. s / 9 = (s x 7282) >> 16 and s / 6 = (s x 10923) >> 16
 // exactly for the sums that occur (at most 9 x 255 and 6 x 255).
-VALLIX_VECTOR_KERNEL TileStats whole_tile_sharpness(const uint8_t* in, size_t stride) {
+VALLIX_VECTOR_KERNEL TileStats whole_tile_sharpness_plain(const uint8_t* in, size_t stride) {
   constexpr uint32_t kPadded = kTile + 2;
   // All column sums first, then the rows' sums of three columns: reading a
   // column row back long after it was written, rather than right after, the
@@ -204,6 +205,109 @@ VALLIX_VECTOR_KERNEL TileStats whole_tile_sharpness(const uint8_t* in, size_t st
     p2 += r2;
   }
   return stats_from_sums(s1, s2, p1, p2, kTile, kTile);
+}
+
+#ifdef VALLIX_RGB_LANES
+// whole_tile_sharpness_plain written out for AVX2: a row of the tile is four
+// vectors of sixteen 16-bit values, and the neighbours to the left and right
+// are the same vectors shifted by one value (zeros shifted in at the tile's
+// borders), so nothing goes through memory but the blurred rows. A border
+// pixel's sum then holds its two in-tile columns only, and each value is
+// divided by its own constant: s / 9 = (s x 7282) >> 16, s / 6 = (s x 10923)
+// >> 16, s / 4 = (s x 16384) >> 16, exact for the sums that occur.
+namespace tile_lanes {
+
+using Row = __m256i[4];
+
+[[gnu::target("avx2"), gnu::always_inline]] inline void widen(const uint8_t* p, Row r) {
+  for (int k = 0; k < 4; ++k) r[k] = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)));
+}
+
+// Value x - 1 (left) and x + 1 (right) of each position x, 0 beyond the row.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i left(const Row r, int k) {
+  const __m256i before = k > 0 ? r[k - 1] : _mm256_setzero_si256();
+  return _mm256_alignr_epi8(r[k], _mm256_permute2x128_si256(before, r[k], 0x21), 14);
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i right(const Row r, int k) {
+  const __m256i after = k < 3 ? r[k + 1] : _mm256_setzero_si256();
+  return _mm256_alignr_epi8(_mm256_permute2x128_si256(r[k], after, 0x21), r[k], 2);
+}
+
+// A multiplier per position: `border` at x = 0 and 63, `inside` elsewhere.
+[[gnu::target("avx2"), gnu::always_inline]] inline void multipliers(uint16_t border, uint16_t inside, Row m) {
+  for (int k = 0; k < 4; ++k) m[k] = _mm256_set1_epi16(static_cast<short>(inside));
+  m[0] = _mm256_insert_epi16(m[0], static_cast<short>(border), 0);
+  m[3] = _mm256_insert_epi16(m[3], static_cast<short>(border), 15);
+}
+
+// Sum of the 32-bit lanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline int64_t lane_sum(__m256i v) {
+  alignas(32) int32_t lanes[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), v);
+  int64_t total = 0;
+  for (int32_t lane : lanes) total += lane;
+  return total;
+}
+
+}  // namespace tile_lanes
+
+[[gnu::target("avx2")]] TileStats whole_tile_sharpness_avx2(const uint8_t* in, size_t stride) {
+  using namespace tile_lanes;
+  Row inner_rows, border_rows;
+  multipliers(10923, 7282, inner_rows);    // columns of three rows: / 6 at the borders, / 9 inside
+  multipliers(16384, 10923, border_rows);  // columns of two rows: / 4 at the borders, / 6 inside
+  alignas(32) Row blurred[kTile];
+  Row up, mid, down;
+  widen(in, mid);
+  widen(in + stride, down);
+  for (uint32_t y = 0; y < kTile; ++y) {
+    const bool inner = y > 0 && y + 1 < kTile;
+    Row column;
+    for (int k = 0; k < 4; ++k) {
+      column[k] = mid[k];
+      if (y > 0) column[k] = _mm256_add_epi16(column[k], up[k]);
+      if (y + 1 < kTile) column[k] = _mm256_add_epi16(column[k], down[k]);
+    }
+    for (int k = 0; k < 4; ++k) {
+      const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(left(column, k), column[k]), right(column, k));
+      blurred[y][k] = _mm256_mulhi_epu16(sum, inner ? inner_rows[k] : border_rows[k]);
+    }
+    for (int k = 0; k < 4; ++k) up[k] = mid[k], mid[k] = down[k];
+    if (y + 2 < kTile) widen(in + (y + 2) * stride, down);
+  }
+
+  const __m256i ones = _mm256_set1_epi16(1);
+  Row inside;  // all bits set at x = 1 ... 62
+  for (int k = 0; k < 4; ++k) inside[k] = _mm256_set1_epi16(-1);
+  inside[0] = _mm256_insert_epi16(inside[0], 0, 0);
+  inside[3] = _mm256_insert_epi16(inside[3], 0, 15);
+  __m256i l1 = _mm256_setzero_si256(), l2 = _mm256_setzero_si256();
+  for (uint32_t y = 1; y + 1 < kTile; ++y) {
+    for (int k = 0; k < 4; ++k) {
+      __m256i l = _mm256_add_epi16(_mm256_add_epi16(blurred[y - 1][k], blurred[y + 1][k]),
+                                   _mm256_add_epi16(left(blurred[y], k), right(blurred[y], k)));
+      l = _mm256_and_si256(_mm256_sub_epi16(l, _mm256_slli_epi16(blurred[y][k], 2)), inside[k]);
+      l1 = _mm256_add_epi32(l1, _mm256_madd_epi16(l, ones));
+      l2 = _mm256_add_epi32(l2, _mm256_madd_epi16(l, l));
+    }
+  }
+  __m256i p1 = _mm256_setzero_si256(), p2 = _mm256_setzero_si256();
+  for (uint32_t y = 0; y < kTile; ++y) {
+    for (int k = 0; k < 4; ++k) {
+      p1 = _mm256_add_epi32(p1, _mm256_madd_epi16(blurred[y][k], ones));
+      p2 = _mm256_add_epi32(p2, _mm256_madd_epi16(blurred[y][k], blurred[y][k]));
+    }
+  }
+  return stats_from_sums(lane_sum(l1), lane_sum(l2), static_cast<uint64_t>(lane_sum(p1)),
+                         static_cast<uint64_t>(lane_sum(p2)), kTile, kTile);
+}
+#endif
+
+TileStats whole_tile_sharpness(const uint8_t* in, size_t stride) {
+#ifdef VALLIX_RGB_LANES
+  if (rgb_lanes::have_avx2()) return whole_tile_sharpness_avx2(in, stride);
+#endif
+  return whole_tile_sharpness_plain(in, stride);
 }
 
 // A tile's value, or none for a flat tile (Laplacian variance below 0.5).
