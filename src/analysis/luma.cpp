@@ -27,30 +27,29 @@ VALLIX_VECTOR_KERNEL void weigh_plain(const uint8_t* in, uint8_t* out, size_t pi
 
 #ifdef VALLIX_RGB_LANES
 // The same eight pixels at a time, with the same two corrections of the f32
-// estimate.
-[[gnu::target("avx2")]] void weigh_avx2(const uint8_t* in, uint8_t* out, size_t pixels) {
-  // Multiply-add of 16-bit pairs: red and green share a lane's two 16-bit
-  // halves, so one instruction gives 2126 R + 7152 G; blue's pair is (B, 0).
-  const __m256i red_green = rgb_lanes::pick(0, 1);
-  const __m256i blue = rgb_lanes::pick(2);
-  const __m256i weights_rg = _mm256_set1_epi32(2126 | (7152 << 16));
-  const __m256i weight_b = _mm256_set1_epi32(722);
+// estimate. Multiply-add of 16-bit pairs: red and green share a lane's two
+// 16-bit halves, so one instruction gives 2126 R + 7152 G; blue's pair is
+// (B, 0).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i weigh8(const uint8_t* rgb) {
+  const __m256i v = rgb_lanes::load8(rgb);
+  const __m256i n =
+      _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(v, rgb_lanes::pick(0, 1)),
+                                         _mm256_set1_epi32(2126 | (7152 << 16))),
+                       _mm256_madd_epi16(_mm256_shuffle_epi8(v, rgb_lanes::pick(2)), _mm256_set1_epi32(722)));
   const __m256i ten_thousand = _mm256_set1_epi32(10000);
-  const __m256 tiny = _mm256_set1_ps(1e-4f);
+  const __m256i one = _mm256_set1_epi32(1);
+  __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(n), _mm256_set1_ps(1e-4f)));
+  // q + 1 when (q + 1) x 10000 <= n, that is, when not (q + 1) x 10000 > n.
+  // q stays below 2^15, so its products too are 16-bit pairs (q, 0).
+  const __m256i next = _mm256_madd_epi16(_mm256_add_epi32(q, one), ten_thousand);
+  q = _mm256_add_epi32(q, _mm256_andnot_si256(_mm256_cmpgt_epi32(next, n), one));
+  // q - 1 when q x 10000 > n (the mask is -1).
+  return _mm256_add_epi32(q, _mm256_cmpgt_epi32(_mm256_madd_epi16(q, ten_thousand), n));
+}
+
+[[gnu::target("avx2")]] void weigh_avx2(const uint8_t* in, uint8_t* out, size_t pixels) {
   size_t i = 0;
-  for (; i + 10 <= pixels; i += 8) {
-    const __m256i v = rgb_lanes::load8(in + 3 * i);
-    const __m256i n = _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(v, red_green), weights_rg),
-                                       _mm256_madd_epi16(_mm256_shuffle_epi8(v, blue), weight_b));
-    __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(n), tiny));
-    // q + 1 when (q + 1) x 10000 <= n, that is, when not (q + 1) x 10000 > n.
-    // q stays below 2^15, so its products too are 16-bit pairs (q, 0).
-    const __m256i next = _mm256_madd_epi16(_mm256_add_epi32(q, _mm256_set1_epi32(1)), ten_thousand);
-    q = _mm256_add_epi32(q, _mm256_andnot_si256(_mm256_cmpgt_epi32(next, n), _mm256_set1_epi32(1)));
-    // q - 1 when q x 10000 > n (the mask is -1).
-    q = _mm256_add_epi32(q, _mm256_cmpgt_epi32(_mm256_madd_epi16(q, ten_thousand), n));
-    rgb_lanes::store8(out + i, q);
-  }
+  for (; i + 18 <= pixels; i += 16) rgb_lanes::store16(out + i, weigh8(in + 3 * i), weigh8(in + 3 * i + 24));
   weigh_plain(in + 3 * i, out + i, pixels - i);
 }
 #endif

@@ -46,24 +46,21 @@ VALLIX_VECTOR_KERNEL void luma_of_rgb8_plain(const uint8_t* in, uint8_t* out, si
 // `weigh_luma` eight pixels at a time, the same f32 operations in the same
 // order: products, the first two summed, the third added; then the rounding
 // of round_non_negative and the cap at 255.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i weigh_luma8(const uint8_t* rgb) {
+  const rgb_lanes::Rgb32 p = rgb_lanes::split8(rgb);
+  const __m256 red = _mm256_mul_ps(_mm256_set1_ps(0.2126f), _mm256_cvtepi32_ps(p.r));
+  const __m256 green = _mm256_mul_ps(_mm256_set1_ps(0.7152f), _mm256_cvtepi32_ps(p.g));
+  const __m256 blue = _mm256_mul_ps(_mm256_set1_ps(0.0722f), _mm256_cvtepi32_ps(p.b));
+  const __m256 l = _mm256_add_ps(_mm256_add_ps(red, green), blue);
+  const __m256i whole = _mm256_cvttps_epi32(l);
+  const __m256 fraction = _mm256_sub_ps(l, _mm256_cvtepi32_ps(whole));
+  const __m256i up = _mm256_castps_si256(_mm256_cmp_ps(fraction, _mm256_set1_ps(0.5f), _CMP_GE_OQ));  // -1 rounds up
+  return _mm256_min_epi32(_mm256_sub_epi32(whole, up), _mm256_set1_epi32(255));
+}
+
 [[gnu::target("avx2")]] void luma_of_rgb8_avx2(const uint8_t* in, uint8_t* out, size_t pixels) {
-  const __m256 wr = _mm256_set1_ps(0.2126f);
-  const __m256 wg = _mm256_set1_ps(0.7152f);
-  const __m256 wb = _mm256_set1_ps(0.0722f);
-  const __m256 half = _mm256_set1_ps(0.5f);
-  const __m256i top = _mm256_set1_epi32(255);
   size_t i = 0;
-  for (; i + 10 <= pixels; i += 8) {
-    const rgb_lanes::Rgb32 p = rgb_lanes::split8(in + 3 * i);
-    const __m256 red = _mm256_mul_ps(wr, _mm256_cvtepi32_ps(p.r));
-    const __m256 green = _mm256_mul_ps(wg, _mm256_cvtepi32_ps(p.g));
-    const __m256 blue = _mm256_mul_ps(wb, _mm256_cvtepi32_ps(p.b));
-    const __m256 l = _mm256_add_ps(_mm256_add_ps(red, green), blue);
-    const __m256i whole = _mm256_cvttps_epi32(l);
-    const __m256 fraction = _mm256_sub_ps(l, _mm256_cvtepi32_ps(whole));
-    const __m256i up = _mm256_castps_si256(_mm256_cmp_ps(fraction, half, _CMP_GE_OQ));  // -1 rounds up
-    rgb_lanes::store8(out + i, _mm256_min_epi32(_mm256_sub_epi32(whole, up), top));
-  }
+  for (; i + 18 <= pixels; i += 16) rgb_lanes::store16(out + i, weigh_luma8(in + 3 * i), weigh_luma8(in + 3 * i + 24));
   luma_of_rgb8_plain(in + 3 * i, out + i, pixels - i);
 }
 #endif

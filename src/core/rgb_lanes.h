@@ -1,5 +1,5 @@
 // Eight interleaved 8-bit RGB pixels split into three vectors of 32-bit
-// lanes, and eight lanes packed back into bytes: the two ends of the hand-
+// lanes, and lanes packed back into bytes: the two ends of the hand-
 // written AVX2 loops that convert RGB rows into luma rows. (The compiler's
 // own vectorisation of such loops spends most of its time taking the
 // interleaved samples apart one by one.)
@@ -52,14 +52,14 @@ struct Rgb32 {
   return Rgb32{_mm256_shuffle_epi8(v, pick(0)), _mm256_shuffle_epi8(v, pick(1)), _mm256_shuffle_epi8(v, pick(2))};
 }
 
-// Stores eight lanes of 0 ... 255 as eight bytes.
-[[gnu::target("avx2")]] inline void store8(uint8_t* out, __m256i lanes) {
-  // Packing narrows within each 128-bit half: each half ends up with its
-  // own four values in its first four bytes.
-  const __m256i words = _mm256_packus_epi32(lanes, lanes);
+// Stores two sets of eight lanes of 0 ... 255 as sixteen bytes, a's first.
+[[gnu::target("avx2")]] inline void store16(uint8_t* out, __m256i a, __m256i b) {
+  // Per 128-bit half: the words a0-3 b0-3 (low) and a4-7 b4-7 (high), then
+  // their bytes; the four 32-bit groups are then put in order.
+  const __m256i words = _mm256_packus_epi32(a, b);
   const __m256i bytes = _mm256_packus_epi16(words, words);
-  const __m256i joined = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(joined));
+  const __m256i joined = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(joined));
 }
 
 }  // namespace vallix::rgb_lanes
