@@ -52,47 +52,41 @@ float finish_sample(float acc, float*) {
   return acc;
 }
 
-// out[v] = (((out[v] + in_0[v] x w_0) + in_1[v] x w_1) + ...) + in_N-1[v] x
-// w_N-1 for N consecutive source rows (`stride` samples apart): the very
-// additions of N single-row steps in the same order, with one load and store
-// of out[v] instead of N. A `fresh` row has no terms yet: its sums start from
+// The target rows a step adds into: K of them, each with its own weights
+// (weight k for the step's source row k) and whether it has no terms yet.
+template <int K>
+struct Targets {
+  float* out[K];
+  const float* weights[K];
+  bool fresh[K];
+};
+
+// For each of the K target rows: out[v] = (((out[v] + in_0[v] x w_0) +
+// in_1[v] x w_1) + ...) + in_N-1[v] x w_N-1 for N consecutive source rows
+// (`stride` samples apart): the very additions of N single-row steps in the
+// same order, with one load and store of out[v] instead of N, and each source
+// value read and converted once for all K rows. A fresh row's sums start from
 // 0 without reading it, so rows need no clearing. This loop carries most of
 // the cost of a large reduction.
-template <int N, class T>
-VALLIX_VECTOR_KERNEL void accumulate_rows_plain(float* out, const T* in, size_t stride, size_t n, const float* w,
-                                                bool fresh) {
-  float weight[N];
-  for (int k = 0; k < N; ++k) weight[k] = w[k];
-  for (size_t v = 0; v < n; ++v) {
-    float acc = fresh ? 0.0f : out[v];
-    for (int k = 0; k < N; ++k) acc = acc + static_cast<float>(in[k * stride + v]) * weight[k];
-    out[v] = acc;
+template <int N, int K, class T>
+VALLIX_VECTOR_KERNEL void accumulate_rows_plain(const Targets<K>& t, const T* in, size_t stride, size_t n) {
+  float weight[K][N];
+  for (int r = 0; r < K; ++r) {
+    for (int k = 0; k < N; ++k) weight[r][k] = t.weights[r][k];
   }
-}
-
-// accumulate_rows into two target rows at once, each with its own weights:
-// the source values are read and converted once for both.
-template <int N, class T>
-VALLIX_VECTOR_KERNEL void accumulate_rows_pair_plain(float* out_a, const float* wa, bool fresh_a, float* out_b,
-                                                     const float* wb, bool fresh_b, const T* in, size_t stride,
-                                                     size_t n) {
-  float a_weight[N];
-  float b_weight[N];
-  for (int k = 0; k < N; ++k) a_weight[k] = wa[k], b_weight[k] = wb[k];
   for (size_t v = 0; v < n; ++v) {
     float x[N];
     for (int k = 0; k < N; ++k) x[k] = static_cast<float>(in[k * stride + v]);
-    float a = fresh_a ? 0.0f : out_a[v];
-    for (int k = 0; k < N; ++k) a = a + x[k] * a_weight[k];
-    out_a[v] = a;
-    float b = fresh_b ? 0.0f : out_b[v];
-    for (int k = 0; k < N; ++k) b = b + x[k] * b_weight[k];
-    out_b[v] = b;
+    for (int r = 0; r < K; ++r) {
+      float acc = t.fresh[r] ? 0.0f : t.out[r][v];
+      for (int k = 0; k < N; ++k) acc = acc + x[k] * weight[r][k];
+      t.out[r][v] = acc;
+    }
   }
 }
 
 #ifdef VALLIX_RGB_LANES
-// The two loops above for 8-bit samples, written out for AVX2: each sample
+// The loop above for 8-bit samples, written out for AVX2: each sample
 // widened straight from its byte to a 32-bit lane and converted (the
 // compiler's own code goes through 16 bits and shuffles), the weights held
 // in registers. The same IEEE operations in the same order.
@@ -100,63 +94,38 @@ VALLIX_VECTOR_KERNEL void accumulate_rows_pair_plain(float* out_a, const float* 
   return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
 }
 
-template <int N>
-[[gnu::target("avx2")]] void accumulate_rows_avx2(float* out, const uint8_t* in, size_t stride, size_t n,
-                                                  const float* w, bool fresh) {
-  __m256 weight[N];
-  for (int k = 0; k < N; ++k) weight[k] = _mm256_set1_ps(w[k]);
-  size_t v = 0;
-  for (; v + 8 <= n; v += 8) {
-    __m256 acc = fresh ? _mm256_setzero_ps() : _mm256_loadu_ps(out + v);
-    for (int k = 0; k < N; ++k) acc = _mm256_add_ps(acc, _mm256_mul_ps(widen8(in + k * stride + v), weight[k]));
-    _mm256_storeu_ps(out + v, acc);
+template <int N, int K>
+[[gnu::target("avx2")]] void accumulate_rows_avx2(const Targets<K>& t, const uint8_t* in, size_t stride, size_t n) {
+  __m256 weight[K][N];
+  for (int r = 0; r < K; ++r) {
+    for (int k = 0; k < N; ++k) weight[r][k] = _mm256_set1_ps(t.weights[r][k]);
   }
-  if (v < n) accumulate_rows_plain<N>(out + v, in + v, stride, n - v, w, fresh);
-}
-
-template <int N>
-[[gnu::target("avx2")]] void accumulate_rows_pair_avx2(float* out_a, const float* wa, bool fresh_a, float* out_b,
-                                                       const float* wb, bool fresh_b, const uint8_t* in,
-                                                       size_t stride, size_t n) {
-  __m256 a_weight[N];
-  __m256 b_weight[N];
-  for (int k = 0; k < N; ++k) a_weight[k] = _mm256_set1_ps(wa[k]), b_weight[k] = _mm256_set1_ps(wb[k]);
   size_t v = 0;
   for (; v + 8 <= n; v += 8) {
     __m256 x[N];
     for (int k = 0; k < N; ++k) x[k] = widen8(in + k * stride + v);
-    __m256 a = fresh_a ? _mm256_setzero_ps() : _mm256_loadu_ps(out_a + v);
-    for (int k = 0; k < N; ++k) a = _mm256_add_ps(a, _mm256_mul_ps(x[k], a_weight[k]));
-    _mm256_storeu_ps(out_a + v, a);
-    __m256 b = fresh_b ? _mm256_setzero_ps() : _mm256_loadu_ps(out_b + v);
-    for (int k = 0; k < N; ++k) b = _mm256_add_ps(b, _mm256_mul_ps(x[k], b_weight[k]));
-    _mm256_storeu_ps(out_b + v, b);
-  }
-  if (v < n) accumulate_rows_pair_plain<N>(out_a + v, wa, fresh_a, out_b + v, wb, fresh_b, in + v, stride, n - v);
-}
-#endif
-
-template <int N, class T>
-void accumulate_rows(float* out, const T* in, size_t stride, size_t n, const float* w, bool fresh) {
-#ifdef VALLIX_RGB_LANES
-  if constexpr (std::is_same_v<T, uint8_t>) {
-    if (rgb_lanes::have_avx2()) return accumulate_rows_avx2<N>(out, in, stride, n, w, fresh);
-  }
-#endif
-  accumulate_rows_plain<N>(out, in, stride, n, w, fresh);
-}
-
-template <int N, class T>
-void accumulate_rows_pair(float* out_a, const float* wa, bool fresh_a, float* out_b, const float* wb, bool fresh_b,
-                          const T* in, size_t stride, size_t n) {
-#ifdef VALLIX_RGB_LANES
-  if constexpr (std::is_same_v<T, uint8_t>) {
-    if (rgb_lanes::have_avx2()) {
-      return accumulate_rows_pair_avx2<N>(out_a, wa, fresh_a, out_b, wb, fresh_b, in, stride, n);
+    for (int r = 0; r < K; ++r) {
+      __m256 acc = t.fresh[r] ? _mm256_setzero_ps() : _mm256_loadu_ps(t.out[r] + v);
+      for (int k = 0; k < N; ++k) acc = _mm256_add_ps(acc, _mm256_mul_ps(x[k], weight[r][k]));
+      _mm256_storeu_ps(t.out[r] + v, acc);
     }
   }
+  if (v < n) {
+    Targets<K> rest = t;
+    for (int r = 0; r < K; ++r) rest.out[r] += v;
+    accumulate_rows_plain<N, K>(rest, in + v, stride, n - v);
+  }
+}
 #endif
-  accumulate_rows_pair_plain<N>(out_a, wa, fresh_a, out_b, wb, fresh_b, in, stride, n);
+
+template <int N, int K, class T>
+void accumulate_rows(const Targets<K>& t, const T* in, size_t stride, size_t n) {
+#ifdef VALLIX_RGB_LANES
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    if (rgb_lanes::have_avx2()) return accumulate_rows_avx2<N, K>(t, in, stride, n);
+  }
+#endif
+  accumulate_rows_plain<N, K>(t, in, stride, n);
 }
 
 // Column windows of the horizontal pass, computed once per call and applied
@@ -404,7 +373,7 @@ class RowFilter {
   // Adds the band's rows into the open rows' spans, in segments of source
   // rows held by the same open rows. The windows of neighbouring rows
   // overlap, so most source rows belong to two open rows: a segment's rows
-  // are read and converted once for each pair of them. Segments go in
+  // are read and converted once for each pair (or triple) of them. Segments go in
   // ascending order, so each row still takes its own terms in ascending
   // order.
   void add_segments(const Band& band, size_t length) {
@@ -416,37 +385,38 @@ class RowFilter {
       uint64_t next = band.j1;
       for (; hi < spans_.size() && spans_[hi].a <= j; ++hi) next = std::min(next, spans_[hi].b);
       if (hi < spans_.size()) next = std::min(next, spans_[hi].a);
+      // Two rows at a time, three where an odd number remains (where the
+      // windows of three rows meet), one where a single row holds the segment.
       size_t i = lo;
-      for (; i + 1 < hi; i += 2) run_pair(spans_[i], spans_[i + 1], band, j, next, length);
-      if (i < hi) run(spans_[i], band, j, next, length);
+      for (; hi - i >= 4 || hi - i == 2; i += 2) {
+        const Span* pair[2] = {&spans_[i], &spans_[i + 1]};
+        run<2>(pair, band, j, next, length);
+      }
+      if (hi - i == 3) {
+        const Span* triple[3] = {&spans_[i], &spans_[i + 1], &spans_[i + 2]};
+        run<3>(triple, band, j, next, length);
+      } else if (hi - i == 1) {
+        const Span* single[1] = {&spans_[i]};
+        run<1>(single, band, j, next, length);
+      }
       j = next;
     }
   }
 
-  // Adds source rows from ... to - 1 into one row, up to eight terms per
-  // fused step, all in ascending order.
-  void run(const Span& s, const Band& band, uint64_t from, uint64_t to, size_t length) {
+  // Adds source rows from ... to - 1 into K open rows that all hold them, up
+  // to eight terms per fused step, each row's in ascending order; the source
+  // values are read and converted once for all K rows.
+  template <int K>
+  void run(const Span* const* spans, const Band& band, uint64_t from, uint64_t to, size_t length) {
     for (uint64_t j = from; j < to;) {
       const uint64_t n = std::min<uint64_t>(to - j, kGroup);
-      const float* w = s.weights + (j - s.first);
-      with_group_size(n, [&](auto size) {
-        accumulate_rows<size()>(s.out, band.row(j), band.stride, length, w, j == s.first);
-      });
-      j += n;
-    }
-  }
-
-  // The same for two rows that both hold source rows from ... to - 1: each
-  // group is read and converted once for both.
-  void run_pair(const Span& s, const Span& t, const Band& band, uint64_t from, uint64_t to, size_t length) {
-    for (uint64_t j = from; j < to;) {
-      const uint64_t n = std::min<uint64_t>(to - j, kGroup);
-      const float* ws = s.weights + (j - s.first);
-      const float* wt = t.weights + (j - t.first);
-      with_group_size(n, [&](auto size) {
-        accumulate_rows_pair<size()>(s.out, ws, j == s.first, t.out, wt, j == t.first, band.row(j), band.stride,
-                                     length);
-      });
+      Targets<K> targets;
+      for (int r = 0; r < K; ++r) {
+        targets.out[r] = spans[r]->out;
+        targets.weights[r] = spans[r]->weights + (j - spans[r]->first);
+        targets.fresh[r] = j == spans[r]->first;
+      }
+      with_group_size(n, [&](auto size) { accumulate_rows<size(), K>(targets, band.row(j), band.stride, length); });
       j += n;
     }
   }
