@@ -24,7 +24,7 @@ const std::array<float, 256>& srgb_to_linear_table() {
 namespace vallix::colour {
 namespace {
 
-constexpr int kBins = 36;
+constexpr int kBins = ColourSampler::kHueBins;
 
 float lab_f(float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 0.13793103f; }
 

@@ -25,6 +25,8 @@ std::optional<Colour> dominant_colour(const Rgb8Image& image);
 // takes them.
 class ColourSampler {
  public:
+  static constexpr int kHueBins = 36;  // of 10 degrees
+
   ColourSampler(uint32_t width, uint32_t height);
   // The next `count` rows of 8-bit RGB, each `stride` bytes after the previous.
   void add_rows(const uint8_t* rows, size_t stride, uint32_t count);
@@ -32,16 +34,16 @@ class ColourSampler {
 
  private:
   struct Votes {
-    std::array<float, 36> chroma{};
-    std::array<uint32_t, 36> count{};
+    std::array<float, kHueBins> chroma{};
+    std::array<uint32_t, kHueBins> count{};
     float total_chroma = 0.0f;
     uint32_t medium = 0;  // samples of medium lightness, voting or not
   };
   uint64_t width_;
   uint64_t pixels_;
   uint64_t step_;
-  uint64_t next_ = 0;   // index of the next sampled pixel
-  uint64_t row_ = 0;    // rows seen so far
+  uint64_t next_ = 0;  // index of the next sampled pixel
+  uint64_t row_ = 0;   // rows seen so far
   Votes votes_;
 };
 
