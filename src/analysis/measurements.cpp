@@ -185,21 +185,15 @@ std::optional<float> soft_share(const std::vector<double>& scores) {
 
 }  // namespace
 
-LumaMeasurer::LumaMeasurer(uint32_t width, uint32_t height) : width_(width), height_(height) {
+LumaMeasurer::LumaMeasurer(uint32_t width, uint32_t height)
+    : width_(width), height_(height), capped_(width, height, kFocusWidthLimit) {
   if (width >= kTile && height >= kTile) band_ = LumaImage{width, kTile, std::vector<uint8_t>(size_t{width} * kTile)};
-  if (width > kFocusWidthLimit) {
-    capped_.emplace(1, width, height, kFocusWidthLimit, resample::scaled_height(width, height, kFocusWidthLimit));
-  } else {
-    whole_ = LumaImage{width, height, {}};
-    whole_.pixels.reserve(size_t{width} * height);  // filled row by row, never cleared first
-  }
 }
 
 void LumaMeasurer::add_rows(const uint8_t* rows, size_t stride, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t* row = rows + i * stride;
     count_levels(row, width_, counts_);
-    if (!capped_) whole_.pixels.insert(whole_.pixels.end(), row, row + width_);
     // Tiles lie at rows 0, 64, 128, ...; the rows below the last whole line
     // of tiles take no part.
     if (!band_.pixels.empty()) {
@@ -212,31 +206,20 @@ void LumaMeasurer::add_rows(const uint8_t* rows, size_t stride, uint32_t count) 
       }
     }
   }
-  if (capped_) capped_->add_rows(rows, stride, count);
+  capped_.add_rows(rows, stride, count);
 }
 
 Measurements LumaMeasurer::finish() {
   Measurements m;
   measure_exposure(Histogram(counts_, width_ * height_), m);
-  if (capped_) {
-    const LumaImage capped{kFocusWidthLimit, resample::scaled_height(width_, height_, kFocusWidthLimit),
-                           capped_->take()};
-    m.focus = measure_focus(capped);
-  } else {
-    m.focus = measure_focus(whole_);
-  }
+  m.focus = measure_focus(capped_.take());
   if (width_ >= kTile && height_ >= kTile) m.soft_share = soft_share(tile_scores_);
   return m;
 }
 
 Measurements measure_luma(const LumaImage& luma) {
   LumaMeasurer measurer(luma.width, luma.height);
-  // A few rows at a time, as a decoder would hand them over: the capped copy
-  // then keeps only a few rows open.
-  constexpr uint32_t kBand = 16;
-  for (uint32_t y = 0; y < luma.height; y += kBand) {
-    measurer.add_rows(luma.pixels.data() + size_t{y} * luma.width, luma.width, std::min(kBand, luma.height - y));
-  }
+  measurer.add_rows(luma.pixels.data(), luma.width, luma.height);
   return measurer.finish();
 }
 

@@ -26,8 +26,7 @@ Measurements measure_luma(const LumaImage& luma);
 // `measure_luma` of a luma image whose rows arrive top to bottom: the
 // histogram counts, the 64 x 64 tiles of the soft share are measured as soon
 // as their rows are in, and the copy capped at 1024 pixels wide for the focus
-// figure is resized from the passing rows. Only an image at most that wide is
-// kept whole, being its own capped copy.
+// figure is made from the passing rows.
 class LumaMeasurer {
  public:
   using LevelCounts = std::array<std::array<uint32_t, 256>, 8>;  // partial tables of the histogram
@@ -42,10 +41,9 @@ class LumaMeasurer {
   uint32_t height_;
   LevelCounts counts_{};
   std::vector<double> tile_scores_;
-  LumaImage band_;               // the rows of the current line of tiles
+  LumaImage band_;  // the rows of the current line of tiles
   uint32_t band_rows_ = 0;
-  std::optional<resample::RowResizer> capped_;  // wider than the focus cap
-  LumaImage whole_;              // otherwise
+  resample::WidthLimitedRows capped_;  // for the focus figure
 };
 
 // `measure_luma` of the photo's luma image: the measurements of a photo when

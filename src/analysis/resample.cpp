@@ -269,6 +269,9 @@ VALLIX_VECTOR_KERNEL void horizontal_strip(const ColumnPlan& plan, const float* 
   }
 }
 
+// Source rows a row filter takes in one step.
+constexpr uint32_t kBandRows = 16;
+
 // The two passes over a source fed top to bottom, a few rows at a time.
 //
 // Vertical pass: intermediate row r = sum over its window's source rows, in
@@ -311,8 +314,23 @@ class RowFilter {
     offsets_[target_height] = weights_.size();
   }
 
-  // The next `count` source rows, each `stride` samples after the previous.
+  // The next `count` source rows, each `stride` samples after the previous,
+  // taken a band of a few rows at a time: only the target rows whose windows
+  // meet a band are open, so a whole image fed at once costs no more memory
+  // than one fed by its decoder.
   void add_rows(const T* rows, size_t stride, uint32_t count) {
+    for (uint32_t done = 0; done < count; done += kBandRows) {
+      add_band(rows + done * stride, stride, std::min(kBandRows, count - done));
+    }
+  }
+
+  // Filters the last complete rows, once every source row has been fed.
+  void finish() {
+    if (!done_.empty()) flush();
+  }
+
+ private:
+  void add_band(const T* rows, size_t stride, uint32_t count) {
     const uint64_t j0 = fed_;
     const uint64_t j1 = fed_ + count;
     while (opened_ < target_height_ && firsts_[opened_] < j1) {
@@ -334,12 +352,6 @@ class RowFilter {
     }
   }
 
-  // Filters the last complete rows, once every source row has been fed.
-  void finish() {
-    if (!done_.empty()) flush();
-  }
-
- private:
   struct OpenRow {
     uint32_t r;
     std::vector<float> values;
@@ -487,19 +499,13 @@ class RowFilter {
   std::vector<std::vector<float>> spare_;
 };
 
-// Source rows fed per step when a whole image is filtered at once.
-constexpr uint32_t kBandRows = 16;
-
 // Filters a source with at least one pixel into a target with at least one
 // pixel. C is the number of interleaved channels.
 template <class T, uint32_t C>
 void filter(const T* source, uint32_t source_width, uint32_t source_height, T* target, uint32_t target_width,
             uint32_t target_height) {
   RowFilter<T, C> rows(source_width, source_height, target_width, target_height, target);
-  const size_t row_values = size_t{source_width} * C;
-  for (uint32_t j = 0; j < source_height; j += kBandRows) {
-    rows.add_rows(source + j * row_values, row_values, std::min(kBandRows, source_height - j));
-  }
+  rows.add_rows(source, size_t{source_width} * C, source_height);
   rows.finish();
 }
 
@@ -519,10 +525,7 @@ std::vector<uint8_t> resize_bytes(const std::vector<uint8_t>& source, uint32_t c
                                   uint32_t tw, uint32_t th) {
   if (sw == tw && sh == th) return source;
   RowResizer resizer(channels, sw, sh, tw, th);
-  const size_t row_bytes = size_t{sw} * channels;
-  for (uint32_t j = 0; j < sh; j += kBandRows) {
-    resizer.add_rows(source.data() + j * row_bytes, row_bytes, std::min(kBandRows, sh - j));
-  }
+  resizer.add_rows(source.data(), size_t{sw} * channels, sh);
   return resizer.take();
 }
 
@@ -596,7 +599,7 @@ struct ChannelFilter final : RowResizer::Filter {
 // target (no rows ever arrive), and a target of the source's own size a copy.
 RowResizer::RowResizer(uint32_t channels, uint32_t source_width, uint32_t source_height, uint32_t target_width,
                        uint32_t target_height)
-    : row_bytes_(size_t{source_width} * channels) {
+    : target_width_(target_width), target_height_(target_height), row_bytes_(size_t{source_width} * channels) {
   if (target_width == 0 || target_height == 0) return;
   target_.assign(size_t{target_width} * target_height * channels, 0);
   if (source_width == 0 || source_height == 0) return;
@@ -631,6 +634,31 @@ std::vector<uint8_t> RowResizer::take() {
   if (filter_) filter_->finish();
   filter_.reset();
   return std::move(target_);
+}
+
+WidthLimitedRows::WidthLimitedRows(uint32_t width, uint32_t height, uint32_t limit) {
+  if (width > limit) {
+    resized_.emplace(1, width, height, limit, scaled_height(width, height, limit));
+  } else {
+    whole_ = LumaImage{width, height, {}};
+    whole_.pixels.reserve(size_t{width} * height);
+  }
+}
+
+void WidthLimitedRows::add_rows(const uint8_t* rows, size_t stride, uint32_t count) {
+  if (resized_) {
+    resized_->add_rows(rows, stride, count);
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* row = rows + i * stride;
+    whole_.pixels.insert(whole_.pixels.end(), row, row + whole_.width);
+  }
+}
+
+LumaImage WidthLimitedRows::take() {
+  if (!resized_) return std::move(whole_);
+  return LumaImage{resized_->target_width(), resized_->target_height(), resized_->take()};
 }
 
 FitSize fit_size(uint32_t width, uint32_t height, uint32_t bound) {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/image.h"
@@ -84,14 +85,35 @@ class RowResizer {
   // The target's samples, once every source row has been added.
   std::vector<uint8_t> take();
 
+  uint32_t target_width() const { return target_width_; }
+  uint32_t target_height() const { return target_height_; }
+
   struct Filter;  // the filter for one channel count, defined with the code
 
  private:
   std::unique_ptr<Filter> filter_;  // absent when there is nothing to filter
   std::vector<uint8_t> target_;
+  uint32_t target_width_;
+  uint32_t target_height_;
   size_t row_bytes_ = 0;   // of the source
   uint32_t copied_ = 0;    // source rows copied, for a target of the source's size
   bool copy_ = false;
+};
+
+// `limit_width` of a luma image whose rows arrive top to bottom: a wider
+// image is resized to `limit` wide as its rows pass, one no wider is kept
+// whole, being its own capped copy.
+class WidthLimitedRows {
+ public:
+  WidthLimitedRows(uint32_t width, uint32_t height, uint32_t limit);
+  // The next `count` rows, each `stride` bytes after the previous.
+  void add_rows(const uint8_t* rows, size_t stride, uint32_t count);
+  // The capped image, once every row has been added.
+  LumaImage take();
+
+ private:
+  std::optional<RowResizer> resized_;
+  LumaImage whole_;  // filled row by row, never cleared first
 };
 
 }  // namespace vallix::resample

@@ -22,10 +22,12 @@ resample::RowResizer fitted(uint32_t width, uint32_t height, uint32_t bound) {
   return resample::RowResizer(3, width, height, size.width, size.height);
 }
 
-std::optional<std::vector<uint8_t>> encode_preview(resample::RowResizer& resizer, uint32_t width, uint32_t height,
-                                                   uint32_t bound) {
-  const resample::FitSize size = resample::fit_size(width, height, bound);
-  auto bytes = encode_jpeg(Rgb8Image{size.width, size.height, resizer.take()}, kPreviewJpegQuality);
+Rgb8Image take_rgb(resample::RowResizer& resizer) {
+  return Rgb8Image{resizer.target_width(), resizer.target_height(), resizer.take()};
+}
+
+std::optional<std::vector<uint8_t>> encode_preview(resample::RowResizer& resizer) {
+  auto bytes = encode_jpeg(take_rgb(resizer), kPreviewJpegQuality);
   if (!bytes) return std::nullopt;
   return std::move(*bytes);
 }
@@ -39,6 +41,7 @@ AnalysisPass::AnalysisPass(uint32_t width, uint32_t height, const Options& optio
       nine_(3, width, height, kHashSide, kHashSide),
       four_(3, width, height, kHashColourSide, kHashColourSide),
       square_(3, width, height, kTurnSide, kTurnSide),
+      blur_capped_(width, height, kBlurWidthLimit),
       colour_(width, height),
       measurer_(width, height),
       luma_band_(size_t{width} * kBandRows),
@@ -51,12 +54,6 @@ AnalysisPass::AnalysisPass(uint32_t width, uint32_t height, const Options& optio
     // Filled by appending rows: no clearing of a buffer about to be written.
     face_luma_ = LumaImage{width, height, {}};
     face_luma_.pixels.reserve(size_t{width} * height);
-  }
-  if (width > kBlurWidthLimit) {
-    blur_capped_.emplace(1, width, height, kBlurWidthLimit, resample::scaled_height(width, height, kBlurWidthLimit));
-  } else {
-    blur_whole_ = LumaImage{width, height, {}};
-    blur_whole_.pixels.reserve(size_t{width} * height);
   }
 }
 
@@ -87,13 +84,7 @@ void AnalysisPass::add_band(const uint8_t* rgb, size_t rgb_stride, const uint8_t
   if (letterbox_) letterbox_->add_rows(rgb, rgb_stride, count);
   colour_.add_rows(rgb, rgb_stride, count);
 
-  if (blur_capped_) {
-    blur_capped_->add_rows(luma, luma_stride, count);
-  } else {
-    for (uint32_t i = 0; i < count; ++i) {
-      blur_whole_.pixels.insert(blur_whole_.pixels.end(), luma + i * luma_stride, luma + i * luma_stride + width_);
-    }
-  }
+  blur_capped_.add_rows(luma, luma_stride, count);
 
   measurer_.add_rows(measure_band_.data(), width_, count);
   if (letterbox_) {
@@ -102,24 +93,16 @@ void AnalysisPass::add_band(const uint8_t* rgb, size_t rgb_stride, const uint8_t
 }
 
 void AnalysisPass::finish(AnalysisResult& result) {
-  if (blur_capped_) {
-    const uint32_t capped_height = resample::scaled_height(width_, height_, kBlurWidthLimit);
-    result.blur = blur_measure(LumaImage{kBlurWidthLimit, capped_height, blur_capped_->take()});
-  } else {
-    result.blur = blur_measure(blur_whole_);
-  }
-  result.phash = difference_hash_of(Rgb8Image{kHashSide, kHashSide, nine_.take()},
-                                    Rgb8Image{kHashColourSide, kHashColourSide, four_.take()});
-  result.turned = turned_hashes_of(Rgb8Image{kTurnSide, kTurnSide, square_.take()});
+  result.blur = blur_measure(blur_capped_.take());
+  result.phash = difference_hash_of(take_rgb(nine_), take_rgb(four_));
+  result.turned = turned_hashes_of(take_rgb(square_));
   result.colour = colour_.result();
   result.measurements = measurer_.finish();
   if (letterbox_) {
-    const FaceLetterbox box = face_letterbox(width_, height_);
-    add_face_measurements(Rgb8Image{box.width, box.height, letterbox_->take()}, width_, height_, face_luma_,
-                          *options_.models, result.measurements);
+    add_face_measurements(take_rgb(*letterbox_), width_, height_, face_luma_, *options_.models, result.measurements);
   }
-  if (grid_) result.grid_jpeg = encode_preview(*grid_, width_, height_, kGridBound);
-  if (thumb_) result.thumb_jpeg = encode_preview(*thumb_, width_, height_, kThumbBound);
+  if (grid_) result.grid_jpeg = encode_preview(*grid_);
+  if (thumb_) result.thumb_jpeg = encode_preview(*thumb_);
 }
 
 }  // namespace vallix

@@ -59,8 +59,7 @@ class AnalysisPass {
   std::optional<resample::RowResizer> thumb_;
   std::optional<resample::RowResizer> grid_;
   std::optional<resample::RowResizer> letterbox_;  // face detector input
-  std::optional<resample::RowResizer> blur_capped_;
-  LumaImage blur_whole_;  // a photo no wider than the blur score's cap
+  resample::WidthLimitedRows blur_capped_;
   colour::ColourSampler colour_;
   LumaMeasurer measurer_;
   LumaImage face_luma_;   // the whole `badshot::luma8`, kept for the face step
