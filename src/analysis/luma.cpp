@@ -46,17 +46,11 @@ VALLIX_VECTOR_KERNEL void weigh_plain(const uint8_t* in, uint8_t* out, size_t pi
   // q - 1 when q x 10000 > n (the mask is -1).
   return _mm256_add_epi32(q, _mm256_cmpgt_epi32(_mm256_madd_epi16(q, ten_thousand), n));
 }
-
-[[gnu::target("avx2")]] void weigh_avx2(const uint8_t* in, uint8_t* out, size_t pixels) {
-  size_t i = 0;
-  for (; i + 18 <= pixels; i += 16) rgb_lanes::store16(out + i, weigh8(in + 3 * i), weigh8(in + 3 * i + 24));
-  weigh_plain(in + 3 * i, out + i, pixels - i);
-}
 #endif
 
 void weigh(const uint8_t* in, uint8_t* out, size_t pixels) {
 #ifdef VALLIX_RGB_LANES
-  if (rgb_lanes::have_avx2()) return weigh_avx2(in, out, pixels);
+  if (rgb_lanes::have_avx2()) return rgb_lanes::convert_row<weigh8, weigh_plain>(in, out, pixels);
 #endif
   weigh_plain(in, out, pixels);
 }

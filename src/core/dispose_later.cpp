@@ -1,13 +1,13 @@
 #include "core/dispose_later.h"
 
-#include "core/memory_reuse.h"
-
 #include <unistd.h>
 
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+
+#include "core/memory_reuse.h"
 
 namespace vallix {
 namespace {

@@ -57,17 +57,11 @@ VALLIX_VECTOR_KERNEL void luma_of_rgb8_plain(const uint8_t* in, uint8_t* out, si
   const __m256i up = _mm256_castps_si256(_mm256_cmp_ps(fraction, _mm256_set1_ps(0.5f), _CMP_GE_OQ));  // -1 rounds up
   return _mm256_min_epi32(_mm256_sub_epi32(whole, up), _mm256_set1_epi32(255));
 }
-
-[[gnu::target("avx2")]] void luma_of_rgb8_avx2(const uint8_t* in, uint8_t* out, size_t pixels) {
-  size_t i = 0;
-  for (; i + 18 <= pixels; i += 16) rgb_lanes::store16(out + i, weigh_luma8(in + 3 * i), weigh_luma8(in + 3 * i + 24));
-  luma_of_rgb8_plain(in + 3 * i, out + i, pixels - i);
-}
 #endif
 
 void luma_of_rgb8(const uint8_t* in, uint8_t* out, size_t pixels) {
 #ifdef VALLIX_RGB_LANES
-  if (rgb_lanes::have_avx2()) return luma_of_rgb8_avx2(in, out, pixels);
+  if (rgb_lanes::have_avx2()) return rgb_lanes::convert_row<weigh_luma8, luma_of_rgb8_plain>(in, out, pixels);
 #endif
   luma_of_rgb8_plain(in, out, pixels);
 }

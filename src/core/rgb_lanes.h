@@ -62,5 +62,15 @@ struct Rgb32 {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(joined));
 }
 
+// Converts `pixels` pixels of an RGB row into a byte each: sixteen at a
+// time by `Eight` (eight pixels into eight lanes of 0 ... 255), the last few,
+// for which a step would read past the row, by `Plain`.
+template <__m256i (*Eight)(const uint8_t*), void (*Plain)(const uint8_t*, uint8_t*, size_t)>
+[[gnu::target("avx2")]] void convert_row(const uint8_t* in, uint8_t* out, size_t pixels) {
+  size_t i = 0;
+  for (; i + 18 <= pixels; i += 16) store16(out + i, Eight(in + 3 * i), Eight(in + 3 * i + 24));
+  Plain(in + 3 * i, out + i, pixels - i);
+}
+
 }  // namespace vallix::rgb_lanes
 #endif
