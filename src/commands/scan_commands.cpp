@@ -47,18 +47,21 @@ Reply days(AppHandle& app, const ArgReader&) {
   return reply_json(day_list_json(list));
 }
 
-Reply photos_days(AppHandle&, const ArgReader& args) {
+// The scanned folders, which the pictures folder's day views leave out.
+std::vector<std::string> scanned_roots(AppHandle& app) { return app.scan_state.lock()->roots; }
+
+Reply photos_days(AppHandle& app, const ArgReader& args) {
   const std::string folder = args.text("libraryPath");
   const std::vector<std::string> only_dates = args.text_list("onlyDates");
-  auto days = vallix::photos_days(folder, only_dates);
+  auto days = vallix::photos_days(folder, only_dates, scanned_roots(app));
   if (!days) return reply_error(days.error());
   return reply_json(day_list_json(*days));
 }
 
-Reply photos_day_detail(AppHandle&, const ArgReader& args) {
+Reply photos_day_detail(AppHandle& app, const ArgReader& args) {
   const std::string folder = args.text("libraryPath");
   const std::string date = args.text("date");
-  auto photos = vallix::photos_day_detail(folder, date);
+  auto photos = vallix::photos_day_detail(folder, date, scanned_roots(app));
   if (!photos) return reply_error(photos.error());
   std::string json;
   write_photo_list(*photos, json);

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/canonical_path.h"
 #include "core/folder_walk.h"
 #include "core/path_text.h"
 #include "core/paths.h"
@@ -38,10 +39,28 @@ bool is_directory(const std::string& path) {
   return is_system_path(path) && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::vector<std::string> photo_files(const std::string& folder) {
+std::string canonical_or_given(std::string_view path) {
+  auto canonical = canonical_path(path);
+  return canonical ? std::move(canonical).value() : std::string(path);
+}
+
+// The pictures folder is usually one of the scanned folders, or holds or lies
+// inside one: its photos under a scanned folder are the scan's own, and
+// counting them again would show every such photo twice. Those folders are
+// not entered. The walk follows no links, so a folder's canonical form is the
+// canonical folder followed by the names below it.
+std::vector<std::string> photo_files(const std::string& folder, std::span<const std::string> leave_out) {
+  std::vector<std::string> skipped;
+  for (const std::string& root : leave_out) skipped.push_back(canonical_or_given(root));
+  const std::string canonical_folder = canonical_or_given(folder);
+  const auto left_out = [&](std::string_view path) {
+    const std::string canonical = canonical_folder + std::string(path.substr(std::min(folder.size(), path.size())));
+    return std::any_of(skipped.begin(), skipped.end(),
+                       [&](const std::string& root) { return path_starts_with(canonical, root); });
+  };
   std::vector<std::string> files;
   walk_folder(folder, [&](const FolderEntry& entry) {
-    if (entry.type == FolderEntryType::directory) return !is_library_bundle(entry.path);
+    if (entry.type == FolderEntryType::directory) return !is_library_bundle(entry.path) && !left_out(entry.path);
     if (entry.type == FolderEntryType::regular_file && is_supported_photo(entry.name)) files.emplace_back(entry.path);
     return false;
   });
@@ -50,8 +69,8 @@ std::vector<std::string> photo_files(const std::string& folder) {
 
 // Every photo of the folder with its size and local day; files without a
 // stamp are left out.
-std::vector<DatedFile> dated_files(const std::string& folder) {
-  std::vector<std::string> files = photo_files(folder);
+std::vector<DatedFile> dated_files(const std::string& folder, std::span<const std::string> leave_out) {
+  std::vector<std::string> files = photo_files(folder, leave_out);
   std::vector<std::optional<DatedFile>> dated(files.size());
   parallel_each(files.size(), [&](size_t i) {
     const auto stamp = file_stamp(files[i]);
@@ -67,7 +86,8 @@ std::vector<DatedFile> dated_files(const std::string& folder) {
 
 }  // namespace
 
-Expected<std::vector<DayRecord>> photos_days(const std::string& folder, const std::vector<std::string>& only_dates) {
+Expected<std::vector<DayRecord>> photos_days(const std::string& folder, const std::vector<std::string>& only_dates,
+                                             std::span<const std::string> leave_out) {
   const std::optional<std::string> previews = previews_dir();
   if (!is_directory(folder)) return fail("not a directory");
   const std::unordered_set<std::string> wanted(only_dates.begin(), only_dates.end());
@@ -75,7 +95,7 @@ Expected<std::vector<DayRecord>> photos_days(const std::string& folder, const st
   std::vector<DayRecord> days;
   std::vector<std::vector<std::string>> candidates;
   std::unordered_map<std::string, size_t> index;
-  for (DatedFile& file : dated_files(folder)) {
+  for (DatedFile& file : dated_files(folder, leave_out)) {
     if (!wanted.contains(file.day)) continue;
     auto [it, added] = index.try_emplace(file.day, days.size());
     if (added) {
@@ -114,11 +134,12 @@ Expected<std::vector<DayRecord>> photos_days(const std::string& folder, const st
   return days;
 }
 
-Expected<std::vector<Photo>> photos_day_detail(const std::string& folder, const std::string& date) {
+Expected<std::vector<Photo>> photos_day_detail(const std::string& folder, const std::string& date,
+                                               std::span<const std::string> leave_out) {
   const std::optional<std::string> previews = previews_dir();
   if (!is_directory(folder)) return fail("not a directory");
   std::vector<std::string> paths;
-  for (DatedFile& file : dated_files(folder))
+  for (DatedFile& file : dated_files(folder, leave_out))
     if (file.day == date) paths.push_back(std::move(file.path));
   std::vector<Photo> photos(paths.size());
   parallel_each(paths.size(), [&](size_t i) { photos[i] = process_file(paths[i], nullptr, previews, std::nullopt).photo; });

@@ -4,6 +4,7 @@
 // previews written on the way are shared with later scans.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,15 @@ namespace vallix {
 // The days among `only_dates` on which photos of the folder were taken (EXIF
 // date, else modification time), sorted by key, each with up to four cover
 // thumbnails. "not a directory" when the folder is missing or no folder.
-Expected<std::vector<DayRecord>> photos_days(const std::string& folder, const std::vector<std::string>& only_dates);
+// Folders inside any of `leave_out` (the scanned folders) are not walked: their
+// photos are already in the scan.
+Expected<std::vector<DayRecord>> photos_days(const std::string& folder, const std::vector<std::string>& only_dates,
+                                             std::span<const std::string> leave_out = {});
 
 // The photo records of the folder's photos taken on `date` (compared byte for
 // byte with the day key), in walk order, analysed without the face models.
-Expected<std::vector<Photo>> photos_day_detail(const std::string& folder, const std::string& date);
+// Folders inside any of `leave_out` are not walked, as for photos_days.
+Expected<std::vector<Photo>> photos_day_detail(const std::string& folder, const std::string& date,
+                                               std::span<const std::string> leave_out = {});
 
 }  // namespace vallix

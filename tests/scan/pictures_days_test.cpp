@@ -104,5 +104,42 @@ TEST_F(PicturesDays, DetailGivesThePhotoRecordsOfExactlyThatDay) {
             error_json("not a directory"));
 }
 
+// The pictures folder usually holds or is one of the scanned folders: its
+// photos there are the scan's own and must not count a second time.
+TEST_F(PicturesDays, PhotosUnderTheScannedFoldersAreLeftOut) {
+  EnvOverride tz("TZ", std::string("Etc/GMT-2"));
+  TestApp t;
+  const std::string folder = home_->photos();
+  const std::string may_days = days_args(folder, {"2024-04-30", "2024-05-01", "2024-05-02"});
+  const auto count_photos = [](const std::string& json) {
+    size_t n = 0;
+    for (size_t p = json.find("{\"path\""); p != std::string::npos; p = json.find("{\"path\"", p + 1)) ++n;
+    return n;
+  };
+
+  // A scanned subfolder, named through a link and with a trailing "/":
+  // canonical forms are compared.
+  const std::string link = home_->dir / "day-link";
+  std::filesystem::create_directory_symlink(folder + "/day", link);
+  t.app.scan_state.lock()->roots = {link + "/"};
+  const Reply some = t.call("photos_days", may_days);
+  EXPECT_EQ(some.json.find("\"key\":\"2024-05-01\""), std::string::npos) << some.json;
+  EXPECT_NE(some.json.find("\"key\":\"2024-04-30\",\"count\":1"), std::string::npos) << some.json;
+  EXPECT_EQ(count_photos(t.call("photos_day_detail", detail_args(folder, "2024-05-01")).json), 0u);
+  EXPECT_EQ(count_photos(t.call("photos_day_detail", detail_args(folder, "2024-05-02")).json), 1u);
+
+  // A sibling whose name only starts like a scanned folder is still walked.
+  t.app.scan_state.lock()->roots = {folder + "/da"};
+  EXPECT_NE(t.call("photos_days", may_days).json.find("\"key\":\"2024-05-01\",\"count\":5"), std::string::npos);
+
+  // The pictures folder itself scanned, or a folder above it: nothing is left.
+  for (const std::string& root : {folder, home_->dir.path()}) {
+    t.app.scan_state.lock()->roots = {root};
+    EXPECT_EQ(t.call("photos_days", may_days).json, "[]") << root;
+    EXPECT_EQ(t.call("photos_day_detail", detail_args(folder, "2024-05-01")).json, "[]") << root;
+  }
+  std::filesystem::remove(link);
+}
+
 }  // namespace
 }  // namespace vallix

@@ -1,0 +1,157 @@
+// The world map's countries, prepared once from the Natural Earth 1:110m
+// outlines (TopoJSON): rings in longitude and latitude, split where they
+// cross the antimeridian, with bounding boxes for quick rejection and the
+// SVG path of each country in an equirectangular projection cut to 84° N
+// to 58° S.
+//
+// A country is identified by its place in the collection, never by its "id":
+// three of them (N. Cyprus, Somaliland, Kosovo) have none.
+
+import { feature } from "topojson-client";
+import type { Topology } from "topojson-specification";
+
+export type Point = [number, number];
+export type Ring = Point[];
+
+export interface CountryShape {
+  /** Its place in the collection: the country's identity. */
+  index: number;
+  name: string;
+  rings: Ring[];
+  /** Least and greatest longitude and latitude over all its points. */
+  box: { west: number; east: number; south: number; north: number };
+  path: string;
+}
+
+/** Pixels per degree of the map drawing. */
+const SCALE = 1000 / 360;
+const NORTH = 84;
+const SOUTH = -58;
+export const MAP_WIDTH = 1000;
+export const MAP_HEIGHT = (NORTH - SOUTH) * SCALE;
+export const MAP_VIEW_BOX = `0 0 ${MAP_WIDTH} ${MAP_HEIGHT.toFixed(1)}`;
+
+/** Where a longitude jumps by more than half the globe, the ring has crossed the antimeridian. */
+function jumps(a: Point, b: Point): boolean {
+  return Math.abs(b[0] - a[0]) > 180;
+}
+
+/**
+ * Cuts a ring that crosses the antimeridian into the pieces on either side.
+ * The pieces are left open; the even-odd test and the SVG path close them.
+ * A ring that does not cross stays as it is, closing point included.
+ */
+export function split_at_antimeridian(ring: Ring): Ring[] {
+  const closed = ring.length > 2 && ring[0][0] === ring[ring.length - 1][0] && ring[0][1] === ring[ring.length - 1][1];
+  const points = closed ? ring.slice(0, -1) : ring;
+  const n = points.length;
+  const first = points.findIndex((point, i) => jumps(points[(i - 1 + n) % n], point));
+  if (first < 0) return [ring];
+  const rotated = [...points.slice(first), ...points.slice(0, first)];
+  const pieces: Ring[] = [];
+  let piece: Ring = [];
+  rotated.forEach((point, i) => {
+    if (i > 0 && jumps(rotated[i - 1], point)) {
+      pieces.push(piece);
+      piece = [];
+    }
+    piece.push(point);
+  });
+  pieces.push(piece);
+  return pieces.filter((p) => p.length >= 3);
+}
+
+function project(point: Point): string {
+  const x = (point[0] + 180) * SCALE;
+  const y = (NORTH - point[1]) * SCALE;
+  return x.toFixed(1) + "," + y.toFixed(1);
+}
+
+export function ring_path(rings: readonly Ring[]): string {
+  let path = "";
+  for (const ring of rings) {
+    path += "M" + project(ring[0]);
+    for (let i = 1; i < ring.length; i++) path += "L" + project(ring[i]);
+    path += "Z";
+  }
+  return path;
+}
+
+type Geometry =
+  | { type: "Polygon"; coordinates: Ring[] }
+  | { type: "MultiPolygon"; coordinates: Ring[][] }
+  | { type: string; coordinates?: unknown };
+
+/** Every country of the topology's "countries" collection, in collection order. */
+export function prepare_countries(topology: Topology): CountryShape[] {
+  const collection = feature(topology, topology.objects.countries) as unknown as {
+    features: { properties: { name?: string } | null; geometry: Geometry | null }[];
+  };
+  return collection.features.map((country, index) => {
+    const geometry = country.geometry;
+    const polygons =
+      geometry?.type === "Polygon"
+        ? [geometry.coordinates as Ring[]]
+        : geometry?.type === "MultiPolygon"
+          ? (geometry.coordinates as Ring[][])
+          : [];
+    // Outer rings and holes alike: the even-odd rule sorts them out.
+    const rings = polygons.flat().flatMap(split_at_antimeridian);
+    const box = { west: Infinity, east: -Infinity, south: Infinity, north: -Infinity };
+    for (const ring of rings) {
+      for (const [lon, lat] of ring) {
+        box.west = Math.min(box.west, lon);
+        box.east = Math.max(box.east, lon);
+        box.south = Math.min(box.south, lat);
+        box.north = Math.max(box.north, lat);
+      }
+    }
+    return { index, name: country.properties?.name ?? "", rings, box, path: ring_path(rings) };
+  });
+}
+
+/** Whether a point (longitude x, latitude y) lies inside a country, by the even-odd rule over all its rings. */
+export function country_contains(country: CountryShape, x: number, y: number): boolean {
+  const { box } = country;
+  if (x < box.west || x > box.east || y < box.south || y > box.north) return false;
+  let inside = false;
+  for (const ring of country.rings) {
+    for (let i = 0, j = ring.length - 1; i < ring.length; j = i++) {
+      const [xi, yi] = ring[i];
+      const [xj, yj] = ring[j];
+      if (yi > y !== yj > y && x < xi + ((xj - xi) * (y - yi)) / (yj - yi)) inside = !inside;
+    }
+  }
+  return inside;
+}
+
+export interface Located {
+  lat: number | null | undefined;
+  lon: number | null | undefined;
+}
+
+export function is_located(photo: Located): boolean {
+  return Number.isFinite(photo.lat) && Number.isFinite(photo.lon);
+}
+
+/**
+ * The countries that located photos were taken in (by collection place) and
+ * the number of located photos. Each photo marks the first country in
+ * collection order that holds its point; one at sea marks none.
+ */
+export function mark_countries(
+  countries: readonly CountryShape[],
+  photos: readonly Located[],
+): { visited: Set<number>; located: number } {
+  const visited = new Set<number>();
+  let located = 0;
+  for (const photo of photos) {
+    if (!is_located(photo)) continue;
+    located += 1;
+    const x = photo.lon as number;
+    const y = photo.lat as number;
+    const country = countries.find((shape) => country_contains(shape, x, y));
+    if (country) visited.add(country.index);
+  }
+  return { visited, located };
+}
