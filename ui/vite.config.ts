@@ -3,10 +3,11 @@
 // (given by the build system as VALLIX_UI_OUT_DIR; dist/ when run by hand).
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
+import { bundled_licences } from "./tools/bundled_licences.ts";
 import { cjk_font_subsets } from "./tools/cjk_font_subsets.ts";
 
 export default defineConfig({
-  plugins: [react(), cjk_font_subsets()],
+  plugins: [react(), cjk_font_subsets(), bundled_licences()],
   base: "/",
   build: {
     outDir: process.env.VALLIX_UI_OUT_DIR ?? "dist",

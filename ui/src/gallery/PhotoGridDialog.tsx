@@ -1,0 +1,166 @@
+// The photos of a day or of a colour in a masonry grid, in the order they
+// were taken (a colour's photos in the order given). A photo opens the viewer;
+// "Compare" switches to pick mode, where the mark at a photo's top left picks
+// it and two or more picks open the compare view.
+
+import { type RefObject, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { DialogFrame } from "../components/DialogFrame";
+import { translate } from "../i18n";
+import { useLanguage } from "../i18n/use_language";
+import type { Photo } from "../lib/records";
+import { file_src } from "../transport";
+import { type Direction, sort_by_time } from "./day_lists";
+import { ArrowIcon, CheckIcon } from "./icons";
+import { type MasonryCell, column_count, measured_ratio, place_masonry } from "./masonry";
+import "./gallery.css";
+
+export interface PhotoGridDialogProps {
+  title: string;
+  photos: readonly Photo[];
+  /** The time order of every day's grid; the results frame keeps it. */
+  order: Direction;
+  colourSorted?: boolean;
+  /** The viewer, the compare view or a trash confirmation opened from the grid is on top. */
+  paused?: boolean;
+  onSelect: (position: number, photos: Photo[]) => void;
+  onCompare: (photos: Photo[]) => void;
+  onClose: () => void;
+  onOrder: (order: Direction) => void;
+}
+
+/** The grid's inner width, measured when it appears and whenever it is resized; 0 before. */
+function useInnerWidth(element: RefObject<HTMLElement | null>): number {
+  const [width, set_width] = useState(0);
+  useLayoutEffect(() => {
+    const target = element.current;
+    if (!target) return;
+    const measure = () => {
+      const style = getComputedStyle(target);
+      set_width(target.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight));
+    };
+    measure();
+    const observer = new ResizeObserver(measure);
+    observer.observe(target);
+    return () => observer.disconnect();
+  }, [element]);
+  return width;
+}
+
+export function PhotoGridDialog(props: PhotoGridDialogProps) {
+  useLanguage();
+  const { photos, order, colourSorted } = props;
+  const displayed = useMemo(
+    () => (colourSorted ? [...photos] : sort_by_time(photos, order)),
+    [photos, order, colourSorted],
+  );
+  const grid = useRef<HTMLDivElement | null>(null);
+  const columns = column_count(useInnerWidth(grid));
+  const [measured, set_measured] = useState<ReadonlyMap<string, number>>(() => new Map());
+  const layout = useMemo(() => place_masonry(displayed, columns, measured), [displayed, columns, measured]);
+  const [picking, set_picking] = useState(false);
+  const [picks, set_picks] = useState<ReadonlySet<string>>(() => new Set());
+
+  const on_loaded = (cell: MasonryCell, image: HTMLImageElement) => {
+    const ratio = measured_ratio(image.naturalWidth, image.naturalHeight, cell.ratio);
+    if (ratio !== null) set_measured((now) => new Map(now).set(cell.photo.path, ratio));
+  };
+  const toggle_pick = (path: string) =>
+    set_picks((now) => {
+      const next = new Set(now);
+      if (!next.delete(path)) next.add(path);
+      return next;
+    });
+  // Picks of photos that have left the grid (moved to the trash) no longer count.
+  const picked = displayed.filter((photo) => picks.has(photo.path));
+  const compare = () => {
+    if (!picking) return set_picking(true);
+    props.onCompare(picked);
+  };
+
+  return (
+    <DialogFrame title={props.title} onClose={props.onClose} paused={props.paused} size="wide" className="photo-grid">
+      <div className="grid-head">
+        <h2 className="dialog-title">{props.title}</h2>
+        {!colourSorted && photos.length > 1 && (
+          <button
+            type="button"
+            className={order === "desc" ? "btn small quiet turned" : "btn small quiet"}
+            title={translate("days.timeSortHint")}
+            onClick={() => props.onOrder(order === "asc" ? "desc" : "asc")}
+          >
+            <ArrowIcon className="turn-half" />
+            {translate(order === "asc" ? "days.timeAsc" : "days.timeDesc")}
+          </button>
+        )}
+      </div>
+      <div className="dialog-body">
+        <div ref={grid} className="masonry">
+          {layout.map((column, c) => (
+            <div key={c} className="masonry-column">
+              {column.map((cell) => (
+                <div key={cell.photo.path} className="masonry-cell">
+                  <button
+                    type="button"
+                    className="cell-open"
+                    title={cell.photo.name}
+                    onClick={() => props.onSelect(cell.index, displayed)}
+                  >
+                    <span className="cell-picture" style={{ aspectRatio: String(cell.ratio) }}>
+                      <img
+                        src={file_src(cell.photo.thumb || cell.photo.preview)}
+                        alt=""
+                        loading="lazy"
+                        decoding="async"
+                        onLoad={(event) => on_loaded(cell, event.currentTarget)}
+                      />
+                    </span>
+                    <span className="cell-name mono">{cell.photo.name}</span>
+                  </button>
+                  {picking && (
+                    <button
+                      type="button"
+                      className="pick-mark"
+                      aria-pressed={picks.has(cell.photo.path)}
+                      aria-label={translate("days.compareSelect")}
+                      title={translate("days.compareSelect")}
+                      onClick={() => toggle_pick(cell.photo.path)}
+                    >
+                      <CheckIcon />
+                    </button>
+                  )}
+                </div>
+              ))}
+            </div>
+          ))}
+        </div>
+        {picking && (
+          <p className="pick-hint caption">
+            {picked.length >= 2
+              ? translate("days.compareCount", { count: picked.length })
+              : translate("days.compareHint")}
+          </p>
+        )}
+      </div>
+      <div className="dialog-actions">
+        <button type="button" className="btn" autoFocus onClick={props.onClose}>
+          {translate("actions.close")}
+        </button>
+        {picking && (
+          <button
+            type="button"
+            className="btn"
+            onClick={() => {
+              set_picking(false);
+              set_picks(new Set());
+            }}
+          >
+            {translate("confirm.cancel")}
+          </button>
+        )}
+        <button type="button" className="btn primary" disabled={picking && picked.length < 2} onClick={compare}>
+          {translate("compare.open")}
+        </button>
+      </div>
+    </DialogFrame>
+  );
+}
