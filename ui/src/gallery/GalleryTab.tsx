@@ -31,7 +31,7 @@ export interface GalleryTabProps {
   libraryError: boolean;
   /** The photos of the current reply, narrowed to the selected days when some are. */
   photos: readonly Photo[];
-  selectedDays: ReadonlySet<string>;
+  selectedDays: readonly string[];
   onIncludeLibrary: () => void;
   onOpenDay: (key: string) => void;
   onOpenColour: (bucket: BucketKey, photos: Photo[]) => void;
@@ -63,7 +63,8 @@ export function GalleryTab(props: GalleryTabProps) {
   const open_day = useStableCallback(props.onOpenDay);
   const toggle_day = useStableCallback(props.onToggleDay);
 
-  const selected = props.selectedDays.size;
+  const selected_days = useMemo(() => new Set(props.selectedDays), [props.selectedDays]);
+  const selected = selected_days.size;
   const busy = props.libraryLoading;
   return (
     <section className="gallery">
@@ -138,7 +139,7 @@ export function GalleryTab(props: GalleryTabProps) {
               covers={entry.covers}
               scanDay={entry.scan}
               libraryCount={entry.library_count}
-              selected={props.selectedDays.has(entry.key)}
+              selected={selected_days.has(entry.key)}
               label={entry.key ? format_day_title(entry.key, lang) : translate("days.undated")}
               onOpen={open_day}
               onToggle={toggle_day}

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, test } from "vitest";
 import type { DayRecord, Photo } from "../lib/records";
 import { type Core, set_core } from "../transport";
-import { type LibraryState, LIBRARY_START, include_library_days, load_day_grid } from "./gallery_flows";
+import { type LibraryState, include_library_days, load_day_grid } from "./gallery_flows";
 import { photo } from "./test_photos";
 
 // A core that answers from a table (a thrown value is the failure) and records the calls.
@@ -25,7 +25,13 @@ const day = (key: string, count = 1): DayRecord => ({ key, count, bytes: 10, cov
 describe("include_library_days", () => {
   async function run(answers: Record<string, (args: Record<string, unknown>) => unknown>, regroup_fails = false) {
     const calls = fake_core(answers);
-    let state: LibraryState = { ...LIBRARY_START, error: true };
+    let state: LibraryState = {
+      library_days: [],
+      library_loading: false,
+      library_phase: null,
+      library_included: false,
+      library_error: true,
+    };
     const seen: Partial<LibraryState>[] = [];
     await include_library_days(
       "/home/me/Pictures",
@@ -50,9 +56,15 @@ describe("include_library_days", () => {
     });
     expect(asked).toEqual({ libraryPath: "/home/me/Pictures", onlyDates: ["2024-05-01", "2024-05-02"] });
     expect(calls).toEqual(["photos_days", "include_photos_in_scan", "regroup"]);
-    expect(seen[0]).toEqual({ loading: true, phase: "reading", error: false });
-    expect(seen[1].phase).toBe("merging");
-    expect(state).toEqual({ days: [day("2024-05-02", 3)], loading: false, phase: null, included: true, error: false });
+    expect(seen[0]).toEqual({ library_loading: true, library_phase: "reading", library_error: false });
+    expect(seen[1].library_phase).toBe("merging");
+    expect(state).toEqual({
+      library_days: [day("2024-05-02", 3)],
+      library_loading: false,
+      library_phase: null,
+      library_included: true,
+      library_error: false,
+    });
   });
 
   test("a failed include skips the regroup; the days count all the same", async () => {
@@ -63,7 +75,7 @@ describe("include_library_days", () => {
       },
     });
     expect(calls).toEqual(["photos_days", "include_photos_in_scan"]);
-    expect(state.included).toBe(true);
+    expect(state.library_included).toBe(true);
   });
 
   test("an unreadable folder shows the error and leaves the button for another try", async () => {
@@ -73,7 +85,13 @@ describe("include_library_days", () => {
       },
     });
     expect(calls).toEqual(["photos_days"]);
-    expect(state).toEqual({ days: [], loading: false, phase: null, included: false, error: true });
+    expect(state).toEqual({
+      library_days: [],
+      library_loading: false,
+      library_phase: null,
+      library_included: false,
+      library_error: true,
+    });
   });
 
   test("nothing happens without a folder or without days", async () => {

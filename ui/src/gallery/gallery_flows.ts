@@ -10,16 +10,14 @@ import { day_grid_photos } from "./day_lists";
 
 export type LibraryPhase = "reading" | "merging" | null;
 
-/** The state of including the pictures folder's days; it lives as long as the page. */
+/** The state of including the pictures folder's days, as the results frame keeps it for the page's life. */
 export interface LibraryState {
-  days: DayRecord[];
-  loading: boolean;
-  phase: LibraryPhase;
-  included: boolean;
-  error: boolean;
+  library_days: DayRecord[];
+  library_loading: boolean;
+  library_phase: LibraryPhase;
+  library_included: boolean;
+  library_error: boolean;
 }
-
-export const LIBRARY_START: LibraryState = { days: [], loading: false, phase: null, included: false, error: false };
 
 /**
  * Reads the pictures folder's days for the scan's dates. On success the
@@ -35,25 +33,25 @@ export async function include_library_days(
 ): Promise<void> {
   if (!library_path || day_list.length === 0) return;
   const args = { libraryPath: library_path, onlyDates: day_list.map((day) => day.key) };
-  update({ loading: true, phase: "reading", error: false });
+  update({ library_loading: true, library_phase: "reading", library_error: false });
   try {
     let days: DayRecord[];
     try {
       days = await invoke<DayRecord[]>("photos_days", args);
     } catch {
-      update({ days: [], error: true });
+      update({ library_days: [], library_error: true });
       return;
     }
-    update({ days, phase: "merging" });
+    update({ library_days: days, library_phase: "merging" });
     try {
       await invoke("include_photos_in_scan", args);
       await regroup();
     } catch {
       // The counts on the cards stand without it.
     }
-    update({ included: true });
+    update({ library_included: true });
   } finally {
-    update({ loading: false, phase: null });
+    update({ library_loading: false, library_phase: null });
   }
 }
 

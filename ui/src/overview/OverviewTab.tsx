@@ -24,11 +24,11 @@ const WorldMap = lazy(() =>
 );
 
 export interface OverviewTabProps {
-  view: RegroupResult | null;
+  result: RegroupResult | null;
   blurThreshold: number;
 }
 
-export function OverviewTab({ view, blurThreshold }: OverviewTabProps) {
+export function OverviewTab({ result: view, blurThreshold }: OverviewTabProps) {
   const lang = useLanguage();
   const figures = useMemo(
     () => overview_figures(view, blurThreshold, translate("stats.other")),

@@ -1,0 +1,103 @@
+// Screenshots of the gallery (by day and by colour), a day's grid and the
+// overview, in both themes, at the smallest and a large window size, in
+// English and Chinese, for a person to look at. Not part of the test suite.
+//
+//   VALLIX_BINARY=build/src/shell/vallix node tests/e2e/screenshots/gallery.mjs [out-folder]
+//
+// The pictures go to the folder given (default: vallix-shots/gallery in the
+// system's temporary folder), never into the repository.
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { launchApp } from "../harness.mjs";
+import { makePhotos, sampleShoot } from "../gallery_fixtures.mjs";
+
+const out = path.resolve(process.argv[2] ?? path.join(os.tmpdir(), "vallix-shots", "gallery"));
+const only = process.env.VALLIX_SHOTS_ONLY; // e.g. "grid" or "stats-dark"
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// A click through the page itself: the driver's pointer does not follow the
+// web view's zoom, which the large window sets above 1.
+const click = (app, selector) => app.execute(`document.querySelector(arguments[0]).click();`, [selector]);
+
+const SCREENS = ["days", "colour", "grid", "stats"];
+const SIZES = [
+  [880, 600],
+  [1920, 1080],
+];
+
+// Waits until every picture on the page has loaded (or failed) and the fonts are in.
+async function settle(app) {
+  await app.executeAsync(`
+    await document.fonts.ready;
+    for (let i = 0; i < 100; i++) {
+      const pending = [...document.images].filter((img) => !img.complete && img.loading !== "lazy");
+      if (pending.length === 0) break;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  `);
+  await sleep(400);
+}
+
+async function show(app, screen, data) {
+  await app.execute(
+    `window.__vallixPreview({ tab: arguments[0], result: arguments[1].result, days: arguments[1].days, blur: arguments[1].blur, library: arguments[1].library });`,
+    [screen === "stats" ? "stats" : "days", data],
+  );
+  if (screen === "stats") return app.waitFor("document.querySelector('.world-map')");
+  await app.waitFor("document.querySelector('.day-card')");
+  if (screen === "colour") await click(app, ".gallery-actions button[aria-pressed]");
+  if (screen === "grid") {
+    await click(app, ".day-card:nth-child(3) .card-open");
+    await app.waitFor("document.querySelector('.photo-grid .masonry-cell')");
+  }
+}
+
+const app = await launchApp();
+try {
+  const folder = path.join(app.dirs.files, "shoot");
+  sampleShoot(folder);
+  // The pictures folder has more photos of two of the scan's days.
+  const pictures = path.join(app.dirs.files, "Pictures");
+  makePhotos(pictures, [
+    { name: "DSC_0001.jpg", colour: "#3a4", taken: "2024:01:02 17:00:00" },
+    { name: "DSC_0002.jpg", colour: "#e83", taken: "2024:01:02 17:05:00", width: 300, height: 420 },
+    { name: "DSC_0003.jpg", colour: "#36c", taken: "2023:07:14 07:30:00" },
+  ]);
+  const data = await app.executeAsync(
+    `const [folder] = args;
+     const t = window.__vallixTransport;
+     await t.invoke("scan_folder", { paths: [folder] });
+     const days = await t.invoke("days");
+     const result = await t.invoke("regroup", { threshold: 28, withPhotos: true });
+     const scores = result.photos.map((p) => p.blur).filter((b) => b !== null).sort((a, b) => a - b);
+     const blur = scores.length ? scores[Math.floor((scores.length - 1) * 0.05)] : 0;
+     return { days, result, blur };`,
+    [folder],
+  );
+  data.library = pictures;
+  // Count the pictures folder in once; the state stays for every shot after.
+  await show(app, "days", data);
+  await click(app, ".gallery-actions .btn:nth-child(3)");
+  await app.waitFor("!document.querySelector('.gallery-actions [aria-busy=true]')", 60000);
+
+  fs.mkdirSync(out, { recursive: true });
+  for (const lang of ["en", "zh"]) {
+    await app.executeAsync(`await window.__vallixStrings.change_language(args[0]);`, [lang]);
+    for (const theme of ["light", "dark"]) {
+      await app.execute(`document.documentElement.dataset.theme = arguments[0];`, [theme]);
+      for (const [width, height] of SIZES) {
+        await app.setWindowRect({ width, height });
+        for (const screen of SCREENS) {
+          const name = `${screen}-${theme}-${lang}-${width}x${height}`;
+          if (only && !name.includes(only)) continue;
+          await show(app, screen, data);
+          await settle(app);
+          console.log(await app.screenshot(path.join(out, name + ".png")));
+        }
+      }
+    }
+  }
+} finally {
+  await app.quit();
+}
