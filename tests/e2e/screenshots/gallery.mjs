@@ -19,7 +19,8 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // web view's zoom, which the large window sets above 1.
 const click = (app, selector) => app.execute(`document.querySelector(arguments[0]).click();`, [selector]);
 
-const SCREENS = ["days", "colour", "grid", "stats"];
+// "stats-end" is the overview scrolled to its last panels.
+const SCREENS = ["days", "colour", "grid", "stats", "stats-end"];
 const SIZES = [
   [880, 600],
   [1920, 1080],
@@ -39,12 +40,29 @@ async function settle(app) {
   await sleep(400);
 }
 
+// A new window size reaches the page's zoom a moment later: waits until the
+// page's width has stayed the same for half a second.
+async function settleSize(app) {
+  let last = -1;
+  for (let stable = 0; stable < 5; ) {
+    await sleep(100);
+    const width = await app.execute("return window.innerWidth;");
+    stable = width === last ? stable + 1 : 0;
+    last = width;
+  }
+}
+
 async function show(app, screen, data) {
+  const stats = screen.startsWith("stats");
   await app.execute(
     `window.__vallixPreview({ tab: arguments[0], result: arguments[1].result, days: arguments[1].days, blur: arguments[1].blur, library: arguments[1].library });`,
-    [screen === "stats" ? "stats" : "days", data],
+    [stats ? "stats" : "days", data],
   );
-  if (screen === "stats") return app.waitFor("document.querySelector('.world-map')");
+  if (stats) {
+    await app.waitFor("document.querySelector('.world-map')");
+    await app.execute(`window.scrollTo(0, arguments[0] ? document.body.scrollHeight : 0);`, [screen === "stats-end"]);
+    return;
+  }
   await app.waitFor("document.querySelector('.day-card')");
   if (screen === "colour") await click(app, ".gallery-actions button[aria-pressed]");
   if (screen === "grid") {
@@ -88,11 +106,13 @@ try {
       await app.execute(`document.documentElement.dataset.theme = arguments[0];`, [theme]);
       for (const [width, height] of SIZES) {
         await app.setWindowRect({ width, height });
+        await settleSize(app);
         for (const screen of SCREENS) {
           const name = `${screen}-${theme}-${lang}-${width}x${height}`;
           if (only && !name.includes(only)) continue;
           await show(app, screen, data);
           await settle(app);
+
           console.log(await app.screenshot(path.join(out, name + ".png")));
         }
       }
