@@ -91,8 +91,16 @@ try {
      const groups = [];
      for (let i = 0; i + 2 < count / 4; i += 3) groups.push({ indices: [i, i + 1, i + 2], suggested: 0, kind: "similar", similarity: 90, reason: "sharp" });
      const result = { photos, groups, reclaimable_bytes: 123456789, total_files: count };
+     // The frame regroups when it shows the results: the core answers with this reply.
+     const t = window.__vallixTransport;
+     const real = t.get_core();
+     t.set_core({
+       call: (cmd, a) => (cmd === "regroup" ? Promise.resolve(result) : real.call(cmd, a)),
+       subscribe: (e, h) => real.subscribe(e, h),
+     });
      store.set({ result, view: "results", tab: "days", blur_threshold: 5 });
      await painted(() => document.querySelector(".gallery"));
+     await new Promise((resolve) => setTimeout(resolve, 500));
 
      const open = async () => {
        let longest = 0;

@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { COUNTRIES } from "./atlas";
-import { MAP_VIEW_BOX, country_contains, mark_countries, ring_path, split_at_antimeridian } from "./countries";
+import { MAP_VIEW_BOX, country_contains, make_shape, mark_countries, ring_path, split_at_antimeridian } from "./countries";
 
 const named = (name: string) => COUNTRIES.filter((c) => c.name === name);
 
@@ -48,6 +48,26 @@ describe("where photos were taken", () => {
     expect(mark(lat, lon)).toEqual(expected);
   });
 
+  test("the lookup by cells and bands finds what testing every edge of every country finds", () => {
+    const brute = (x: number, y: number) =>
+      COUNTRIES.find((country) => {
+        let inside = false;
+        for (const ring of country.rings)
+          for (let i = 0, j = ring.length - 1; i < ring.length; j = i++) {
+            const [xi, yi] = ring[i];
+            const [xj, yj] = ring[j];
+            if (yi > y !== yj > y && x < xi + ((xj - xi) * (y - yi)) / (yj - yi)) inside = !inside;
+          }
+        return inside;
+      })?.index;
+    // A grid over the whole globe, on whole degrees (band and cell edges) and between them.
+    for (let lat = -89.5; lat < 90; lat += 2.25)
+      for (let lon = -180; lon <= 180; lon += 2.5) {
+        const { visited } = mark_countries(COUNTRIES, [{ lat, lon }]);
+        expect([...visited][0], `${lat}, ${lon}`).toBe(brute(lon, lat));
+      }
+  });
+
   test("only finite positions are located; each counts once", () => {
     const photos = [
       { lat: 0, lon: 0 },
@@ -86,14 +106,11 @@ describe("split_at_antimeridian", () => {
 
 test("the even-odd rule: a hole is outside, the box rejects first", () => {
   const square = (a: number, b: number): [number, number][] => [[a, a], [b, a], [b, b], [a, b]];
-  const country = {
-    index: 0,
-    name: "ring",
-    rings: [square(0, 10), square(3, 6)],
-    box: { west: 0, east: 10, south: 0, north: 10 },
-    path: "",
-  };
+  const country = make_shape(0, "ring", [square(0, 10), square(3, 6)]);
+  expect(country.box).toEqual({ west: 0, east: 10, south: 0, north: 10 });
   expect(country_contains(country, 1, 1)).toBe(true);
   expect(country_contains(country, 4, 4)).toBe(false);
+  expect(country_contains(country, 4, 6)).toBe(true);
   expect(country_contains(country, 11, 4)).toBe(false);
+  expect(country_contains(country, 5, 10)).toBe(false);
 });

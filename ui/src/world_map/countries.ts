@@ -21,6 +21,12 @@ export interface CountryShape {
   /** Least and greatest longitude and latitude over all its points. */
   box: { west: number; east: number; south: number; north: number };
   path: string;
+  /**
+   * The edges of all its rings by one-degree band of latitude (xi, yi, xj, yj
+   * in a row): a horizontal line at latitude y can only cross edges of the
+   * band floor(y), so the even-odd test reads those alone.
+   */
+  bands: Map<number, number[]>;
 }
 
 /** Pixels per degree of the map drawing. */
@@ -77,6 +83,31 @@ export function ring_path(rings: readonly Ring[]): string {
   return path;
 }
 
+/** A country's shape from its rings: bounding box, path and edge bands. */
+export function make_shape(index: number, name: string, rings: Ring[]): CountryShape {
+  const box = { west: Infinity, east: -Infinity, south: Infinity, north: -Infinity };
+  const bands = new Map<number, number[]>();
+  for (const ring of rings) {
+    for (let i = 0, j = ring.length - 1; i < ring.length; j = i++) {
+      const [xi, yi] = ring[i];
+      const [xj, yj] = ring[j];
+      box.west = Math.min(box.west, xi);
+      box.east = Math.max(box.east, xi);
+      box.south = Math.min(box.south, yi);
+      box.north = Math.max(box.north, yi);
+      // An edge is crossed at latitudes from its lower end up to below its
+      // upper end; a flat edge never is.
+      if (yi === yj) continue;
+      for (let band = Math.floor(Math.min(yi, yj)); band <= Math.floor(Math.max(yi, yj)); band++) {
+        let edges = bands.get(band);
+        if (!edges) bands.set(band, (edges = []));
+        edges.push(xi, yi, xj, yj);
+      }
+    }
+  }
+  return { index, name, rings, box, path: ring_path(rings), bands };
+}
+
 type Geometry =
   | { type: "Polygon"; coordinates: Ring[] }
   | { type: "MultiPolygon"; coordinates: Ring[][] }
@@ -97,33 +128,58 @@ export function prepare_countries(topology: Topology): CountryShape[] {
           : [];
     // Outer rings and holes alike: the even-odd rule sorts them out.
     const rings = polygons.flat().flatMap(split_at_antimeridian);
-    const box = { west: Infinity, east: -Infinity, south: Infinity, north: -Infinity };
-    for (const ring of rings) {
-      for (const [lon, lat] of ring) {
-        box.west = Math.min(box.west, lon);
-        box.east = Math.max(box.east, lon);
-        box.south = Math.min(box.south, lat);
-        box.north = Math.max(box.north, lat);
-      }
-    }
-    return { index, name: country.properties?.name ?? "", rings, box, path: ring_path(rings) };
+    return make_shape(index, country.properties?.name ?? "", rings);
   });
 }
 
-/** Whether a point (longitude x, latitude y) lies inside a country, by the even-odd rule over all its rings. */
+/**
+ * Whether a point (longitude x, latitude y) lies inside a country, by the
+ * even-odd rule over every edge of all its rings: each edge from point j to
+ * point i that the horizontal line at y crosses to the right of x flips the
+ * answer. Only the edges of y's band can be crossed.
+ */
 export function country_contains(country: CountryShape, x: number, y: number): boolean {
   const { box } = country;
   if (x < box.west || x > box.east || y < box.south || y > box.north) return false;
+  const edges = country.bands.get(Math.floor(y));
+  if (!edges) return false;
   let inside = false;
-  for (const ring of country.rings) {
-    for (let i = 0, j = ring.length - 1; i < ring.length; j = i++) {
-      const [xi, yi] = ring[i];
-      const [xj, yj] = ring[j];
-      if (yi > y !== yj > y && x < xi + ((xj - xi) * (y - yi)) / (yj - yi)) inside = !inside;
-    }
+  for (let k = 0; k < edges.length; k += 4) {
+    const xi = edges[k];
+    const yi = edges[k + 1];
+    const xj = edges[k + 2];
+    const yj = edges[k + 3];
+    if (yi > y !== yj > y && x < xi + ((xj - xi) * (y - yi)) / (yj - yi)) inside = !inside;
   }
   return inside;
 }
+
+const CELL = 10;
+
+/**
+ * The countries whose boxes reach into each 10° cell of the globe, in
+ * collection order, so that a point is tested only against those.
+ */
+function cell_index(countries: readonly CountryShape[]): CountryShape[][] {
+  const cells: CountryShape[][] = Array.from({ length: (360 / CELL) * (180 / CELL) }, () => []);
+  for (const country of countries) {
+    const { west, east, south, north } = country.box;
+    if (!(west <= east && south <= north)) continue;
+    for (let cx = cell_x(west); cx <= cell_x(east); cx++)
+      for (let cy = cell_y(south); cy <= cell_y(north); cy++) cells[cy * (360 / CELL) + cx].push(country);
+  }
+  return cells;
+}
+
+function cell_x(lon: number): number {
+  return Math.min(360 / CELL - 1, Math.max(0, Math.floor((lon + 180) / CELL)));
+}
+
+function cell_y(lat: number): number {
+  return Math.min(180 / CELL - 1, Math.max(0, Math.floor((lat + 90) / CELL)));
+}
+
+const cells_of = new WeakMap<readonly CountryShape[], CountryShape[][]>();
 
 export interface Located {
   lat: number | null | undefined;
@@ -143,15 +199,25 @@ export function mark_countries(
   countries: readonly CountryShape[],
   photos: readonly Located[],
 ): { visited: Set<number>; located: number } {
+  let cells = cells_of.get(countries);
+  if (!cells) cells_of.set(countries, (cells = cell_index(countries)));
   const visited = new Set<number>();
+  // Copies of a photo share its position: each point is looked up once.
+  const seen = new Map<string, number>();
   let located = 0;
   for (const photo of photos) {
     if (!is_located(photo)) continue;
     located += 1;
     const x = photo.lon as number;
     const y = photo.lat as number;
-    const country = countries.find((shape) => country_contains(shape, x, y));
-    if (country) visited.add(country.index);
+    const key = x + "," + y;
+    let found = seen.get(key);
+    if (found === undefined) {
+      const country = cells[cell_y(y) * (360 / CELL) + cell_x(x)].find((shape) => country_contains(shape, x, y));
+      found = country ? country.index : -1;
+      seen.set(key, found);
+    }
+    if (found >= 0) visited.add(found);
   }
   return { visited, located };
 }
