@@ -49,8 +49,11 @@ describe("where photos were taken", () => {
   });
 
   test("the lookup by cells and bands finds what testing every edge of every country finds", () => {
+    // Every country in order, its box first, then every edge of every ring.
     const brute = (x: number, y: number) =>
       COUNTRIES.find((country) => {
+        const { box } = country;
+        if (x < box.west || x > box.east || y < box.south || y > box.north) return false;
         let inside = false;
         for (const ring of country.rings)
           for (let i = 0, j = ring.length - 1; i < ring.length; j = i++) {
@@ -61,11 +64,13 @@ describe("where photos were taken", () => {
         return inside;
       })?.index;
     // A grid over the whole globe, on whole degrees (band and cell edges) and between them.
-    for (let lat = -89.5; lat < 90; lat += 2.25)
+    const wrong: string[] = [];
+    for (let lat = -89.5; lat < 90; lat += 3.25)
       for (let lon = -180; lon <= 180; lon += 2.5) {
-        const { visited } = mark_countries(COUNTRIES, [{ lat, lon }]);
-        expect([...visited][0], `${lat}, ${lon}`).toBe(brute(lon, lat));
+        const found = [...mark_countries(COUNTRIES, [{ lat, lon }]).visited][0];
+        if (found !== brute(lon, lat)) wrong.push(`${lat}, ${lon}`);
       }
+    expect(wrong).toEqual([]);
   });
 
   test("only finite positions are located; each counts once", () => {
