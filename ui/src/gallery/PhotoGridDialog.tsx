@@ -133,14 +133,14 @@ export function PhotoGridDialog(props: PhotoGridDialogProps) {
             </div>
           ))}
         </div>
-        {picking && (
-          <p className="pick-hint caption">
-            {picked.length >= 2
-              ? translate("days.compareCount", { count: picked.length })
-              : translate("days.compareHint")}
-          </p>
-        )}
       </div>
+      {picking && (
+        <p className="pick-hint caption">
+          {picked.length >= 2
+            ? translate("days.compareCount", { count: picked.length })
+            : translate("days.compareHint")}
+        </p>
+      )}
       <div className="dialog-actions">
         <button type="button" className="btn" autoFocus onClick={props.onClose}>
           {translate("actions.close")}
