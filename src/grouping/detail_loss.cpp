@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "analysis/resample.h"
-#include "grouping/catmull_rom_resize.h"
+#include "analysis/catmull_rom_resize.h"
 
 namespace vallix {
 namespace {

@@ -15,7 +15,7 @@
 #include "core/app_handle.h"
 #include "grouping/photo_group.h"
 #include "grouping/similarity_model.h"
-#include "scan/progress.h"
+#include "core/progress.h"
 
 namespace vallix {
 

@@ -5,7 +5,7 @@
 #include "grouping/dir_and_stem.h"
 #include "grouping/hash_distance.h"
 #include "grouping/suggest_keep.h"
-#include "scan/raw_extension.h"
+#include "decoding/photo_extensions.h"
 
 namespace vallix {
 namespace {

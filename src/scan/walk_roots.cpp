@@ -6,7 +6,7 @@
 #include "core/folder_walk.h"
 #include "core/paths.h"
 #include "scan/library_packages.h"
-#include "scan/photo_extensions.h"
+#include "decoding/photo_extensions.h"
 
 namespace vallix {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/json/json_writer.h"
-#include "fixtures.h"
+#include "support/image_file_fixtures.h"
 #include "pipeline_fixtures.h"
 #include "scan/detail_preview.h"
 #include "scan/preview_files.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "core/json/json_writer.h"
-#include "fixtures.h"
+#include "support/image_file_fixtures.h"
 #include "pipeline_fixtures.h"
 #include "scan/preview_files.h"
 #include "support/test_app.h"
