@@ -5,8 +5,8 @@
 #include <span>
 
 #include "decoding/exif_date.h"
-#include "decoding/exif_reader.h"
 #include "decoding/exif_facts.h"
+#include "decoding/exif_reader.h"
 #include "decoding/orientation.h"
 #include "decoding/raw_preview.h"
 #include "decoding/raw_tiff_walk.h"

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/record_stamp.h"
 #include "core/guarded.h"
 #include "core/hash_combine.h"
 #include "core/photo.h"
+#include "core/record_stamp.h"
 
 namespace vallix {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/resample.h"
 #include "analysis/catmull_rom_resize.h"
+#include "analysis/resample.h"
 
 namespace vallix {
 namespace {

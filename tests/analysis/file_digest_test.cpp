@@ -1,5 +1,6 @@
 #include "analysis/file_digest.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
@@ -8,7 +9,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <thread>
 
 #include "reference_runner.h"

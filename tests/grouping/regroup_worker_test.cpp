@@ -6,9 +6,8 @@
 #include <memory>
 
 #include "core/json/json_value.h"
-
-#include "grouping/embedding_pass.h"
 #include "fake_embedder.h"
+#include "grouping/embedding_pass.h"
 #include "record_builder.h"
 #include "support/test_app.h"
 

@@ -1,5 +1,7 @@
 #include "support/test_app.h"
 
+#include <gtest/gtest.h>
+
 #include <condition_variable>
 #include <memory>
 #include <stdexcept>
@@ -7,8 +9,6 @@
 #include "commands/dispatch.h"
 #include "core/json/json_value.h"
 #include "core/json/json_writer.h"
-
-#include <gtest/gtest.h>
 
 namespace vallix::testing {
 
