@@ -1,10 +1,10 @@
 #include "decoding/decode_heif.h"
 
-#include <libheif/heif.h>
-
 #include <cstring>
 #include <memory>
 #include <mutex>
+
+#include <libheif/heif.h>
 
 #include "decoding/decode_limits.h"
 #include "decoding/photo_file.h"

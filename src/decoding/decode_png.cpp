@@ -2,11 +2,11 @@
 // changes after setting the jump lives in the caller's frame (DecodeState).
 #include "decoding/decode_png.h"
 
-#include <png.h>
-
 #include <csetjmp>
 #include <cstring>
 #include <string>
+
+#include <png.h>
 
 #include "decoding/decode_limits.h"
 

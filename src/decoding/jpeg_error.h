@@ -6,10 +6,10 @@
 // nothing is printed.
 #pragma once
 
-#include <jpeglib.h>
-
 #include <csetjmp>
 #include <cstdio>
+
+#include <jpeglib.h>
 
 namespace vallix {
 

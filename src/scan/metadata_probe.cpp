@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <optional>
 #include <tuple>
 
 #include "core/path_text.h"
@@ -37,6 +38,8 @@ Photo probe_file(const std::string& path, const AnalysisResult& analysis, const 
   }
   if (is_raw_extension(path)) photo.kind = upper;
 
+  // The EXIF block is read once and gives the position, the camera and the date.
+  std::optional<int64_t> exif_date;
   if (auto exif = read_exif(path)) {
     auto lat = exif_gps_coordinate(*exif, kTagGpsLatitude, kTagGpsLatitudeRef, 'S');
     auto lon = exif_gps_coordinate(*exif, kTagGpsLongitude, kTagGpsLongitudeRef, 'W');
@@ -45,11 +48,12 @@ Photo probe_file(const std::string& path, const AnalysisResult& analysis, const 
       photo.lon = lon;
     }
     photo.device = exif_camera_model(*exif);
+    if (!analysis.raw_taken) exif_date = exif_date_taken(*exif);
   }
 
   photo.path = lossy_path_text(path);
   if (auto name = path_file_name(path)) photo.name = lossy_path_text(*name);
-  photo.taken = analysis.raw_taken ? *analysis.raw_taken : exif_taken(path, modified);
+  photo.taken = analysis.raw_taken ? *analysis.raw_taken : exif_date.value_or(modified);
   photo.blur = analysis.blur;
   photo.preview = preview;
   photo.measurements = analysis.measurements;

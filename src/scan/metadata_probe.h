@@ -15,7 +15,7 @@ namespace vallix {
 // Builds the `Photo` of path. Never fails: each piece that cannot be read
 // takes its default (size 0, 0 x 0, modification time 0, no position).
 //   width, height: the analysis's dims, else the header size probe, else 0 x 0;
-//   taken: the analysis's raw_taken, else exif_taken(path, modification time);
+//   taken: the analysis's raw_taken, else the EXIF date taken, else the modification time;
 //   lat, lon: the EXIF GPS position, both or neither;
 //   device: the EXIF camera model text;
 //   format: the extension upper-cased ("" without one); kind: the same for RAW files.

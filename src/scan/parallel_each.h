@@ -2,12 +2,12 @@
 // pool, results written by index so the input order is kept.
 #pragma once
 
+#include <cstddef>
+
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
-
-#include <cstddef>
 
 namespace vallix {
 

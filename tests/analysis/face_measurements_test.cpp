@@ -3,9 +3,9 @@
 // eye scores are known, and with the real models on a real photograph.
 #include "analysis/face_measurements.h"
 
-#include <gtest/gtest.h>
-
 #include <iostream>
+
+#include <gtest/gtest.h>
 
 #include "analysis/luma.h"
 #include "analysis/measurements.h"

@@ -1,6 +1,7 @@
 // Fails at once when the ONNX Runtime install is broken or not the pinned release.
-#include <gtest/gtest.h>
 #include <onnxruntime_c_api.h>
+
+#include <gtest/gtest.h>
 
 #include <string>
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/json/json_value.h"
+
 #include "fake_embedder.h"
 #include "grouping/embedding_pass.h"
 #include "record_builder.h"

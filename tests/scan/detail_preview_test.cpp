@@ -1,10 +1,9 @@
 // detail_preview: renditions of RAW and HEIF photos, made once per version.
-#include "scan/detail_preview.h"
-
 #include <gtest/gtest.h>
 
 #include "core/json/json_writer.h"
 #include "pipeline_fixtures.h"
+#include "scan/detail_preview.h"
 #include "scan/preview_files.h"
 #include "support/image_file_fixtures.h"
 #include "support/test_app.h"

@@ -1,7 +1,5 @@
 #include "support/test_app.h"
 
-#include <gtest/gtest.h>
-
 #include <condition_variable>
 #include <memory>
 #include <stdexcept>
@@ -9,6 +7,8 @@
 #include "commands/dispatch.h"
 #include "core/json/json_value.h"
 #include "core/json/json_writer.h"
+
+#include <gtest/gtest.h>
 
 namespace vallix::testing {
 
