@@ -69,7 +69,10 @@ try {
     `const [places, count] = args;
      const { store } = window.__vallixShell;
      const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now())));
-     const painted = async (test) => { while (!test()) await frame(); await frame(); return frame(); };
+     // The time of the frame that paints what the test finds: the first
+     // animation frame after it is in the page (a frame's paint follows its
+     // animation-frame callbacks).
+     const painted = async (test) => { while (!test()) await frame(); return frame(); };
 
      // A reply as the core sends it: formats, cameras, years, groups of three.
      const formats = ["JPG", "HEIC", "PNG", "CR2", "DNG", "TIFF", "WEBP"];

@@ -203,19 +203,22 @@ export function mark_countries(
   if (!cells) cells_of.set(countries, (cells = cell_index(countries)));
   const visited = new Set<number>();
   // Copies of a photo share its position: each point is looked up once.
-  const seen = new Map<string, number>();
+  // Keyed by the numbers themselves: writing 20,000 positions out as text
+  // would cost more than looking them up.
+  const seen = new Map<number, Map<number, number>>();
   let located = 0;
   for (const photo of photos) {
     if (!is_located(photo)) continue;
     located += 1;
     const x = photo.lon as number;
     const y = photo.lat as number;
-    const key = x + "," + y;
-    let found = seen.get(key);
+    let column = seen.get(x);
+    if (!column) seen.set(x, (column = new Map()));
+    let found = column.get(y);
     if (found === undefined) {
       const country = cells[cell_y(y) * (360 / CELL) + cell_x(x)].find((shape) => country_contains(shape, x, y));
       found = country ? country.index : -1;
-      seen.set(key, found);
+      column.set(y, found);
     }
     if (found >= 0) visited.add(found);
   }
