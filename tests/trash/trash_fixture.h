@@ -9,6 +9,7 @@
 #include "core/state.h"
 #include "support/env_override.h"
 #include "support/temp_dir.h"
+#include "support/test_app.h"
 
 namespace vallix::testing {
 
@@ -36,7 +37,7 @@ struct TrashFixture {
   std::string photo(const std::string& relative, const std::string& bytes = "") {
     const std::string path =
         photos_dir.write("photos/" + relative, bytes.empty() ? "photo " + relative + std::string(4096, 'x') : bytes);
-    state.lock()->records.push_back(record_for(path));
+    t.app.scan_state.lock()->records.push_back(record_for(path));
     return path;
   }
 
@@ -45,7 +46,9 @@ struct TrashFixture {
   TempDir photos_dir;
   std::string data;
   EnvOverride env;
-  SharedScanState state;
+  SharedScanState& state() { return t.app.scan_state; }
+
+  TestApp t;
 };
 
 }  // namespace vallix::testing
