@@ -2,17 +2,13 @@
 // scanned folder are trashed, listed, put back byte for byte, trashed again
 // and emptied, and the next regroup no longer shows them.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
+import { plasma } from "./fixtures.mjs";
 import { useApp } from "./harness.mjs";
 
 const { test } = useApp();
-
-function plasma(file, seed, size) {
-  execFileSync("convert", ["-seed", String(seed), "-size", size, "plasma:fractal", file]);
-}
 
 const sha256 = (file) => crypto.createHash("sha256").update(fs.readFileSync(file)).digest("hex");
 

@@ -1,6 +1,9 @@
 #include "trash/save_copy_next_to.h"
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -74,6 +77,28 @@ TEST(CopyNaming, Failures) {
   for (int n = 2; n <= 999; ++n) dir.write("full/x (f) " + std::to_string(n) + ".png", "");
   EXPECT_EQ(save_copy_next_to(dir / "full/x.jpg", "f", "png", bytes_of("b")).error(), "no free file name");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "full"), {}), 999);
+}
+
+// A disk that fills up while the copy is written: the copy's own partial
+// file is removed. The full disk is a 16 KiB file system of a private mount
+// namespace, which needs root.
+TEST(CopyNaming, AFullDiskLeavesNoPartialCopy) {
+  if (geteuid() != 0) GTEST_SKIP() << "a private mount needs root";
+  TempDir dir;
+  const pid_t child = fork();
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=16k") != 0)
+      _exit(2);
+    const std::string big(256 << 10, 'b');
+    auto saved = save_copy_next_to(dir / "x.jpg", "l", "jpg", bytes_of(big));
+    const bool clean = std::filesystem::is_empty(dir.path());
+    _exit(!saved && saved.error() == os_error_text(ENOSPC) && clean ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "no private mount here";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace
