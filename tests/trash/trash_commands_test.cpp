@@ -163,6 +163,9 @@ TEST(TrashCommands, EmptyTrashRepliesTheBytesOfWhatItDeleted) {
   EXPECT_TRUE(exists(f.trash() + "/" + gone));
   EXPECT_TRUE(f.state().lock()->trashed.empty());
   EXPECT_EQ(f.t.call("list_trash").json, "[]");
+  // Putting back a batch of nothing only removes its folder.
+  EXPECT_EQ(f.t.call("undo_trash", undo_args(none)).json, "0");
+  EXPECT_FALSE(exists(f.trash() + "/" + none));
 }
 
 TEST(TrashCommands, RefusalsTouchNoFile) {
