@@ -168,7 +168,9 @@ TEST(SaveWithoutMetadata, AnUprightTaggedJpegIsCopiedLosslessly) {
     EXPECT_NE(marker, 0xE1);
     EXPECT_NE(marker, 0xFE);
   }
-  if (has_exiftool()) EXPECT_EQ(exiftool_metadata(*saved), "");
+  if (has_exiftool()) {
+    EXPECT_EQ(exiftool_metadata(*saved), "");
+  }
 }
 
 TEST(SaveWithoutMetadata, ATurnedJpegIsEncodedUprightAtQuality92) {
