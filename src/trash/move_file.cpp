@@ -92,43 +92,68 @@ MoveOutcome copy_then_remove(const std::string& source, const std::string& desti
     ::close(in);
     return {MoveErrorKind::not_regular, kNotRegularSource};
   }
-  const std::string folder(path_parent(destination).value_or("."));
-  auto temporary = create_temporary_file(folder.empty() ? "." : folder, kMoveTemporaryPrefix, 0600);
-  if (!temporary) {
-    ::close(in);
-    return {MoveErrorKind::os, temporary.error()};
+  std::string folder(path_parent(destination).value_or("."));
+  if (folder.empty()) folder = ".";
+  // Where the file system allows it, the copy has no name at all until it is
+  // complete: a crash then leaves nothing behind. Elsewhere it is written
+  // under a hidden temporary name.
+  int out = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  std::string temporary;
+  if (out < 0) {
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      const int error = errno;
+      ::close(in);
+      return os_failure(error);
+    }
+    auto named = create_temporary_file(folder, kMoveTemporaryPrefix, 0600);
+    if (!named) {
+      ::close(in);
+      return {MoveErrorKind::os, named.error()};
+    }
+    out = named->fd;
+    temporary = named->path;
   }
   trash_step("copy created");
   const timespec times[2] = {st.st_atim, st.st_mtim};
   int error = 0;
-  if (!copy_content(in, temporary->fd) || ::fchmod(temporary->fd, st.st_mode & 07777) != 0 ||
-      ::futimens(temporary->fd, times) != 0 || ::fsync(temporary->fd) != 0)
+  if (!copy_content(in, out) || ::fchmod(out, st.st_mode & 07777) != 0 || ::futimens(out, times) != 0 ||
+      ::fsync(out) != 0)
     error = errno;
   ::close(in);
-  if (::close(temporary->fd) != 0 && error == 0) error = errno;
   if (error == 0) trash_step("copy written");
   MoveOutcome outcome;
-  if (error == 0) {
-    switch (place_without_replacing(temporary->path, destination)) {
-      case Placed::done: break;
-      case Placed::unsupported:
-        // Neither flag nor hard links on this file system: the look at the
-        // destination just before is the best guard left.
-        if (something_at(destination))
-          outcome = already_there();
-        else if (::rename(temporary->path.c_str(), destination.c_str()) != 0)
-          outcome = os_failure(errno);
-        break;
-      case Placed::failed: outcome = errno == EEXIST ? already_there() : os_failure(errno); break;
-    }
-  } else {
+  if (error != 0) {
     outcome = os_failure(error);
+  } else if (temporary.empty()) {
+    // linkat refuses an existing destination, as a rename without
+    // replacing does.
+    const std::string self = "/proc/self/fd/" + std::to_string(out);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, destination.c_str(), AT_SYMLINK_FOLLOW) != 0)
+      outcome = errno == EEXIST ? already_there() : os_failure(errno);
+  } else {
+    if (::close(out) != 0) outcome = os_failure(errno);
+    out = -1;
+    if (outcome) {
+      switch (place_without_replacing(temporary, destination)) {
+        case Placed::done: break;
+        case Placed::unsupported:
+          // Neither flag nor hard links on this file system: the look at the
+          // destination just before is the best guard left.
+          if (something_at(destination))
+            outcome = already_there();
+          else if (::rename(temporary.c_str(), destination.c_str()) != 0)
+            outcome = os_failure(errno);
+          break;
+        case Placed::failed: outcome = errno == EEXIST ? already_there() : os_failure(errno); break;
+      }
+    }
   }
+  if (out >= 0) ::close(out);
   if (!outcome) {
-    ::unlink(temporary->path.c_str());
+    if (!temporary.empty()) ::unlink(temporary.c_str());
     return outcome;
   }
-  (void)sync_folder(folder.empty() ? "." : folder);
+  (void)sync_folder(folder);
   trash_step("copy in place");
   if (::unlink(source.c_str()) != 0) {
     const int unlink_error = errno;

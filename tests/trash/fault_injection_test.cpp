@@ -5,7 +5,7 @@
 // photo must be at its place or in the trash under a manifest that names it
 // (the two emptied ones may be gone once emptying began), and a restart
 // followed by an undo of every listed batch must bring each photo back byte
-// for byte.
+// for byte, with nothing else left in the photos' folder.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,6 +121,9 @@ void kill_at_every_step(const std::string& data_root) {
       if (i < 2 && emptying && !std::filesystem::exists(p)) continue;
       EXPECT_EQ(sha_of(p), sha[p]) << p << " not back after:\n" << run.log;
     }
+    // And nothing half-copied is left beside them.
+    for (const auto& entry : std::filesystem::directory_iterator(work / "photos"))
+      EXPECT_TRUE(content.contains(entry.path().string())) << entry.path() << " left after:\n" << run.log;
     if (::testing::Test::HasFailure()) return;
   }
   EXPECT_GT(step, 20);  // the child really passed through its step points
