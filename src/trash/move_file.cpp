@@ -62,7 +62,7 @@ bool copy_content(int in, int out) {
       if (errno == EINTR) continue;
       if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
       kernel_copy = false;  // nothing was copied by the failed call
-      buffer.resize(size_t{1} << 20);
+      buffer.resize(size_t{128} << 10);
     }
     const ssize_t n = ::read(in, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
