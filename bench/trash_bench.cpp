@@ -119,8 +119,8 @@ int main(int argc, char** argv) {
     const std::string sync = "sync -f '" + disk + "/cp-back'";
     if (std::system(sync.c_str()) != 0) std::fprintf(stderr, "sync failed\n");
     const double synced_s = seconds_since(start);
-    std::printf("cp back to the disk: %.3f s (%.0f MB/s), with sync %.3f s (%.0f MB/s)\n", back_s,
-                megabytes / back_s, synced_s, megabytes / synced_s);
+    std::printf("cp back to the disk: %.3f s (%.0f MB/s), with sync %.3f s (%.0f MB/s)\n", back_s, megabytes / back_s,
+                synced_s, megabytes / synced_s);
     std::filesystem::remove_all(shm + "/cp-copy");
     std::filesystem::remove_all(disk + "/cp-back");
     trash_and_undo("another file system", paths, state, megabytes);

@@ -29,8 +29,7 @@ std::string temporary_name(const std::string& folder, std::string_view prefix);
 // Creates a new file in `folder` under a temporary name (see above), with
 // permission bits `mode` before the umask; a name left behind by an earlier
 // process of the same pid is skipped. Errors: the operating system's text.
-Expected<TemporaryFile> create_temporary_file(const std::string& folder, std::string_view prefix,
-                                              unsigned mode = 0666);
+Expected<TemporaryFile> create_temporary_file(const std::string& folder, std::string_view prefix, unsigned mode = 0666);
 
 // Writes every byte, retrying short writes and interruptions; a write that
 // makes no progress fails with "failed to write whole buffer".

@@ -60,7 +60,7 @@ Expected<void> delete_batch_folder(const std::string& batch_folder) {
   for (const std::string& name : *names) {
     if (name == kManifestName) continue;
     const std::string path = path_join(batch_folder, name);
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
       std::error_code ec;
       std::filesystem::remove_all(path, ec);

@@ -6,7 +6,7 @@
 #include "core/path_text.h"
 #include "core/paths.h"
 #include "core/temporary_file.h"
-#include "scan/photo_file.h"
+#include "decoding/photo_file.h"
 #include "trash/step_hook.h"
 
 namespace vallix {
@@ -33,9 +33,12 @@ Expected<ManifestEntry> read_entry(JsonReader& reader) {
   ManifestEntry entry;
   auto read = read_json_struct(reader, kEntryShape, [&](size_t field) -> Expected<void> {
     switch (field) {
-      case 0: return assign_json(read_checked(reader, is_absolute_path, "an absolute path"), entry.original);
-      case 1: return assign_json(read_checked(reader, is_single_name, "a file name"), entry.stored);
-      default: return assign_json(json_read_option(reader), entry.preview);
+      case 0:
+        return assign_json(read_checked(reader, is_absolute_path, "an absolute path"), entry.original);
+      case 1:
+        return assign_json(read_checked(reader, is_single_name, "a file name"), entry.stored);
+      default:
+        return assign_json(json_read_option(reader), entry.preview);
     }
   });
   if (!read) return std::move(read).take_error();

@@ -22,7 +22,7 @@ MoveOutcome os_failure(int error) { return {MoveErrorKind::os, os_error_text(err
 MoveOutcome already_there() { return {MoveErrorKind::already_exists, kAlreadyThere}; }
 
 bool something_at(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
 }
 
@@ -68,8 +68,8 @@ bool copy_content(int in, int out) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
-    if (auto written = write_all(out, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(buffer.data()),
-                                                               static_cast<size_t>(n)));
+    if (auto written = write_all(
+            out, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(buffer.data()), static_cast<size_t>(n)));
         !written) {
       if (errno == 0) errno = ENOSPC;
       return false;
@@ -82,7 +82,7 @@ bool copy_content(int in, int out) {
 MoveOutcome copy_then_remove(const std::string& source, const std::string& destination) {
   const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (in < 0) return os_failure(errno);
-  struct stat st{};
+  struct stat st {};
   if (::fstat(in, &st) != 0) {
     const int error = errno;
     ::close(in);
@@ -135,7 +135,8 @@ MoveOutcome copy_then_remove(const std::string& source, const std::string& desti
     out = -1;
     if (outcome) {
       switch (place_without_replacing(temporary, destination)) {
-        case Placed::done: break;
+        case Placed::done:
+          break;
         case Placed::unsupported:
           // Neither flag nor hard links on this file system: the look at the
           // destination just before is the best guard left.
@@ -144,7 +145,9 @@ MoveOutcome copy_then_remove(const std::string& source, const std::string& desti
           else if (::rename(temporary.c_str(), destination.c_str()) != 0)
             outcome = os_failure(errno);
           break;
-        case Placed::failed: outcome = errno == EEXIST ? already_there() : os_failure(errno); break;
+        case Placed::failed:
+          outcome = errno == EEXIST ? already_there() : os_failure(errno);
+          break;
       }
     }
   }
@@ -169,8 +172,10 @@ MoveOutcome move_file(const std::string& source, const std::string& destination)
   if (!is_system_path(source) || !is_system_path(destination)) return {MoveErrorKind::os, kNulInPath};
   if (something_at(destination)) return already_there();
   switch (place_without_replacing(source, destination)) {
-    case Placed::done: break;
-    case Placed::failed: return errno == EEXIST ? already_there() : os_failure(errno);
+    case Placed::done:
+      break;
+    case Placed::failed:
+      return errno == EEXIST ? already_there() : os_failure(errno);
     case Placed::unsupported: {
       MoveOutcome copied = copy_then_remove(source, destination);
       if (copied) trash_step("file moved");

@@ -7,12 +7,12 @@
 #include "core/path_text.h"
 #include "core/paths.h"
 #include "core/temporary_file.h"
-#include "scan/decode_for_edit.h"
-#include "scan/encode_jpeg.h"
-#include "scan/encode_png.h"
-#include "scan/image_format.h"
-#include "scan/orientation.h"
-#include "scan/photo_file.h"
+#include "decoding/decode_for_edit.h"
+#include "decoding/encode_jpeg.h"
+#include "decoding/encode_png.h"
+#include "decoding/image_format.h"
+#include "decoding/orientation.h"
+#include "decoding/photo_file.h"
 #include "trash/move_file.h"
 #include "trash/save_copy_next_to.h"
 #include "trash/strip_jpeg_metadata.h"
@@ -88,8 +88,8 @@ bool path_ends_in_png(std::string_view path) {
   return true;
 }
 
-Expected<std::string> save_without_metadata(const std::string& path, const std::string& file,
-                                            const std::string& label, const std::optional<std::string>& dest) {
+Expected<std::string> save_without_metadata(const std::string& path, const std::string& file, const std::string& label,
+                                            const std::optional<std::string>& dest) {
   // A NUL would cut a path short at the system call and name another file.
   if (!is_system_path(path) || !is_system_path(file) || (dest && !is_system_path(*dest))) return fail(kNulInPath);
   const std::optional<ImageFormat> format = file_format(file);

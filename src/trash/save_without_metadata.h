@@ -26,8 +26,8 @@ inline constexpr int kCopyJpegQuality = 92;
 // copy's name; `dest`, when given, is where the copy is written (an existing
 // file there is replaced through a temporary file and a rename, never
 // truncated). Returns the written path.
-Expected<std::string> save_without_metadata(const std::string& path, const std::string& file,
-                                            const std::string& label, const std::optional<std::string>& dest);
+Expected<std::string> save_without_metadata(const std::string& path, const std::string& file, const std::string& label,
+                                            const std::optional<std::string>& dest);
 
 // True when the path's file name ends in a dot and "png", ASCII case ignored
 // (a name whose only dot is its first character has no extension).

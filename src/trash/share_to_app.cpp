@@ -16,7 +16,7 @@ Expected<void> check_program(const std::string& app_path) {
   if (!is_system_path(app_path)) return fail(kNulInPath);
   if (app_path.find('/') == std::string::npos) return {};  // looked up along PATH when started
   if (app_path[0] != '/') return fail(app_path + ": the program path is not absolute");
-  struct stat st{};
+  struct stat st {};
   if (::stat(app_path.c_str(), &st) != 0) return fail(last_os_error_text());
   if (!S_ISREG(st.st_mode) || ::access(app_path.c_str(), X_OK) != 0) return fail(os_error_text(EACCES));
   return {};
@@ -25,7 +25,7 @@ Expected<void> check_program(const std::string& app_path) {
 Expected<void> check_argument(const std::string& path) {
   if (!is_system_path(path)) return fail(kNulInPath);
   if (path.empty() || path[0] != '/') return fail(path + ": not an absolute path");
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return fail(path + ": " + last_os_error_text());
   return {};
 }

@@ -15,11 +15,16 @@ bool payload_starts_with(std::span<const uint8_t> payload, std::string_view pref
 bool keeps_segment(uint8_t marker, size_t segment_length, std::span<const uint8_t> payload) {
   using namespace std::string_view_literals;
   switch (marker) {
-    case 0xE0: return segment_length >= 7 && payload_starts_with(payload, "JFIF\0"sv);
-    case 0xE2: return segment_length >= 14 && payload_starts_with(payload, "ICC_PROFILE\0"sv);
-    case 0xEE: return segment_length >= 7 && payload_starts_with(payload, "Adobe"sv);
-    case 0xFE: return false;
-    default: return marker < 0xE0 || marker > 0xEF;
+    case 0xE0:
+      return segment_length >= 7 && payload_starts_with(payload, "JFIF\0"sv);
+    case 0xE2:
+      return segment_length >= 14 && payload_starts_with(payload, "ICC_PROFILE\0"sv);
+    case 0xEE:
+      return segment_length >= 7 && payload_starts_with(payload, "Adobe"sv);
+    case 0xFE:
+      return false;
+    default:
+      return marker < 0xE0 || marker > 0xEF;
   }
 }
 

@@ -16,7 +16,7 @@ namespace vallix {
 std::optional<TrashPhoto> next_trash_photo(const std::string& batch_folder, const ManifestEntry& entry) {
   TrashPhoto photo;
   photo.stored_path = path_join(batch_folder, entry.stored);
-  struct stat st{};
+  struct stat st {};
   if (::stat(photo.stored_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   photo.preview = entry.preview.value_or(photo.stored_path);
   photo.original = entry.original;
@@ -27,7 +27,7 @@ std::optional<TrashPhoto> next_trash_photo(const std::string& batch_folder, cons
 
 std::optional<TrashBatch> next_trash_batch(const std::string& trash, const std::string& name) {
   const std::string folder = path_join(trash, name);
-  struct stat st{};
+  struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
   auto entries = read_manifest(folder);
   if (!entries) return std::nullopt;
@@ -54,7 +54,8 @@ std::vector<TrashBatch> list_trash_batches(const std::string& trash) {
     if (name == "." || name == "..") continue;
     if (auto batch = next_trash_batch(trash, name)) batches.push_back(std::move(*batch));
   }
-  std::stable_sort(batches.begin(), batches.end(), [](const TrashBatch& a, const TrashBatch& b) { return a.when > b.when; });
+  std::stable_sort(batches.begin(), batches.end(),
+                   [](const TrashBatch& a, const TrashBatch& b) { return a.when > b.when; });
   return batches;
 }
 
@@ -67,11 +68,16 @@ std::string trash_batches_json(const std::vector<TrashBatch>& batches) {
     w.key("photos").begin_array();
     for (const TrashPhoto& photo : batch.photos) {
       w.begin_object()
-          .key("stored_path").string(lossy_path_text(photo.stored_path))
-          .key("preview").string(lossy_path_text(photo.preview))
-          .key("original").string(lossy_path_text(photo.original))
-          .key("name").string(lossy_path_text(photo.name))
-          .key("size").u64(photo.size)
+          .key("stored_path")
+          .string(lossy_path_text(photo.stored_path))
+          .key("preview")
+          .string(lossy_path_text(photo.preview))
+          .key("original")
+          .string(lossy_path_text(photo.original))
+          .key("name")
+          .string(lossy_path_text(photo.name))
+          .key("size")
+          .u64(photo.size)
           .end_object();
     }
     w.end_array().key("bytes").u64(batch.bytes).end_object();

@@ -56,7 +56,7 @@ Expected<std::vector<TrashRequest>> make_requests(SharedScanState& shared, const
 Expected<void> check_regular_files(const std::vector<TrashRequest>& requests) {
   for (const TrashRequest& request : requests) {
     if (!is_system_path(request.original)) return fail(request.original + ": " + kNulInPath);
-    struct stat st{};
+    struct stat st {};
     if (::lstat(request.original.c_str(), &st) != 0) return fail(request.original + ": " + last_os_error_text());
     if (!S_ISREG(st.st_mode)) return fail(request.original + ": not a regular file");
   }

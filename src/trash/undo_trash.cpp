@@ -30,7 +30,7 @@ Expected<uint64_t> undo_trash(SharedScanState& shared, const std::string& batch_
   std::vector<ManifestEntry> remaining;
   for (ManifestEntry& entry : *entries) {
     const std::string source = path_join(folder, entry.stored);
-    struct stat st{};
+    struct stat st {};
     if (::stat(source.c_str(), &st) != 0) {
       if (errno == ENOENT) continue;  // gone: nothing to put back
       remaining.push_back(std::move(entry));

@@ -97,8 +97,7 @@ void kill_at_every_step(const std::string& data_root) {
     const Run run = run_child(photos, data, step, work / "steps.log");
     if (!run.killed) {
       ASSERT_EQ(run.exit_code, 0) << run.log;
-      for (size_t i = 0; i < photos.size(); ++i)
-        EXPECT_EQ(std::filesystem::exists(photos[i]), i >= 2) << photos[i];
+      for (size_t i = 0; i < photos.size(); ++i) EXPECT_EQ(std::filesystem::exists(photos[i]), i >= 2) << photos[i];
       break;
     }
     const bool emptying = run.log.find("phase empty") != std::string::npos;

@@ -33,7 +33,7 @@ struct OtherDevice {
 };
 
 bool exists_no_follow(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return lstat(path.c_str(), &st) == 0;
 }
 
@@ -63,10 +63,10 @@ TEST(MoveFile, MissingSourceAndNulBytes) {
 TEST(MoveFile, OnOneFileSystemARename) {
   TempDir dir;
   const std::string source = dir.write("a.jpg", "photo");
-  struct stat before{};
+  struct stat before {};
   ASSERT_EQ(stat(source.c_str(), &before), 0);
   ASSERT_TRUE(move_file(source, dir / "b.jpg"));
-  struct stat after{};
+  struct stat after {};
   ASSERT_EQ(stat((dir / "b.jpg").c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_FALSE(exists_no_follow(source));
@@ -86,7 +86,7 @@ TEST(MoveFile, AcrossFileSystemsCopiesKeepingModeAndTimeThenRemovesTheSource) {
   ASSERT_TRUE(move_file(source, destination));
   EXPECT_FALSE(exists_no_follow(source));
   EXPECT_EQ(read_file(destination), content);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(destination.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(st.st_mtim.tv_sec, 1234567890);
@@ -126,8 +126,9 @@ TEST(MoveFile, FullDiskDuringACopyLeavesTheSourceAndNoPartialFile) {
   const std::string content(3 << 20, 'q');
   const std::string source = dir.write("a.jpg", content);
   const std::string destination = shm.path + "/a.jpg";
-  const std::string command = std::string("/usr/bin/strace -f -qq -o /dev/null -e trace=write -e inject=write:error=ENOSPC:when=2+ ") +
-                              VALLIX_TRASH_FAULT_CHILD + " move " + source + " " + destination;
+  const std::string command =
+      std::string("/usr/bin/strace -f -qq -o /dev/null -e trace=write -e inject=write:error=ENOSPC:when=2+ ") +
+      VALLIX_TRASH_FAULT_CHILD + " move " + source + " " + destination;
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 1 && !exists_no_follow(destination) && read_file(source) == content)

@@ -32,10 +32,22 @@ TEST(CopyNaming, Labels) {
       {"   ", "filter"},
       {"/\\:*?\"<>|", "filter"},
       {"a/b", "a b"},
-      {"\t tab\x01" "and\x7f" " more \n", "tab and  more"},
-      {"\xC2\x85" "x" "\xC2\x9F" "y\xE3\x80\x80", "x y"},  // U+0085 trimmed, U+009F replaced, U+3000 trimmed
-      {"\xC2\xA0\xE2\x80\xAF" "Vivid \xC3\xA9t\xC3\xA9\xE2\x80\x8A", "Vivid \xC3\xA9t\xC3\xA9"},
-      {"\xE2\x80\x8B" "zw", "\xE2\x80\x8B" "zw"},  // U+200B is no white space
+      {"\t tab\x01"
+       "and\x7f"
+       " more \n",
+       "tab and  more"},
+      {"\xC2\x85"
+       "x"
+       "\xC2\x9F"
+       "y\xE3\x80\x80",
+       "x y"},  // U+0085 trimmed, U+009F replaced, U+3000 trimmed
+      {"\xC2\xA0\xE2\x80\xAF"
+       "Vivid \xC3\xA9t\xC3\xA9\xE2\x80\x8A",
+       "Vivid \xC3\xA9t\xC3\xA9"},
+      {"\xE2\x80\x8B"
+       "zw",
+       "\xE2\x80\x8B"
+       "zw"},  // U+200B is no white space
   };
   for (const auto& c : cases) EXPECT_EQ(copy_label(c.given), c.used) << c.given;
 }

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "scan/decode_image.h"
-#include "scan/encode_jpeg.h"
-#include "scan/encode_png.h"
+#include "decoding/decode_image.h"
+#include "decoding/encode_jpeg.h"
+#include "decoding/encode_png.h"
 #include "support/temp_dir.h"
 #include "trash/strip_jpeg_metadata.h"
 
@@ -80,7 +80,8 @@ Bytes bytes_of(const std::string& path) {
 // From the first start-of-scan marker to the end marker, inclusive.
 Bytes scan_data(const Bytes& jpeg) {
   size_t sos = 2;
-  while (sos + 1 < jpeg.size() && !(jpeg[sos] == 0xFF && jpeg[sos + 1] == 0xDA)) sos += 2 + (size_t{jpeg[sos + 2]} << 8 | jpeg[sos + 3]);
+  while (sos + 1 < jpeg.size() && !(jpeg[sos] == 0xFF && jpeg[sos + 1] == 0xDA))
+    sos += 2 + (size_t{jpeg[sos + 2]} << 8 | jpeg[sos + 3]);
   size_t eoi = jpeg.size() - 2;
   while (eoi > sos && !(jpeg[eoi] == 0xFF && jpeg[eoi + 1] == 0xD9)) --eoi;
   return Bytes(jpeg.begin() + static_cast<std::ptrdiff_t>(sos), jpeg.begin() + static_cast<std::ptrdiff_t>(eoi + 2));
@@ -103,7 +104,8 @@ std::vector<std::string> png_chunks(const Bytes& png) {
   std::vector<std::string> names;
   for (size_t p = 8; p + 8 <= png.size();) {
     const size_t length = size_t{png[p]} << 24 | size_t{png[p + 1]} << 16 | size_t{png[p + 2]} << 8 | png[p + 3];
-    names.emplace_back(png.begin() + static_cast<std::ptrdiff_t>(p + 4), png.begin() + static_cast<std::ptrdiff_t>(p + 8));
+    names.emplace_back(png.begin() + static_cast<std::ptrdiff_t>(p + 4),
+                       png.begin() + static_cast<std::ptrdiff_t>(p + 8));
     p += 12 + length;
   }
   return names;
@@ -112,8 +114,8 @@ std::vector<std::string> png_chunks(const Bytes& png) {
 bool has_exiftool() { return std::system("exiftool -ver >/dev/null 2>&1") == 0; }
 
 std::string exiftool_metadata(const std::string& path) {
-  const std::string command = "exiftool -q -q -s -EXIF:all -XMP:all -IPTC:all -Comment -GPS:all '" + path + "' > '" +
-                              path + ".tags' 2>&1";
+  const std::string command =
+      "exiftool -q -q -s -EXIF:all -XMP:all -IPTC:all -Comment -GPS:all '" + path + "' > '" + path + ".tags' 2>&1";
   (void)std::system(command.c_str());
   return read_file(path + ".tags");
 }
@@ -153,7 +155,9 @@ TEST(SaveWithoutMetadata, AnUprightTaggedJpegIsCopiedLosslessly) {
   if (has_exiftool()) {
     // What a camera or an editor writes, by the common tool's own hand.
     ASSERT_EQ(std::system(("exiftool -q -overwrite_original -Make=Cam -Model=One -GPSLatitude=48.1 "
-                           "-GPSLatitudeRef=N -XMP:Title=Secret -Comment=hello '" + photo + "'").c_str()),
+                           "-GPSLatitudeRef=N -XMP:Title=Secret -Comment=hello '" +
+                           photo + "'")
+                              .c_str()),
               0);
     ASSERT_NE(exiftool_metadata(photo).find("Secret"), std::string::npos);
   }

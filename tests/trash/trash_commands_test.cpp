@@ -41,7 +41,7 @@ std::string batch_of(const Reply& reply) {
 std::string undo_args(const std::string& id) { return "{\"batchId\":\"" + id + "\"}"; }
 
 bool exists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return lstat(path.c_str(), &st) == 0;
 }
 
@@ -76,12 +76,13 @@ TEST(TrashCommands, TrashListAndUndoRoundTrip) {
             manifest_text({{b, "0_IMG_1.jpg", "/cache/previews/b.jpg"}, {a, "1_IMG_1.jpg", std::nullopt}}));
 
   const Reply listed = f.t.call("list_trash");
-  EXPECT_EQ(listed.json, "[{\"batch_id\":\"" + id + "\",\"when\":" + id + ",\"photos\":[" +
-                             "{\"stored_path\":\"" + folder + "/0_IMG_1.jpg\",\"preview\":\"/cache/previews/b.jpg\","
-                             "\"original\":\"" + b + "\",\"name\":\"IMG_1.jpg\",\"size\":12}," +
-                             "{\"stored_path\":\"" + folder + "/1_IMG_1.jpg\",\"preview\":\"" + folder +
-                             "/1_IMG_1.jpg\",\"original\":\"" + a + "\",\"name\":\"IMG_1.jpg\",\"size\":5}" +
-                             "],\"bytes\":17}]");
+  EXPECT_EQ(listed.json, "[{\"batch_id\":\"" + id + "\",\"when\":" + id + ",\"photos\":[" + "{\"stored_path\":\"" +
+                             folder +
+                             "/0_IMG_1.jpg\",\"preview\":\"/cache/previews/b.jpg\","
+                             "\"original\":\"" +
+                             b + "\",\"name\":\"IMG_1.jpg\",\"size\":12}," + "{\"stored_path\":\"" + folder +
+                             "/1_IMG_1.jpg\",\"preview\":\"" + folder + "/1_IMG_1.jpg\",\"original\":\"" + a +
+                             "\",\"name\":\"IMG_1.jpg\",\"size\":5}" + "],\"bytes\":17}]");
 
   EXPECT_EQ(f.t.call("undo_trash", undo_args(id)).json, "2");
   EXPECT_EQ(sha_of(a), sha_a);
@@ -244,7 +245,7 @@ TEST(TrashCommands, TrashOnAnotherFileSystem) {
     EXPECT_FALSE(exists(a));
     EXPECT_EQ(f.t.call("undo_trash", undo_args(id)).json, "1");
     EXPECT_EQ(sha_of(a), sha);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(a.c_str(), &st), 0);
     EXPECT_EQ(st.st_mtim.tv_sec, 1500000000);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.photos_dir / "photos"), {}), 1);
