@@ -52,22 +52,34 @@ async function settleSize(app) {
   }
 }
 
-async function show(app, screen, data) {
+// Shows a screen in the results frame, from a fresh tab (the gallery's own
+// grouping and sort start again whenever its tab is shown) and with no day
+// selected. The day list shows its second day selected, and the grid its
+// pick mode with one photo picked.
+async function show(app, screen) {
   const stats = screen.startsWith("stats");
-  await app.execute(
-    `window.__vallixPreview({ tab: arguments[0], result: arguments[1].result, days: arguments[1].days, blur: arguments[1].blur, library: arguments[1].library });`,
-    [stats ? "stats" : "days", data],
-  );
+  await app.executeAsync(`const { flows, store } = window.__vallixShell;
+    store.set({ day_grid: null, tab: "addFolders" });
+    if (store.get().selected_days.length) await flows.clear_days();`);
+  await app.waitFor("!document.querySelector('.gallery, .overview')");
+  await click(app, stats ? "#tab-stats" : "#tab-days");
   if (stats) {
     await app.waitFor("document.querySelector('.world-map')");
     await app.execute(`window.scrollTo(0, arguments[0] ? document.body.scrollHeight : 0);`, [screen === "stats-end"]);
     return;
   }
   await app.waitFor("document.querySelector('.day-card')");
+  if (screen === "days") {
+    await click(app, ".day-card:nth-child(2) .day-check");
+    await app.waitFor("document.querySelector('.day-card.selected-day')");
+  }
   if (screen === "colour") await click(app, ".gallery-actions button[aria-pressed]");
   if (screen === "grid") {
     await click(app, ".day-card:nth-child(3) .card-open");
     await app.waitFor("document.querySelector('.photo-grid .masonry-cell')");
+    await click(app, ".photo-grid .dialog-actions .btn.primary");
+    await app.waitFor("document.querySelector('.photo-grid .pick-mark')");
+    await click(app, ".photo-grid .pick-mark");
   }
 }
 
@@ -82,35 +94,31 @@ try {
     { name: "DSC_0002.jpg", colour: "#e83", taken: "2024:01:02 17:05:00", width: 300, height: 420 },
     { name: "DSC_0003.jpg", colour: "#36c", taken: "2023:07:14 07:30:00" },
   ]);
-  const data = await app.executeAsync(
-    `const [folder] = args;
-     const t = window.__vallixTransport;
-     await t.invoke("scan_folder", { paths: [folder] });
-     const days = await t.invoke("days");
-     const result = await t.invoke("regroup", { threshold: 28, withPhotos: true });
-     const scores = result.photos.map((p) => p.blur).filter((b) => b !== null).sort((a, b) => a - b);
-     const blur = scores.length ? scores[Math.floor((scores.length - 1) * 0.05)] : 0;
-     return { days, result, blur };`,
-    [folder],
+  await app.waitFor("window.__vallixShell && document.querySelector('.home-choose')");
+  await app.executeAsync(
+    `const { flows, store } = window.__vallixShell;
+     store.set({ library_path: args[1] });
+     await flows.start_scan([args[0]]);`,
+    [folder, pictures],
   );
-  data.library = pictures;
   // Count the pictures folder in once; the state stays for every shot after.
-  await show(app, "days", data);
+  await show(app, "days");
   await click(app, ".gallery-actions .btn:nth-child(3)");
-  await app.waitFor("!document.querySelector('.gallery-actions [aria-busy=true]')", 60000);
+  await app.waitFor("!document.querySelector('.gallery-actions [aria-busy=true]') && !!document.querySelector('.card-facts')", 60000);
+  await app.waitFor("[...document.querySelectorAll('.card-facts')].some((f) => f.textContent.includes('+'))", 60000);
 
   fs.mkdirSync(out, { recursive: true });
   for (const lang of ["en", "zh"]) {
     await app.executeAsync(`await window.__vallixStrings.change_language(args[0]);`, [lang]);
     for (const theme of ["light", "dark"]) {
-      await app.execute(`document.documentElement.dataset.theme = arguments[0];`, [theme]);
+      await app.execute(`window.__vallixShell.store.set({ theme_choice: arguments[0] });`, [theme]);
       for (const [width, height] of SIZES) {
         await app.setWindowRect({ width, height });
         await settleSize(app);
         for (const screen of SCREENS) {
           const name = `${screen}-${theme}-${lang}-${width}x${height}`;
           if (only && !name.includes(only)) continue;
-          await show(app, screen, data);
+          await show(app, screen);
           await settle(app);
 
           console.log(await app.screenshot(path.join(out, name + ".png")));
