@@ -15,6 +15,7 @@ packages=(
   imagemagick libimage-exiftool-perl libheif-examples webp libjpeg-turbo-progs
   python3 python3-onnx python3-numpy python3-skimage python3-pil python3-gi gir1.2-glib-2.0
   fonts-noto-cjk python3-fonttools python3-brotli
+  python3-nacl python3-argon2 python3-cbor2
 )
 
 missing=()

@@ -1,0 +1,216 @@
+// Manifest encoding and decoding. See manifest.h.
+#include "project/manifest.h"
+
+#include "project/cbor_reader.h"
+#include "project/cbor_writer.h"
+#include "project/container_error.h"
+
+namespace vallix::container {
+namespace {
+
+using cbor::Reader;
+
+template <class T, class Write>
+void optional_value(cbor::Writer& w, const std::optional<T>& value, Write write) {
+  if (value) write(*value);
+  else w.null();
+}
+
+void encode_entry(cbor::Writer& w, const Entry& e) {
+  w.map(12);
+  w.text("root").uint(e.root);
+  w.text("path").text(e.path);
+  w.text("size").uint(e.size);
+  w.text("sha");
+  optional_value(w, e.sha, [&](const std::string& v) { w.text(v); });
+  w.text("phash");
+  optional_value(w, e.phash, [&](const std::string& v) { w.text(v); });
+  w.text("taken").integer(e.taken);
+  w.text("blur");
+  optional_value(w, e.blur, [&](double v) { w.float64(v); });
+  w.text("bad_shot");
+  optional_value(w, e.bad_shot, [&](const CborValue& v) { w.raw(v.encoded); });
+  w.text("extra");
+  optional_value(w, e.extra, [&](const CborValue& v) { w.raw(v.encoded); });
+  w.text("kept").boolean(e.kept);
+  w.text("thumbnail");
+  optional_value(w, e.thumbnail, [&](uint32_t v) { w.uint(v); });
+  w.text("original");
+  optional_value(w, e.original, [&](uint32_t v) { w.uint(v); });
+}
+
+// A generic value kept as its bytes: the tags in front belong to it, and only
+// an untagged null or undefined means none. Its content must be well-formed.
+std::optional<CborValue> generic_value(Reader& r, int level) {
+  if (r.remaining() == 0) Reader::fail();
+  const uint8_t first = static_cast<uint8_t>(r.bytes()[r.position()]);
+  if (first == 0xF6 || first == 0xF7) {
+    r.skip(level);
+    return std::nullopt;
+  }
+  const size_t start = r.position();
+  r.skip(level);
+  return CborValue{std::string(r.bytes().substr(start, r.position() - start))};
+}
+
+std::optional<std::string> optional_text(Reader& r, int level) {
+  if (r.take_null(level)) return std::nullopt;
+  return r.read_text(level, true);
+}
+
+ProjectSettings decode_settings(Reader& r, int level) {
+  ProjectSettings s;
+  cbor::Container map = r.enter_map(level);
+  cbor::KeySet keys;
+  while (r.next(map)) {
+    const std::string_view key = r.read_key(map.inner);
+    const int index = cbor::key_index(key, {"similarity_threshold", "blur_threshold", "face_threshold"});
+    keys.see(key, index);
+    switch (index) {
+      case 0: s.similarity_threshold = static_cast<uint32_t>(r.read_uint(map.inner, UINT32_MAX)); break;
+      case 1: s.blur_threshold = r.read_float(map.inner); break;
+      case 2: s.face_threshold = r.read_float(map.inner); break;
+      default: r.skip(map.inner);
+    }
+  }
+  keys.finish();
+  for (int i = 0; i < 3; ++i)
+    if (!keys.has(i)) Reader::fail();
+  return s;
+}
+
+Entry decode_entry(Reader& r, int level) {
+  Entry e;
+  e.kept = false;  // a missing `kept` reads as false
+  cbor::Container map = r.enter_map(level);
+  cbor::KeySet keys;
+  const int in = map.inner;
+  while (r.next(map)) {
+    const std::string_view key = r.read_key(in);
+    const int index = cbor::key_index(key, {"root", "path", "size", "sha", "phash", "taken", "blur", "bad_shot",
+                                            "extra", "kept", "thumbnail", "original"});
+    keys.see(key, index);
+    switch (index) {
+      case 0: e.root = static_cast<uint32_t>(r.read_uint(in, UINT32_MAX)); break;
+      case 1: e.path = r.read_text(in, true); break;
+      case 2: e.size = r.read_uint(in, UINT64_MAX); break;
+      case 3: e.sha = optional_text(r, in); break;
+      case 4: e.phash = optional_text(r, in); break;
+      case 5: e.taken = r.read_int(in); break;
+      case 6:
+        if (r.take_null(in)) e.blur.reset();
+        else e.blur = r.read_float(in);
+        break;
+      case 7: e.bad_shot = generic_value(r, in); break;
+      case 8: e.extra = generic_value(r, in); break;
+      case 9: e.kept = r.read_bool(in); break;
+      case 10:
+        if (r.take_null(in)) e.thumbnail.reset();
+        else e.thumbnail = static_cast<uint32_t>(r.read_uint(in, UINT32_MAX));
+        break;
+      case 11:
+        if (r.take_null(in)) e.original.reset();
+        else e.original = static_cast<uint32_t>(r.read_uint(in, UINT32_MAX));
+        break;
+      default: r.skip(in);
+    }
+  }
+  keys.finish();
+  for (int i : {0, 1, 2, 5})
+    if (!keys.has(i)) Reader::fail();
+  return e;
+}
+
+Group decode_group(Reader& r, int level) {
+  Group g;
+  cbor::Container map = r.enter_map(level);
+  cbor::KeySet keys;
+  while (r.next(map)) {
+    const std::string_view key = r.read_key(map.inner);
+    const int index = cbor::key_index(key, {"members", "suggested", "kind"});
+    keys.see(key, index);
+    switch (index) {
+      case 0: {
+        cbor::Container items = r.enter_array(map.inner);
+        while (r.next(items)) g.members.push_back(static_cast<uint32_t>(r.read_uint(items.inner, UINT32_MAX)));
+        break;
+      }
+      case 1: g.suggested = static_cast<uint32_t>(r.read_uint(map.inner, UINT32_MAX)); break;
+      case 2: g.kind = r.read_text(map.inner, true); break;
+      default: r.skip(map.inner);
+    }
+  }
+  keys.finish();
+  for (int i = 0; i < 3; ++i)
+    if (!keys.has(i)) Reader::fail();
+  return g;
+}
+
+// Reads a definite or indefinite array, reserving no more than the bytes
+// that remain could hold.
+template <class Read>
+void read_array(Reader& r, int level, Read read) {
+  cbor::Container items = r.enter_array(level);
+  while (r.next(items)) read(items.inner);
+}
+
+Manifest decode(Reader& r) {
+  Manifest m;
+  cbor::Container map = r.enter_map(1);
+  cbor::KeySet keys;
+  const int in = map.inner;
+  while (r.next(map)) {
+    const std::string_view key = r.read_key(in);
+    const int index = cbor::key_index(key, {"name", "created", "settings", "roots", "entries", "groups"});
+    keys.see(key, index);
+    switch (index) {
+      case 0: m.name = r.read_text(in, true); break;
+      case 1: m.created = r.read_int(in); break;
+      case 2: m.settings = decode_settings(r, in); break;
+      case 3: read_array(r, in, [&](int level) { m.roots.push_back(r.read_text(level, true)); }); break;
+      case 4: read_array(r, in, [&](int level) { m.entries.push_back(decode_entry(r, level)); }); break;
+      case 5: read_array(r, in, [&](int level) { m.groups.push_back(decode_group(r, level)); }); break;
+      default: r.skip(in);
+    }
+  }
+  keys.finish();
+  for (int i = 0; i < 6; ++i)
+    if (!keys.has(i)) Reader::fail();
+  return m;
+}
+
+}  // namespace
+
+void encode_manifest(const Manifest& m, std::string& out) {
+  cbor::Writer w(out);
+  w.map(6);
+  w.text("name").text(m.name);
+  w.text("created").integer(m.created);
+  w.text("settings").map(3);
+  w.text("similarity_threshold").uint(m.settings.similarity_threshold);
+  w.text("blur_threshold").float64(m.settings.blur_threshold);
+  w.text("face_threshold").float64(m.settings.face_threshold);
+  w.text("roots").array(m.roots.size());
+  for (const std::string& root : m.roots) w.text(root);
+  w.text("entries").array(m.entries.size());
+  for (const Entry& e : m.entries) encode_entry(w, e);
+  w.text("groups").array(m.groups.size());
+  for (const Group& g : m.groups) {
+    w.map(3);
+    w.text("members").array(g.members.size());
+    for (uint32_t member : g.members) w.uint(member);
+    w.text("suggested").uint(g.suggested);
+    w.text("kind").text(g.kind);
+  }
+}
+
+Expected<Manifest> decode_manifest(std::string_view bytes) {
+  try {
+    Reader reader(bytes, cbor::SimpleValues::basic_only);
+    return decode(reader);
+  } catch (const cbor::Malformed&) {
+    return failure_of(ErrorKind::unreadable);
+  }
+}
+
+}  // namespace vallix::container
