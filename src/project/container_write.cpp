@@ -14,6 +14,7 @@
 #include "project/container_error.h"
 #include "project/raw_deflate.h"
 #include "project/sealing.h"
+#include "scan/photo_file.h"
 
 namespace vallix::container {
 namespace {
@@ -103,26 +104,20 @@ class BodyWriter {
 };
 
 Expected<void> put_file(BodyWriter& body, const BlobSource& blob, std::string& piece) {
-  const int fd = ::open(blob.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return fail("could not read the file: " + last_os_error_text());
-  struct stat st;
-  Expected<void> result;
-  if (fstat(fd, &st) != 0) {
-    result = fail("could not read the file: " + last_os_error_text());
-  } else if (static_cast<uint64_t>(st.st_size) != blob.length) {
-    result = fail("could not read the file: a photo changed while the project was written");
-  } else {
-    FileSource source(fd, blob.length);
-    for (uint64_t at = 0; at < blob.length && result;) {
-      const size_t count = std::min<uint64_t>(kPiece, blob.length - at);
-      piece.resize(count);
-      result = source.read_at(at, piece.data(), count);
-      if (result) result = body.put(piece);
-      at += count;
-    }
+  // Opened as the scan opens photos: a FIFO put in a photo's place must not
+  // stall the write.
+  auto file = PhotoFile::open(blob.path);
+  if (!file) return fail("could not read the file: " + file.error());
+  if (file->size() != blob.length) return fail("could not read the file: a photo changed while the project was written");
+  FileSource source(file->fd(), blob.length);
+  for (uint64_t at = 0; at < blob.length;) {
+    const size_t count = std::min<uint64_t>(kPiece, blob.length - at);
+    piece.resize(count);
+    if (auto read = source.read_at(at, piece.data(), count); !read) return read;
+    if (auto put = body.put(piece); !put) return put;
+    at += count;
   }
-  ::close(fd);
-  return result;
+  return {};
 }
 
 }  // namespace

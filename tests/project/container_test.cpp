@@ -17,24 +17,8 @@ namespace {
 
 using container::ContainerHeader;
 
-std::string le64(uint64_t v) {
-  std::string out(8, '\0');
-  for (int i = 0; i < 8; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  return out;
-}
-
-// An unsealed file around any plain body, with its header made consistent
-// (body_len and digest match), so that the body's own checks are reached.
-std::string file_around(const std::string& body, uint64_t manifest_len, uint32_t blob_count,
-                        container::Compression compression = container::Compression::deflate) {
-  ContainerHeader h;
-  h.compression = compression;
-  h.manifest_len = manifest_len;
-  h.blob_count = blob_count;
-  h.body_len = body.size();
-  crypto_hash_sha256(h.digest.data(), reinterpret_cast<const unsigned char*>(body.data()), body.size());
-  return *container::encode_header(h) + body;
-}
+using test::file_around;
+using test::le64;
 
 std::string deflated_manifest() {
   std::string encoded;

@@ -5,7 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include <sodium.h>
+
+#include "project/container_header.h"
 #include "project/manifest.h"
+#include "project/raw_deflate.h"
 
 namespace vallix::test {
 
@@ -62,6 +66,39 @@ inline container::Manifest small_manifest(int entries = 2) {
     m.entries.push_back(e);
   }
   return m;
+}
+
+inline std::string le64(uint64_t v) {
+  std::string out(8, '\0');
+  for (int i = 0; i < 8; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  return out;
+}
+
+// An unsealed file around any plain body, with its header made consistent
+// (body_len and digest match), so that the body's own checks are reached.
+inline std::string file_around(const std::string& body, uint64_t manifest_len, uint32_t blob_count,
+                               container::Compression compression = container::Compression::deflate,
+                               uint32_t flags = 0) {
+  container::ContainerHeader h;
+  h.flags = flags;
+  h.compression = compression;
+  h.manifest_len = manifest_len;
+  h.blob_count = blob_count;
+  h.body_len = body.size();
+  crypto_hash_sha256(h.digest.data(), reinterpret_cast<const unsigned char*>(body.data()), body.size());
+  return *container::encode_header(h) + body;
+}
+
+// An unsealed project file of any manifest, consistent or not: the writer's
+// own checks are bypassed, as a hostile writer would.
+inline std::string unchecked_project(const container::Manifest& m, const std::vector<std::string>& blobs,
+                                     uint32_t flags) {
+  std::string encoded;
+  container::encode_manifest(m, encoded);
+  const std::string stored = container::deflate_raw(encoded);
+  std::string body = le64(stored.size()) + stored;
+  for (const std::string& blob : blobs) body += le64(blob.size()) + blob;
+  return file_around(body, stored.size(), static_cast<uint32_t>(blobs.size()), container::Compression::deflate, flags);
 }
 
 }  // namespace vallix::test
