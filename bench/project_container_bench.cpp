@@ -93,25 +93,6 @@ int main(int argc, char** argv) {
   (void)container::inflate_raw(deflated, 1u << 29);
   std::printf("manifest %zu bytes: deflate %.4f s, inflate %.4f s\n", encoded.size(), deflate_s, seconds_since(start));
 
-  {
-    // A manifest that inflates past the 512 MiB limit: 513 MiB of zeros.
-    std::string zeros(513u << 20, '\0');
-    const std::string bomb = container::deflate_raw(zeros);
-    std::string().swap(zeros);
-    std::string body(8, '\0');
-    for (int i = 0; i < 8; ++i) body[i] = static_cast<char>((bomb.size() >> (8 * i)) & 0xFF);
-    body += bomb;
-    container::ContainerHeader h;
-    h.manifest_len = bomb.size();
-    h.body_len = body.size();
-    crypto_hash_sha256(h.digest.data(), reinterpret_cast<const unsigned char*>(body.data()), body.size());
-    const std::string file = *container::encode_header(h) + body;
-    start = std::chrono::steady_clock::now();
-    auto opened = container::open_container(file, nullptr);
-    std::printf("deflate bomb (%zu stored bytes, 513 MiB inflated): \"%s\" after %.3f s\n", bomb.size(),
-                opened ? "opened" : opened.error().c_str(), seconds_since(start));
-  }
-
   const double mb = static_cast<double>(total_mib) * 1.048576;
   for (const bool sealed : {false, true}) {
     const SecretText password("a password");
@@ -143,6 +124,25 @@ int main(int argc, char** argv) {
                 sealed ? "unseal" : "verify", open_s, mb / open_s, peak_rss_mb());
     std::filesystem::remove(out);
   }
+  {
+    // A manifest that inflates past the 512 MiB limit: 513 MiB of zeros.
+    std::string zeros(513u << 20, '\0');
+    const std::string bomb = container::deflate_raw(zeros);
+    std::string().swap(zeros);
+    std::string body(8, '\0');
+    for (int i = 0; i < 8; ++i) body[i] = static_cast<char>((bomb.size() >> (8 * i)) & 0xFF);
+    body += bomb;
+    container::ContainerHeader h;
+    h.manifest_len = bomb.size();
+    h.body_len = body.size();
+    crypto_hash_sha256(h.digest.data(), reinterpret_cast<const unsigned char*>(body.data()), body.size());
+    const std::string file = *container::encode_header(h) + body;
+    start = std::chrono::steady_clock::now();
+    auto opened = container::open_container(file, nullptr);
+    std::printf("deflate bomb (%zu stored bytes, 513 MiB inflated): \"%s\" after %.3f s\n", bomb.size(),
+                opened ? "opened" : opened.error().c_str(), seconds_since(start));
+  }
+
   std::filesystem::remove_all(dir);
   return 0;
 }

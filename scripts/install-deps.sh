@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev libwebp-dev libheif-dev
-  zlib1g-dev libsodium-dev libargon2-dev libicu-dev libtbb-dev
+  zlib1g-dev libdeflate-dev libsodium-dev libargon2-dev libicu-dev libtbb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nodejs npm
   xvfb xauth webkit2gtk-driver dbus dbus-x11 strace util-linux locales

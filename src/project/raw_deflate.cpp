@@ -1,6 +1,7 @@
 // Raw DEFLATE. See raw_deflate.h.
 #include "project/raw_deflate.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -38,49 +39,28 @@ std::string deflate_raw(std::string_view plain) {
 }
 
 std::optional<InflatedBytes> inflate_raw(std::string_view stored, uint64_t limit) {
-  z_stream z{};
-  if (inflateInit2(&z, -15) != Z_OK) return std::nullopt;
+  // One call into a buffer of the limit's size: the memory is only reserved,
+  // and pages are used only as far as the output actually reaches, so a
+  // short manifest costs little and a bomb stops at the limit at full speed.
+  struct Decompressor {
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    ~Decompressor() { libdeflate_free_decompressor(d); }
+  } decompressor;
+  if (!decompressor.d) throw std::bad_alloc();
   InflatedBytes out;
-  size_t capacity = std::min<uint64_t>(std::max<uint64_t>(2 * uint64_t{stored.size()}, 4096), limit);
-  out.data_.reset(static_cast<char*>(std::malloc(capacity ? capacity : 1)));
+  out.data_.reset(static_cast<char*>(std::malloc(limit ? limit : 1)));
   if (!out.data_) throw std::bad_alloc();
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stored.data()));
-  size_t in_left = stored.size();
+  size_t used_in = 0;
   size_t produced = 0;
-  int rc = Z_OK;
-  while (true) {
-    if (produced == capacity) {
-      if (capacity >= limit) {
-        // Full at the limit: the stream may still end here without another
-        // byte; one more byte of output means it is too large.
-        char probe;
-        z.next_out = reinterpret_cast<Bytef*>(&probe);
-        z.avail_out = 1;
-        z.avail_in = static_cast<uInt>(in_left);
-        rc = inflate(&z, Z_NO_FLUSH);
-        if (!(rc == Z_STREAM_END && z.avail_out == 1)) rc = Z_DATA_ERROR;
-        break;
-      }
-      capacity = std::min<uint64_t>(2 * uint64_t{capacity}, limit);
-      char* grown = static_cast<char*>(std::realloc(out.data_.get(), capacity));
-      if (!grown) throw std::bad_alloc();
-      out.data_.release();
-      out.data_.reset(grown);
-    }
-    const uInt in_piece = static_cast<uInt>(std::min<size_t>(in_left, 1u << 30));
-    const uInt out_piece = static_cast<uInt>(std::min<size_t>(capacity - produced, 1u << 30));
-    z.next_out = reinterpret_cast<Bytef*>(out.data_.get() + produced);
-    z.avail_in = in_piece;
-    z.avail_out = out_piece;
-    rc = inflate(&z, Z_NO_FLUSH);
-    in_left -= in_piece - z.avail_in;
-    produced += out_piece - z.avail_out;
-    if (rc == Z_STREAM_END) break;
-    if (rc == Z_BUF_ERROR && z.avail_out != 0) break;  // input ended before the stream did
-    if (rc != Z_OK && rc != Z_BUF_ERROR) break;
+  // Bytes after the final block are ignored (the _ex form reports how many
+  // were used instead of demanding that all were).
+  const libdeflate_result result = libdeflate_deflate_decompress_ex(
+      decompressor.d, stored.data(), stored.size(), out.data_.get(), limit, &used_in, &produced);
+  if (result != LIBDEFLATE_SUCCESS) return std::nullopt;
+  if (char* fitted = static_cast<char*>(std::realloc(out.data_.get(), produced ? produced : 1))) {
+    out.data_.release();
+    out.data_.reset(fitted);
   }
-  inflateEnd(&z);
-  if (rc != Z_STREAM_END) return std::nullopt;
   out.size_ = produced;
   return out;
 }

@@ -15,10 +15,7 @@ std::string deflate_raw(std::string_view plain);
 
 // Inflates a raw stream, refusing to produce more than `limit` bytes; bytes
 // after the final block are ignored. None when the stream is malformed,
-// incomplete or too large. The output grows by doubling from twice the input
-// length, so a short bomb costs no memory until it has proved its size.
-// The buffer grows with realloc and is never zero-filled: a bomb that runs
-// to the limit costs the inflating, not copies and clears of half a gigabyte.
+// incomplete or too large.
 class InflatedBytes {
  public:
   std::string_view view() const { return {data_.get(), size_}; }

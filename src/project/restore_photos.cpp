@@ -112,12 +112,20 @@ Expected<void> ProjectRestore::manifest_ready(const container::ContainerHeader& 
   if (folders_.previews) prepare_staging(thumbnail_staging_, *folders_.previews);
   for (uint32_t i = 0; i < manifest.entries.size(); ++i) {
     const container::Entry& e = manifest.entries[i];
-    if (e.thumbnail && thumbnail_staging_.folder) blobs_[*e.thumbnail] = Staged{Role::thumbnail, false, false, i};
+    if (e.thumbnail && thumbnail_staging_.folder) blobs_[*e.thumbnail] = Staged{Role::thumbnail, false, false, false, i};
     if (e.original && original_staging_.folder && restorable(e.path))
-      blobs_[*e.original] = Staged{Role::original, false, false, i};
+      blobs_[*e.original] = Staged{Role::original, false, false, false, i};
   }
   entry_paths_.reserve(manifest.entries.size());
   for (const container::Entry& e : manifest.entries) entry_paths_.push_back(e.path);
+  // An original whose path another entry of this project also restores may
+  // meet that entry's file at its target.
+  std::unordered_map<std::string_view, uint32_t> restored_paths;
+  for (const container::Entry& e : manifest.entries)
+    if (e.original && blobs_[*e.original].role == Role::original) ++restored_paths[e.path];
+  for (const container::Entry& e : manifest.entries)
+    if (e.original && blobs_[*e.original].role == Role::original && restored_paths[e.path] > 1)
+      blobs_[*e.original].shared_target = true;
   return {};
 }
 
@@ -131,7 +139,7 @@ Expected<void> ProjectRestore::blob_begin(uint32_t index, uint64_t length) {
   if (current_fd_ < 0) return {};  // this entry simply gets no file
   // Thumbnails are named by their digest; an original needs its digest only
   // to compare with a file already standing at its target.
-  hashing_ = staged.role == Role::thumbnail;
+  hashing_ = staged.role == Role::thumbnail || staged.shared_target;
   if (!hashing_) {
     const std::string& relative = entry_paths_[staged.entry];
     if (auto parent = open_parent_below(*restore_, relative, false))

@@ -74,6 +74,7 @@ class ProjectRestore final : public container::BlobReceiver {
     Role role = Role::none;
     bool written = false;  // complete in its staging folder
     bool hashed = false;
+    bool shared_target = false;  // another entry restores to the same path
     uint32_t entry = 0;
     uint64_t length = 0;
     std::array<uint8_t, 32> digest{};

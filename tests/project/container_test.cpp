@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <string>
@@ -115,30 +114,7 @@ TEST(Container, UnsealedDigestOutranksAMalformedBody) {
   EXPECT_EQ(open_error(file), "the file is damaged and cannot be trusted");
 }
 
-// A raw DEFLATE stream of `mib` MiB of zeros, made of one fully flushed
-// chunk repeated (each chunk stands alone), so that the test need not
-// compress half a gigabyte.
-std::string zero_bomb(int mib) {
-  z_stream z{};
-  deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-  std::string zeros(1 << 20, '\0');
-  std::string chunk(1 << 16, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(zeros.data());
-  z.avail_in = zeros.size();
-  z.next_out = reinterpret_cast<Bytef*>(chunk.data());
-  z.avail_out = chunk.size();
-  deflate(&z, Z_FULL_FLUSH);
-  chunk.resize(chunk.size() - z.avail_out);
-  std::string tail(64, '\0');
-  z.next_out = reinterpret_cast<Bytef*>(tail.data());
-  z.avail_out = tail.size();
-  deflate(&z, Z_FINISH);
-  tail.resize(tail.size() - z.avail_out);
-  deflateEnd(&z);
-  std::string bomb;
-  for (int i = 0; i < mib; ++i) bomb += chunk;
-  return bomb + tail;
-}
+using test::zero_bomb;
 
 TEST(Container, DeflateBombStopsAtTheLimitQuickly) {
   const std::string bomb = zero_bomb(513);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include <sodium.h>
+#include <zlib.h>
 
 #include "project/container_header.h"
 #include "project/manifest.h"
@@ -99,6 +100,31 @@ inline std::string unchecked_project(const container::Manifest& m, const std::ve
   std::string body = le64(stored.size()) + stored;
   for (const std::string& blob : blobs) body += le64(blob.size()) + blob;
   return file_around(body, stored.size(), static_cast<uint32_t>(blobs.size()), container::Compression::deflate, flags);
+}
+
+// A raw DEFLATE stream of `mib` MiB of zeros, made of one fully flushed
+// chunk repeated (each chunk stands alone), so that the test need not
+// compress half a gigabyte.
+inline std::string zero_bomb(int mib) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+  std::string zeros(1 << 20, '\0');
+  std::string chunk(1 << 16, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(zeros.data());
+  z.avail_in = zeros.size();
+  z.next_out = reinterpret_cast<Bytef*>(chunk.data());
+  z.avail_out = chunk.size();
+  deflate(&z, Z_FULL_FLUSH);
+  chunk.resize(chunk.size() - z.avail_out);
+  std::string tail(64, '\0');
+  z.next_out = reinterpret_cast<Bytef*>(tail.data());
+  z.avail_out = tail.size();
+  deflate(&z, Z_FINISH);
+  tail.resize(tail.size() - z.avail_out);
+  deflateEnd(&z);
+  std::string bomb;
+  for (int i = 0; i < mib; ++i) bomb += chunk;
+  return bomb + tail;
 }
 
 }  // namespace vallix::test
