@@ -39,30 +39,36 @@ std::string deflate_raw(std::string_view plain) {
 }
 
 std::optional<InflatedBytes> inflate_raw(std::string_view stored, uint64_t limit) {
-  // One call into a buffer of the limit's size: the memory is only reserved,
-  // and pages are used only as far as the output actually reaches, so a
-  // short manifest costs little and a bomb stops at the limit at full speed.
   struct Decompressor {
     libdeflate_decompressor* d = libdeflate_alloc_decompressor();
     ~Decompressor() { libdeflate_free_decompressor(d); }
   } decompressor;
   if (!decompressor.d) throw std::bad_alloc();
-  InflatedBytes out;
-  out.data_.reset(static_cast<char*>(std::malloc(limit ? limit : 1)));
-  if (!out.data_) throw std::bad_alloc();
-  size_t used_in = 0;
-  size_t produced = 0;
-  // Bytes after the final block are ignored (the _ex form reports how many
-  // were used instead of demanding that all were).
-  const libdeflate_result result = libdeflate_deflate_decompress_ex(
-      decompressor.d, stored.data(), stored.size(), out.data_.get(), limit, &used_in, &produced);
-  if (result != LIBDEFLATE_SUCCESS) return std::nullopt;
-  if (char* fitted = static_cast<char*>(std::realloc(out.data_.get(), produced ? produced : 1))) {
-    out.data_.release();
-    out.data_.reset(fitted);
+  // A manifest seldom inflates to more than a few times its stored size: try
+  // a buffer of that size first, then one of the limit's size. The large
+  // buffer is only reserved; its pages are used as far as the output reaches,
+  // so a bomb stops at the limit at full speed and never past it.
+  const uint64_t first = std::min<uint64_t>(limit, std::max<uint64_t>(uint64_t{1} << 20, 16 * uint64_t{stored.size()}));
+  for (const uint64_t capacity : {first, limit}) {
+    InflatedBytes out;
+    out.data_.reset(static_cast<char*>(std::malloc(capacity ? capacity : 1)));
+    if (!out.data_) throw std::bad_alloc();
+    size_t used_in = 0;
+    size_t produced = 0;
+    // Bytes after the final block are ignored: the _ex form reports how many
+    // were used instead of demanding all of them.
+    const libdeflate_result result = libdeflate_deflate_decompress_ex(
+        decompressor.d, stored.data(), stored.size(), out.data_.get(), capacity, &used_in, &produced);
+    if (result == LIBDEFLATE_INSUFFICIENT_SPACE && capacity < limit) continue;
+    if (result != LIBDEFLATE_SUCCESS) return std::nullopt;
+    if (char* fitted = static_cast<char*>(std::realloc(out.data_.get(), produced ? produced : 1))) {
+      out.data_.release();
+      out.data_.reset(fitted);
+    }
+    out.size_ = produced;
+    return out;
   }
-  out.size_ = produced;
-  return out;
+  return std::nullopt;
 }
 
 }  // namespace vallix::container
