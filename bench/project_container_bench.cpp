@@ -17,24 +17,17 @@
 #include <string>
 #include <vector>
 
+#include "bench_figures.h"
 #include "project/container_open.h"
 #include "project/container_write.h"
 #include "project/raw_deflate.h"
 #include "project/sealing.h"
 
 using namespace vallix;
+using bench::peak_rss_mb;
+using bench::seconds_since;
 
 namespace {
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-long peak_rss_mb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024;
-}
 
 class CountingReceiver final : public container::BlobReceiver {
  public:

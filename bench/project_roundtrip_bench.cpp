@@ -15,23 +15,16 @@
 #include <fstream>
 #include <string>
 
+#include "bench_figures.h"
 #include "project/project_export.h"
 #include "project/project_import.h"
 
 using namespace vallix;
+using bench::peak_rss_mb;
+using bench::seconds_since;
 namespace fs = std::filesystem;
 
 namespace {
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-long peak_rss_mb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024;
-}
 
 void write_random(const std::string& path, size_t bytes) {
   std::string data(bytes, '\0');

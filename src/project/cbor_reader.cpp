@@ -50,9 +50,10 @@ Head Reader::read_head(int level) {
   return head;
 }
 
-void Reader::skip_string(const Head& head) {
+template <class Take>
+void Reader::string_chunks(const Head& head, Take take_chunk) {
   if (!head.indefinite()) {
-    take(head.argument);
+    take_chunk(take(head.argument));
     return;
   }
   // Chunks of the same major type, each of definite length, up to the break.
@@ -61,12 +62,15 @@ void Reader::skip_string(const Head& head) {
       ++pos_;
       return;
     }
-    const uint8_t first = byte();
+    const uint8_t first = peek();
     if ((first >> 5) != head.major || (first & 0x1F) == 31) fail();
-    --pos_;
     const Head chunk = read_head(1);
-    take(chunk.argument);
+    take_chunk(take(chunk.argument));
   }
+}
+
+void Reader::skip_string(const Head& head) {
+  string_chunks(head, [](std::string_view) {});
 }
 
 void Reader::skip_simple(const Head& head) {
@@ -203,21 +207,7 @@ bool Reader::read_bool(int level) {
 
 std::string Reader::read_string_body(const Head& head, bool check_utf8) {
   std::string out;
-  if (!head.indefinite()) {
-    out.assign(take(head.argument));
-  } else {
-    while (true) {
-      if (peek() == 0xFF) {
-        ++pos_;
-        break;
-      }
-      const uint8_t first = byte();
-      if ((first >> 5) != head.major || (first & 0x1F) == 31) fail();
-      --pos_;
-      const Head chunk = read_head(1);
-      out.append(take(chunk.argument));
-    }
-  }
+  string_chunks(head, [&](std::string_view chunk) { out.append(chunk); });
   if (check_utf8 && !is_valid_utf8(out)) fail();
   return out;
 }

@@ -92,6 +92,8 @@ class Reader {
   void check_level(int level) const {
     if (level > kMaxDepth) fail();
   }
+  template <class Take>
+  void string_chunks(const Head& head, Take take_chunk);
   void skip_string(const Head& head);
   void skip_simple(const Head& head);
   std::string read_string_body(const Head& head, bool check_utf8);
@@ -121,5 +123,25 @@ class KeySet {
 
 // The position of `key` among `names`, or -1.
 int key_index(std::string_view key, std::initializer_list<std::string_view> names);
+
+// Reads a map whose keys the caller names: `member(index, level)` reads the
+// value of the key `names[index]`; any other key is skipped with its value; a
+// repeated key or a missing required one (by index) is malformed.
+template <class Member>
+void read_typed_map(Reader& r, int level, std::initializer_list<std::string_view> names,
+                    std::initializer_list<int> required, Member member) {
+  Container map = r.enter_map(level);
+  KeySet keys;
+  while (r.next(map)) {
+    const std::string_view key = r.read_key(map.inner);
+    const int index = key_index(key, names);
+    keys.see(key, index);
+    if (index < 0) r.skip(map.inner);
+    else member(index, map.inner);
+  }
+  keys.finish();
+  for (int index : required)
+    if (!keys.has(index)) Reader::fail();
+}
 
 }  // namespace vallix::cbor

@@ -60,122 +60,84 @@ std::optional<std::string> optional_text(Reader& r, int level) {
 
 ProjectSettings decode_settings(Reader& r, int level) {
   ProjectSettings s;
-  cbor::Container map = r.enter_map(level);
-  cbor::KeySet keys;
-  while (r.next(map)) {
-    const std::string_view key = r.read_key(map.inner);
-    const int index = cbor::key_index(key, {"similarity_threshold", "blur_threshold", "face_threshold"});
-    keys.see(key, index);
-    switch (index) {
-      case 0: s.similarity_threshold = static_cast<uint32_t>(r.read_uint(map.inner, UINT32_MAX)); break;
-      case 1: s.blur_threshold = r.read_float(map.inner); break;
-      case 2: s.face_threshold = r.read_float(map.inner); break;
-      default: r.skip(map.inner);
-    }
-  }
-  keys.finish();
-  for (int i = 0; i < 3; ++i)
-    if (!keys.has(i)) Reader::fail();
+  cbor::read_typed_map(r, level, {"similarity_threshold", "blur_threshold", "face_threshold"}, {0, 1, 2},
+                       [&](int index, int in) {
+                         switch (index) {
+                           case 0: s.similarity_threshold = static_cast<uint32_t>(r.read_uint(in, UINT32_MAX)); break;
+                           case 1: s.blur_threshold = r.read_float(in); break;
+                           case 2: s.face_threshold = r.read_float(in); break;
+                         }
+                       });
   return s;
+}
+
+std::optional<uint32_t> optional_index(Reader& r, int level) {
+  if (r.take_null(level)) return std::nullopt;
+  return static_cast<uint32_t>(r.read_uint(level, UINT32_MAX));
 }
 
 Entry decode_entry(Reader& r, int level) {
   Entry e;
   e.kept = false;  // a missing `kept` reads as false
-  cbor::Container map = r.enter_map(level);
-  cbor::KeySet keys;
-  const int in = map.inner;
-  while (r.next(map)) {
-    const std::string_view key = r.read_key(in);
-    const int index = cbor::key_index(key, {"root", "path", "size", "sha", "phash", "taken", "blur", "bad_shot",
-                                            "extra", "kept", "thumbnail", "original"});
-    keys.see(key, index);
-    switch (index) {
-      case 0: e.root = static_cast<uint32_t>(r.read_uint(in, UINT32_MAX)); break;
-      case 1: e.path = r.read_text(in, true); break;
-      case 2: e.size = r.read_uint(in, UINT64_MAX); break;
-      case 3: e.sha = optional_text(r, in); break;
-      case 4: e.phash = optional_text(r, in); break;
-      case 5: e.taken = r.read_int(in); break;
-      case 6:
-        if (r.take_null(in)) e.blur.reset();
-        else e.blur = r.read_float(in);
-        break;
-      case 7: e.bad_shot = generic_value(r, in); break;
-      case 8: e.extra = generic_value(r, in); break;
-      case 9: e.kept = r.read_bool(in); break;
-      case 10:
-        if (r.take_null(in)) e.thumbnail.reset();
-        else e.thumbnail = static_cast<uint32_t>(r.read_uint(in, UINT32_MAX));
-        break;
-      case 11:
-        if (r.take_null(in)) e.original.reset();
-        else e.original = static_cast<uint32_t>(r.read_uint(in, UINT32_MAX));
-        break;
-      default: r.skip(in);
-    }
-  }
-  keys.finish();
-  for (int i : {0, 1, 2, 5})
-    if (!keys.has(i)) Reader::fail();
+  cbor::read_typed_map(r, level,
+                       {"root", "path", "size", "sha", "phash", "taken", "blur", "bad_shot", "extra", "kept",
+                        "thumbnail", "original"},
+                       {0, 1, 2, 5}, [&](int index, int in) {
+                         switch (index) {
+                           case 0: e.root = static_cast<uint32_t>(r.read_uint(in, UINT32_MAX)); break;
+                           case 1: e.path = r.read_text(in, true); break;
+                           case 2: e.size = r.read_uint(in, UINT64_MAX); break;
+                           case 3: e.sha = optional_text(r, in); break;
+                           case 4: e.phash = optional_text(r, in); break;
+                           case 5: e.taken = r.read_int(in); break;
+                           case 6:
+                             if (r.take_null(in)) e.blur.reset();
+                             else e.blur = r.read_float(in);
+                             break;
+                           case 7: e.bad_shot = generic_value(r, in); break;
+                           case 8: e.extra = generic_value(r, in); break;
+                           case 9: e.kept = r.read_bool(in); break;
+                           case 10: e.thumbnail = optional_index(r, in); break;
+                           case 11: e.original = optional_index(r, in); break;
+                         }
+                       });
   return e;
 }
 
-Group decode_group(Reader& r, int level) {
-  Group g;
-  cbor::Container map = r.enter_map(level);
-  cbor::KeySet keys;
-  while (r.next(map)) {
-    const std::string_view key = r.read_key(map.inner);
-    const int index = cbor::key_index(key, {"members", "suggested", "kind"});
-    keys.see(key, index);
-    switch (index) {
-      case 0: {
-        cbor::Container items = r.enter_array(map.inner);
-        while (r.next(items)) g.members.push_back(static_cast<uint32_t>(r.read_uint(items.inner, UINT32_MAX)));
-        break;
-      }
-      case 1: g.suggested = static_cast<uint32_t>(r.read_uint(map.inner, UINT32_MAX)); break;
-      case 2: g.kind = r.read_text(map.inner, true); break;
-      default: r.skip(map.inner);
-    }
-  }
-  keys.finish();
-  for (int i = 0; i < 3; ++i)
-    if (!keys.has(i)) Reader::fail();
-  return g;
-}
-
-// Reads a definite or indefinite array, reserving no more than the bytes
-// that remain could hold.
+// Reads a definite or indefinite array, item by item.
 template <class Read>
 void read_array(Reader& r, int level, Read read) {
   cbor::Container items = r.enter_array(level);
   while (r.next(items)) read(items.inner);
 }
 
+Group decode_group(Reader& r, int level) {
+  Group g;
+  cbor::read_typed_map(r, level, {"members", "suggested", "kind"}, {0, 1, 2}, [&](int index, int in) {
+    switch (index) {
+      case 0:
+        read_array(r, in, [&](int item) { g.members.push_back(static_cast<uint32_t>(r.read_uint(item, UINT32_MAX))); });
+        break;
+      case 1: g.suggested = static_cast<uint32_t>(r.read_uint(in, UINT32_MAX)); break;
+      case 2: g.kind = r.read_text(in, true); break;
+    }
+  });
+  return g;
+}
+
 Manifest decode(Reader& r) {
   Manifest m;
-  cbor::Container map = r.enter_map(1);
-  cbor::KeySet keys;
-  const int in = map.inner;
-  while (r.next(map)) {
-    const std::string_view key = r.read_key(in);
-    const int index = cbor::key_index(key, {"name", "created", "settings", "roots", "entries", "groups"});
-    keys.see(key, index);
-    switch (index) {
-      case 0: m.name = r.read_text(in, true); break;
-      case 1: m.created = r.read_int(in); break;
-      case 2: m.settings = decode_settings(r, in); break;
-      case 3: read_array(r, in, [&](int level) { m.roots.push_back(r.read_text(level, true)); }); break;
-      case 4: read_array(r, in, [&](int level) { m.entries.push_back(decode_entry(r, level)); }); break;
-      case 5: read_array(r, in, [&](int level) { m.groups.push_back(decode_group(r, level)); }); break;
-      default: r.skip(in);
-    }
-  }
-  keys.finish();
-  for (int i = 0; i < 6; ++i)
-    if (!keys.has(i)) Reader::fail();
+  cbor::read_typed_map(r, 1, {"name", "created", "settings", "roots", "entries", "groups"}, {0, 1, 2, 3, 4, 5},
+                       [&](int index, int in) {
+                         switch (index) {
+                           case 0: m.name = r.read_text(in, true); break;
+                           case 1: m.created = r.read_int(in); break;
+                           case 2: m.settings = decode_settings(r, in); break;
+                           case 3: read_array(r, in, [&](int item) { m.roots.push_back(r.read_text(item, true)); }); break;
+                           case 4: read_array(r, in, [&](int item) { m.entries.push_back(decode_entry(r, item)); }); break;
+                           case 5: read_array(r, in, [&](int item) { m.groups.push_back(decode_group(r, item)); }); break;
+                         }
+                       });
   return m;
 }
 
