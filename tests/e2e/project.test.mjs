@@ -29,6 +29,22 @@ function describe(result, root) {
 const regroup = `const t = window.__vallixTransport;
   return await t.invoke("regroup", { threshold: 10, withPhotos: true });`;
 
+test("peeking at a FIFO answers at once and the window stays responsive", async (app) => {
+  const fifo = path.join(app.dirs.files, "pipe.vallix");
+  execFileSync("mkfifo", [fifo]);
+  const outcome = await app.executeAsync(
+    `const [fifo] = args;
+     const t = window.__vallixTransport;
+     let error = null;
+     try { await t.invoke("peek_project", { path: fifo }); } catch (e) { error = String(e); }
+     const version = await t.invoke("app_version", {});
+     return { error, version };`,
+    [fifo],
+  );
+  assert.equal(outcome.error, "could not read the file: not a regular file");
+  assert.equal(outcome.version, "0.5.7");
+});
+
 test("a sealed export imports in a fresh home with the same groups", async (app) => {
   const folder = path.join(app.dirs.files, "shoot");
   fs.mkdirSync(path.join(folder, "backup"), { recursive: true });
