@@ -45,45 +45,29 @@ void FrameSealer::finish() {
   std::string().swap(associated_);
 }
 
-Expected<void> FrameSealer::seal(std::string_view plain, bool last, std::string& out) {
+Expected<void> FrameSealer::crypt(std::string_view in, bool last, bool sealing, std::string& out) {
   if (!active_) return data_malformed("stream already finished");
+  // A frame before the last never takes the counter's final value.
   if (!last && counter_ == 0xFFFFFFFFu) return failure_of(ErrorKind::altered);
-  const auto n = nonce(last);
-  const size_t start = out.size();
-  out.resize(start + plain.size() + kTagLength);
-  unsigned long long written = 0;
-  const int rc = crypto_aead_xchacha20poly1305_ietf_encrypt(
-      reinterpret_cast<unsigned char*>(out.data() + start), &written,
-      reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
-      reinterpret_cast<const unsigned char*>(associated_.data()), associated_.size(), nullptr, n.data(),
-      key_.data());
-  if (last) finish();
-  if (rc != 0) {
-    out.resize(start);
-    return failure_of(ErrorKind::altered);
-  }
-  if (!last) ++counter_;
-  return {};
-}
-
-Expected<void> FrameSealer::open(std::string_view sealed, bool last, std::string& out) {
-  if (!active_) return data_malformed("stream already finished");
-  if (!last && counter_ == 0xFFFFFFFFu) return failure_of(ErrorKind::altered);
-  if (sealed.size() < kTagLength) {
+  if (!sealing && in.size() < kTagLength) {
     if (last) finish();
     return failure_of(ErrorKind::altered);
   }
   const auto n = nonce(last);
   const size_t start = out.size();
-  out.resize(start + sealed.size() - kTagLength);
+  out.resize(sealing ? start + in.size() + kTagLength : start + in.size() - kTagLength);
+  auto* to = reinterpret_cast<unsigned char*>(out.data() + start);
+  const auto* from = reinterpret_cast<const unsigned char*>(in.data());
+  const auto* ad = reinterpret_cast<const unsigned char*>(associated_.data());
   unsigned long long written = 0;
-  const int rc = crypto_aead_xchacha20poly1305_ietf_decrypt(
-      reinterpret_cast<unsigned char*>(out.data() + start), &written, nullptr,
-      reinterpret_cast<const unsigned char*>(sealed.data()), sealed.size(),
-      reinterpret_cast<const unsigned char*>(associated_.data()), associated_.size(), n.data(), key_.data());
+  const int rc =
+      sealing ? crypto_aead_xchacha20poly1305_ietf_encrypt(to, &written, from, in.size(), ad, associated_.size(),
+                                                            nullptr, n.data(), key_.data())
+              : crypto_aead_xchacha20poly1305_ietf_decrypt(to, &written, nullptr, from, in.size(), ad,
+                                                            associated_.size(), n.data(), key_.data());
   if (last) finish();
   if (rc != 0) {
-    // libsodium writes nothing before the tag verifies; drop the room anyway.
+    // Nothing of a frame that fails to verify is kept.
     out.resize(start);
     return failure_of(ErrorKind::altered);
   }
@@ -91,10 +75,10 @@ Expected<void> FrameSealer::open(std::string_view sealed, bool last, std::string
   return {};
 }
 
-Expected<void> FrameSealer::seal_next(std::string_view plain, std::string& out) { return seal(plain, false, out); }
-Expected<void> FrameSealer::seal_last(std::string_view plain, std::string& out) { return seal(plain, true, out); }
-Expected<void> FrameSealer::open_next(std::string_view sealed, std::string& out) { return open(sealed, false, out); }
-Expected<void> FrameSealer::open_last(std::string_view sealed, std::string& out) { return open(sealed, true, out); }
+Expected<void> FrameSealer::seal_next(std::string_view plain, std::string& out) { return crypt(plain, false, true, out); }
+Expected<void> FrameSealer::seal_last(std::string_view plain, std::string& out) { return crypt(plain, true, true, out); }
+Expected<void> FrameSealer::open_next(std::string_view sealed, std::string& out) { return crypt(sealed, false, false, out); }
+Expected<void> FrameSealer::open_last(std::string_view sealed, std::string& out) { return crypt(sealed, true, false, out); }
 
 uint64_t frame_count(uint64_t body_len, uint32_t frame_len) {
   return body_len / frame_len + (body_len % frame_len != 0 ? 1 : 0);

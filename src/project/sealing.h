@@ -46,8 +46,7 @@ class FrameSealer {
 
  private:
   std::array<uint8_t, 24> nonce(bool last) const;
-  Expected<void> seal(std::string_view plain, bool last, std::string& out);
-  Expected<void> open(std::string_view sealed, bool last, std::string& out);
+  Expected<void> crypt(std::string_view in, bool last, bool sealing, std::string& out);
   void finish();
 
   SecretKey key_;

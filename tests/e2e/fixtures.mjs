@@ -1,4 +1,5 @@
 // Small files for end-to-end tests, made on the spot.
+import { execFileSync } from "node:child_process";
 import zlib from "node:zlib";
 
 const crcTable = Array.from({ length: 256 }, (_, n) => {
@@ -58,4 +59,9 @@ export async function loadImage(app, path) {
      return { ...result, ms: performance.now() - start };`,
     [path],
   );
+}
+
+// A textured picture (the difference hash needs texture), made by ImageMagick.
+export function plasma(file, seed, size) {
+  execFileSync("convert", ["-seed", String(seed), "-size", size, "plasma:fractal", file]);
 }

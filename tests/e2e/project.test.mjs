@@ -6,14 +6,10 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { plasma } from "./fixtures.mjs";
 import { launchApp, useApp } from "./harness.mjs";
 
 const { test } = useApp();
-
-// A textured picture (the difference hash needs texture), made by ImageMagick.
-function plasma(file, seed, size) {
-  execFileSync("convert", ["-seed", String(seed), "-size", size, "plasma:fractal", file]);
-}
 
 // The groups as sorted member names with their kinds, comparable across machines.
 function describe(result, root) {
