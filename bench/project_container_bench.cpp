@@ -112,9 +112,10 @@ int main(int argc, char** argv) {
     const double open_s = seconds_since(start);
     ::close(in);
     if (!opened) return std::fprintf(stderr, "%s\n", opened.error().c_str()), 1;
-    std::printf("%-8s prepare %.3f s | write (%s) %.2f s = %.0f MB/s | open (%s) %.2f s = %.0f MB/s | peak RSS %ld MB\n",
-                sealed ? "sealed" : "unsealed", prepare_s, sealed ? "seal" : "digest", write_s, mb / write_s,
-                sealed ? "unseal" : "verify", open_s, mb / open_s, peak_rss_mb());
+    std::printf(
+        "%-8s prepare %.3f s | write (%s) %.2f s = %.0f MB/s | open (%s) %.2f s = %.0f MB/s | peak RSS %ld MB\n",
+        sealed ? "sealed" : "unsealed", prepare_s, sealed ? "seal" : "digest", write_s, mb / write_s,
+        sealed ? "unseal" : "verify", open_s, mb / open_s, peak_rss_mb());
     std::filesystem::remove(out);
   }
   {

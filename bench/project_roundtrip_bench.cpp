@@ -98,12 +98,13 @@ void round_trip(const char* label, const portable::ExportSnapshot& snapshot, Exp
     std::fprintf(stderr, "%s\n", imported.error().c_str());
     std::exit(1);
   }
-  std::printf("%-22s %6llu photos, file %7.1f MB | export %.3f s (peak RSS %ld MB) | import %.3f s (peak RSS %ld MB) | "
-              "resolved %llu, relocated %llu, restored %llu, digests computed %llu\n",
-              label, static_cast<unsigned long long>(exported->photos), exported->bytes / 1e6, export_s, export_rss,
-              import_s, peak_rss_mb(), static_cast<unsigned long long>(imported->resolved),
-              static_cast<unsigned long long>(imported->relocated), static_cast<unsigned long long>(imported->restored),
-              static_cast<unsigned long long>(imported->digests_computed));
+  std::printf(
+      "%-22s %6llu photos, file %7.1f MB | export %.3f s (peak RSS %ld MB) | import %.3f s (peak RSS %ld MB) | "
+      "resolved %llu, relocated %llu, restored %llu, digests computed %llu\n",
+      label, static_cast<unsigned long long>(exported->photos), exported->bytes / 1e6, export_s, export_rss, import_s,
+      peak_rss_mb(), static_cast<unsigned long long>(imported->resolved),
+      static_cast<unsigned long long>(imported->relocated), static_cast<unsigned long long>(imported->restored),
+      static_cast<unsigned long long>(imported->digests_computed));
   fs::remove(exported->path);
 }
 
@@ -120,8 +121,7 @@ int main(int argc, char** argv) {
   const portable::ExportSnapshot photos = collection(root + "/p", 2000, photo_bytes, true);
   // The other machine holds the photos in another folder: found by digest.
   fs::create_directories(root + "/moved");
-  for (const Record& r : photos.records)
-    fs::copy_file(r.photo.path, root + "/moved/" + r.photo.name + ".jpg");
+  for (const Record& r : photos.records) fs::copy_file(r.photo.path, root + "/moved/" + r.photo.name + ".jpg");
   round_trip("findings, moved 2,000", photos, ExportMode::project, root, root + "/moved");
   round_trip("thumbnails 2,000", photos, ExportMode::thumbnails, root, root + "/p/photos");
   round_trip("originals 2,000", photos, ExportMode::originals, root, std::nullopt);

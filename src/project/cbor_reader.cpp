@@ -74,8 +74,8 @@ void Reader::skip_string(const Head& head) {
 }
 
 void Reader::skip_simple(const Head& head) {
-  if (head.info >= 20 && head.info <= 23) return;  // false, true, null, undefined
-  if (head.info >= 25 && head.info <= 27) return;  // floats
+  if (head.info >= 20 && head.info <= 23) return;     // false, true, null, undefined
+  if (head.info >= 25 && head.info <= 27) return;     // floats
   if (head.info == 24 && head.argument < 32) fail();  // two-byte form of a one-byte value
   if (simple_ == SimpleValues::basic_only) fail();
 }
@@ -111,9 +111,10 @@ int Reader::skip_tags(int level, int64_t* last_tag) {
   if (last_tag) *last_tag = -1;
   while ((peek() >> 5) == 6) {
     const Head head = read_head(level);
-    if (last_tag) *last_tag = head.argument > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
-                                  ? std::numeric_limits<int64_t>::max()
-                                  : static_cast<int64_t>(head.argument);
+    if (last_tag)
+      *last_tag = head.argument > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+                      ? std::numeric_limits<int64_t>::max()
+                      : static_cast<int64_t>(head.argument);
     ++level;
   }
   check_level(level);

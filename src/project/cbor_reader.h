@@ -10,10 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
-#include <initializer_list>
 
 namespace vallix::cbor {
 
@@ -23,8 +23,8 @@ inline constexpr int kMaxDepth = 256;
 inline constexpr size_t kMaxKeyBytes = 4096;
 
 enum class SimpleValues {
-  any,          // every well-formed simple value
-  basic_only,   // only false, true, null and undefined (floats are no simple values)
+  any,         // every well-formed simple value
+  basic_only,  // only false, true, null and undefined (floats are no simple values)
 };
 
 struct Head {
@@ -136,8 +136,10 @@ void read_typed_map(Reader& r, int level, std::initializer_list<std::string_view
     const std::string_view key = r.read_key(map.inner);
     const int index = key_index(key, names);
     keys.see(key, index);
-    if (index < 0) r.skip(map.inner);
-    else member(index, map.inner);
+    if (index < 0)
+      r.skip(map.inner);
+    else
+      member(index, map.inner);
   }
   keys.finish();
   for (int index : required)

@@ -12,21 +12,21 @@ namespace vallix::container {
 
 enum class ErrorKind : uint8_t {
   not_a_project = 0,
-  newer_version = 1,    // found version, supported version
-  malformed_header = 2, // detail
-  malformed_data = 3,   // detail
+  newer_version = 1,     // found version, supported version
+  malformed_header = 2,  // detail
+  malformed_data = 3,    // detail
   altered = 4,
   damaged = 5,
   unsafe_path = 6,
-  implausible = 7,      // limit
+  implausible = 7,  // limit
   unreadable = 8,
 };
 
 struct ContainerError {
   ErrorKind kind = ErrorKind::not_a_project;
-  uint64_t found = 0;      // kind 1
-  uint64_t limit = 0;      // kind 7
-  std::string detail;      // kinds 2 and 3
+  uint64_t found = 0;  // kind 1
+  uint64_t limit = 0;  // kind 7
+  std::string detail;  // kinds 2 and 3
 };
 
 std::string error_message(const ContainerError& error);

@@ -36,12 +36,24 @@ KdfParams decode_kdf(cbor::Reader& reader, int level) {
   cbor::read_typed_map(reader, level, {"algorithm", "m_kib", "t", "p", "salt", "nonce"}, {0, 1, 2, 3, 4, 5},
                        [&](int index, int in) {
                          switch (index) {
-                           case 0: kdf.algorithm = static_cast<uint8_t>(reader.read_uint(in, 0xFF)); break;
-                           case 1: kdf.m_kib = static_cast<uint32_t>(reader.read_uint(in, UINT32_MAX)); break;
-                           case 2: kdf.t = static_cast<uint32_t>(reader.read_uint(in, UINT32_MAX)); break;
-                           case 3: kdf.p = static_cast<uint32_t>(reader.read_uint(in, UINT32_MAX)); break;
-                           case 4: kdf.salt = fixed_bytes<16>(reader, in); break;
-                           case 5: kdf.nonce = fixed_bytes<19>(reader, in); break;
+                           case 0:
+                             kdf.algorithm = static_cast<uint8_t>(reader.read_uint(in, 0xFF));
+                             break;
+                           case 1:
+                             kdf.m_kib = static_cast<uint32_t>(reader.read_uint(in, UINT32_MAX));
+                             break;
+                           case 2:
+                             kdf.t = static_cast<uint32_t>(reader.read_uint(in, UINT32_MAX));
+                             break;
+                           case 3:
+                             kdf.p = static_cast<uint32_t>(reader.read_uint(in, UINT32_MAX));
+                             break;
+                           case 4:
+                             kdf.salt = fixed_bytes<16>(reader, in);
+                             break;
+                           case 5:
+                             kdf.nonce = fixed_bytes<19>(reader, in);
+                             break;
                          }
                        });
   return kdf;
@@ -50,29 +62,46 @@ KdfParams decode_kdf(cbor::Reader& reader, int level) {
 ContainerHeader decode_header_map(std::string_view region) {
   cbor::Reader reader(region, cbor::SimpleValues::any);
   ContainerHeader header;
-  cbor::read_typed_map(
-      reader, 1, {"flags", "compression", "kdf", "frame_len", "manifest_len", "blob_count", "body_len", "digest"},
-      {0, 1, 3, 4, 5, 6, 7}, [&](int index, int in) {
-        switch (index) {
-          case 0: header.flags = static_cast<uint32_t>(reader.read_uint(in, UINT32_MAX)); break;
-          case 1: {
-            const std::string name = reader.read_text(in, false);
-            if (name == "None") header.compression = Compression::none;
-            else if (name == "Deflate") header.compression = Compression::deflate;
-            else cbor::Reader::fail();
-            break;
-          }
-          case 2:
-            if (reader.take_null(in)) header.kdf.reset();
-            else header.kdf = decode_kdf(reader, in);
-            break;
-          case 3: header.frame_len = static_cast<uint32_t>(reader.read_uint(in, UINT32_MAX)); break;
-          case 4: header.manifest_len = reader.read_uint(in, UINT64_MAX); break;
-          case 5: header.blob_count = static_cast<uint32_t>(reader.read_uint(in, UINT32_MAX)); break;
-          case 6: header.body_len = reader.read_uint(in, UINT64_MAX); break;
-          case 7: header.digest = fixed_bytes<32>(reader, in); break;
-        }
-      });
+  cbor::read_typed_map(reader, 1,
+                       {"flags", "compression", "kdf", "frame_len", "manifest_len", "blob_count", "body_len", "digest"},
+                       {0, 1, 3, 4, 5, 6, 7}, [&](int index, int in) {
+                         switch (index) {
+                           case 0:
+                             header.flags = static_cast<uint32_t>(reader.read_uint(in, UINT32_MAX));
+                             break;
+                           case 1: {
+                             const std::string name = reader.read_text(in, false);
+                             if (name == "None")
+                               header.compression = Compression::none;
+                             else if (name == "Deflate")
+                               header.compression = Compression::deflate;
+                             else
+                               cbor::Reader::fail();
+                             break;
+                           }
+                           case 2:
+                             if (reader.take_null(in))
+                               header.kdf.reset();
+                             else
+                               header.kdf = decode_kdf(reader, in);
+                             break;
+                           case 3:
+                             header.frame_len = static_cast<uint32_t>(reader.read_uint(in, UINT32_MAX));
+                             break;
+                           case 4:
+                             header.manifest_len = reader.read_uint(in, UINT64_MAX);
+                             break;
+                           case 5:
+                             header.blob_count = static_cast<uint32_t>(reader.read_uint(in, UINT32_MAX));
+                             break;
+                           case 6:
+                             header.body_len = reader.read_uint(in, UINT64_MAX);
+                             break;
+                           case 7:
+                             header.digest = fixed_bytes<32>(reader, in);
+                             break;
+                         }
+                       });
   return header;
 }
 

@@ -63,7 +63,10 @@ class UnsealedBody final : public PlainBody {
 class SealedBody final : public PlainBody {
  public:
   SealedBody(ByteSource& file, uint64_t offset, const ContainerHeader& header, FrameSealer opener)
-      : file_(file), at_(offset), header_(header), opener_(std::move(opener)),
+      : file_(file),
+        at_(offset),
+        header_(header),
+        opener_(std::move(opener)),
         frames_(frame_count(header.body_len, header.frame_len)) {}
 
   Expected<std::string_view> next(size_t max) override {
@@ -168,8 +171,8 @@ class BodyParser {
 };
 
 // Steps after the body is available: the manifest, then the blobs.
-std::optional<Stop> parse(BodyParser& parser, const ContainerHeader& header, BlobReceiver& receiver,
-                          Manifest& manifest, std::optional<Error>& refused) {
+std::optional<Stop> parse(BodyParser& parser, const ContainerHeader& header, BlobReceiver& receiver, Manifest& manifest,
+                          std::optional<Error>& refused) {
   uint64_t stored_length = 0;
   if (auto stop = parser.read_length(stored_length)) return stop;
   if (stored_length != header.manifest_len)
@@ -233,8 +236,7 @@ class CollectBlobs final : public BlobReceiver {
 
 }  // namespace
 
-Expected<OpenedContainer> open_container_stream(ByteSource& file, const SecretText* password,
-                                                BlobReceiver& receiver) {
+Expected<OpenedContainer> open_container_stream(ByteSource& file, const SecretText* password, BlobReceiver& receiver) {
   std::string start(std::min<uint64_t>(file.size(), kHeaderProbeLength), '\0');
   if (auto read = file.read_at(0, start.data(), start.size()); !read) return std::move(read).take_error();
   auto head = read_header(start);

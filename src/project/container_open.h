@@ -40,8 +40,7 @@ struct OpenedContainer {
   Manifest manifest;
 };
 
-Expected<OpenedContainer> open_container_stream(ByteSource& file, const SecretText* password,
-                                                BlobReceiver& receiver);
+Expected<OpenedContainer> open_container_stream(ByteSource& file, const SecretText* password, BlobReceiver& receiver);
 
 // The whole file in memory, the blobs collected in index order.
 struct OpenedProject {

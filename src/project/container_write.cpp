@@ -10,11 +10,11 @@
 #include <cerrno>
 
 #include "core/os_error.h"
+#include "decoding/photo_file.h"
 #include "project/check_manifest.h"
 #include "project/container_error.h"
 #include "project/raw_deflate.h"
 #include "project/sealing.h"
-#include "scan/photo_file.h"
 
 namespace vallix::container {
 namespace {
@@ -48,8 +48,10 @@ class BodyWriter {
  public:
   BodyWriter(ByteSink& sink, FrameSealer* sealer, uint64_t body_len, uint32_t frame_len)
       : sink_(sink), sealer_(sealer), body_len_(body_len), frame_len_(frame_len) {
-    if (sealer_) frame_.reserve(frame_len_);
-    else crypto_hash_sha256_init(&hash_);
+    if (sealer_)
+      frame_.reserve(frame_len_);
+    else
+      crypto_hash_sha256_init(&hash_);
   }
 
   Expected<void> put(std::string_view bytes) {
@@ -108,7 +110,8 @@ Expected<void> put_file(BodyWriter& body, const BlobSource& blob, std::string& p
   // stall the write.
   auto file = PhotoFile::open(blob.path);
   if (!file) return fail("could not read the file: " + file.error());
-  if (file->size() != blob.length) return fail("could not read the file: a photo changed while the project was written");
+  if (file->size() != blob.length)
+    return fail("could not read the file: a photo changed while the project was written");
   FileSource source(file->fd(), blob.length);
   for (uint64_t at = 0; at < blob.length;) {
     const size_t count = std::min<uint64_t>(kPiece, blob.length - at);
@@ -122,8 +125,8 @@ Expected<void> put_file(BodyWriter& body, const BlobSource& blob, std::string& p
 
 }  // namespace
 
-Expected<PreparedContainer> prepare_container(const Manifest& manifest, std::vector<BlobSource> blobs,
-                                              bool thumbnails, bool originals, const SecretText* password) {
+Expected<PreparedContainer> prepare_container(const Manifest& manifest, std::vector<BlobSource> blobs, bool thumbnails,
+                                              bool originals, const SecretText* password) {
   if (blobs.size() > kMaxBlobCount) return implausible(kMaxBlobCount);
   if (auto checked = check_manifest(manifest, static_cast<uint32_t>(blobs.size())); !checked)
     return std::move(checked).take_error();
@@ -192,8 +195,8 @@ Expected<void> PreparedContainer::write_to(ByteSink& sink) {
   return sink.flush();
 }
 
-Expected<std::string> write_container(const Manifest& manifest, const std::vector<std::string>& blobs,
-                                      bool thumbnails, bool originals, const SecretText* password) {
+Expected<std::string> write_container(const Manifest& manifest, const std::vector<std::string>& blobs, bool thumbnails,
+                                      bool originals, const SecretText* password) {
   std::vector<BlobSource> sources;
   sources.reserve(blobs.size());
   for (const std::string& blob : blobs) sources.push_back(BlobSource::of_bytes(blob));

@@ -54,11 +54,11 @@ class PreparedContainer {
 // (sealed when a password is given, an empty one included) and derives the
 // key. Sealed headers carry an all-zero digest: readers ignore it, and a
 // digest of the plain body would let anyone confirm a guess at the content.
-Expected<PreparedContainer> prepare_container(const Manifest& manifest, std::vector<BlobSource> blobs,
-                                              bool thumbnails, bool originals, const SecretText* password);
+Expected<PreparedContainer> prepare_container(const Manifest& manifest, std::vector<BlobSource> blobs, bool thumbnails,
+                                              bool originals, const SecretText* password);
 
 // The whole file in memory.
-Expected<std::string> write_container(const Manifest& manifest, const std::vector<std::string>& blobs,
-                                      bool thumbnails, bool originals, const SecretText* password);
+Expected<std::string> write_container(const Manifest& manifest, const std::vector<std::string>& blobs, bool thumbnails,
+                                      bool originals, const SecretText* password);
 
 }  // namespace vallix::container

@@ -18,7 +18,8 @@ ExportEstimate estimate_export(const std::vector<Record>& records, const std::ve
     // The same files the export would carry: none for a missing photo.
     if (const auto source = thumbnail_source(record.photo)) {
       struct stat st;
-      if (is_system_path(*source) && ::stat(source->c_str(), &st) == 0) estimate.bytes += static_cast<uint64_t>(st.st_size);
+      if (is_system_path(*source) && ::stat(source->c_str(), &st) == 0)
+        estimate.bytes += static_cast<uint64_t>(st.st_size);
     }
     if (mode == ExportMode::originals && !record.photo.missing) estimate.bytes += record.photo.size;
   }

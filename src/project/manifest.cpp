@@ -12,8 +12,10 @@ using cbor::Reader;
 
 template <class T, class Write>
 void optional_value(cbor::Writer& w, const std::optional<T>& value, Write write) {
-  if (value) write(*value);
-  else w.null();
+  if (value)
+    write(*value);
+  else
+    w.null();
 }
 
 void encode_entry(cbor::Writer& w, const Entry& e) {
@@ -63,9 +65,15 @@ ProjectSettings decode_settings(Reader& r, int level) {
   cbor::read_typed_map(r, level, {"similarity_threshold", "blur_threshold", "face_threshold"}, {0, 1, 2},
                        [&](int index, int in) {
                          switch (index) {
-                           case 0: s.similarity_threshold = static_cast<uint32_t>(r.read_uint(in, UINT32_MAX)); break;
-                           case 1: s.blur_threshold = r.read_float(in); break;
-                           case 2: s.face_threshold = r.read_float(in); break;
+                           case 0:
+                             s.similarity_threshold = static_cast<uint32_t>(r.read_uint(in, UINT32_MAX));
+                             break;
+                           case 1:
+                             s.blur_threshold = r.read_float(in);
+                             break;
+                           case 2:
+                             s.face_threshold = r.read_float(in);
+                             break;
                          }
                        });
   return s;
@@ -79,28 +87,52 @@ std::optional<uint32_t> optional_index(Reader& r, int level) {
 Entry decode_entry(Reader& r, int level) {
   Entry e;
   e.kept = false;  // a missing `kept` reads as false
-  cbor::read_typed_map(r, level,
-                       {"root", "path", "size", "sha", "phash", "taken", "blur", "bad_shot", "extra", "kept",
-                        "thumbnail", "original"},
-                       {0, 1, 2, 5}, [&](int index, int in) {
-                         switch (index) {
-                           case 0: e.root = static_cast<uint32_t>(r.read_uint(in, UINT32_MAX)); break;
-                           case 1: e.path = r.read_text(in, true); break;
-                           case 2: e.size = r.read_uint(in, UINT64_MAX); break;
-                           case 3: e.sha = optional_text(r, in); break;
-                           case 4: e.phash = optional_text(r, in); break;
-                           case 5: e.taken = r.read_int(in); break;
-                           case 6:
-                             if (r.take_null(in)) e.blur.reset();
-                             else e.blur = r.read_float(in);
-                             break;
-                           case 7: e.bad_shot = generic_value(r, in); break;
-                           case 8: e.extra = generic_value(r, in); break;
-                           case 9: e.kept = r.read_bool(in); break;
-                           case 10: e.thumbnail = optional_index(r, in); break;
-                           case 11: e.original = optional_index(r, in); break;
-                         }
-                       });
+  cbor::read_typed_map(
+      r, level,
+      {"root", "path", "size", "sha", "phash", "taken", "blur", "bad_shot", "extra", "kept", "thumbnail", "original"},
+      {0, 1, 2, 5}, [&](int index, int in) {
+        switch (index) {
+          case 0:
+            e.root = static_cast<uint32_t>(r.read_uint(in, UINT32_MAX));
+            break;
+          case 1:
+            e.path = r.read_text(in, true);
+            break;
+          case 2:
+            e.size = r.read_uint(in, UINT64_MAX);
+            break;
+          case 3:
+            e.sha = optional_text(r, in);
+            break;
+          case 4:
+            e.phash = optional_text(r, in);
+            break;
+          case 5:
+            e.taken = r.read_int(in);
+            break;
+          case 6:
+            if (r.take_null(in))
+              e.blur.reset();
+            else
+              e.blur = r.read_float(in);
+            break;
+          case 7:
+            e.bad_shot = generic_value(r, in);
+            break;
+          case 8:
+            e.extra = generic_value(r, in);
+            break;
+          case 9:
+            e.kept = r.read_bool(in);
+            break;
+          case 10:
+            e.thumbnail = optional_index(r, in);
+            break;
+          case 11:
+            e.original = optional_index(r, in);
+            break;
+        }
+      });
   return e;
 }
 
@@ -118,8 +150,12 @@ Group decode_group(Reader& r, int level) {
       case 0:
         read_array(r, in, [&](int item) { g.members.push_back(static_cast<uint32_t>(r.read_uint(item, UINT32_MAX))); });
         break;
-      case 1: g.suggested = static_cast<uint32_t>(r.read_uint(in, UINT32_MAX)); break;
-      case 2: g.kind = r.read_text(in, true); break;
+      case 1:
+        g.suggested = static_cast<uint32_t>(r.read_uint(in, UINT32_MAX));
+        break;
+      case 2:
+        g.kind = r.read_text(in, true);
+        break;
     }
   });
   return g;
@@ -130,12 +166,24 @@ Manifest decode(Reader& r) {
   cbor::read_typed_map(r, 1, {"name", "created", "settings", "roots", "entries", "groups"}, {0, 1, 2, 3, 4, 5},
                        [&](int index, int in) {
                          switch (index) {
-                           case 0: m.name = r.read_text(in, true); break;
-                           case 1: m.created = r.read_int(in); break;
-                           case 2: m.settings = decode_settings(r, in); break;
-                           case 3: read_array(r, in, [&](int item) { m.roots.push_back(r.read_text(item, true)); }); break;
-                           case 4: read_array(r, in, [&](int item) { m.entries.push_back(decode_entry(r, item)); }); break;
-                           case 5: read_array(r, in, [&](int item) { m.groups.push_back(decode_group(r, item)); }); break;
+                           case 0:
+                             m.name = r.read_text(in, true);
+                             break;
+                           case 1:
+                             m.created = r.read_int(in);
+                             break;
+                           case 2:
+                             m.settings = decode_settings(r, in);
+                             break;
+                           case 3:
+                             read_array(r, in, [&](int item) { m.roots.push_back(r.read_text(item, true)); });
+                             break;
+                           case 4:
+                             read_array(r, in, [&](int item) { m.entries.push_back(decode_entry(r, item)); });
+                             break;
+                           case 5:
+                             read_array(r, in, [&](int item) { m.groups.push_back(decode_group(r, item)); });
+                             break;
                          }
                        });
   return m;

@@ -20,22 +20,28 @@ void push_text_field(cbor::Writer& w, std::string_view key, std::string_view val
 
 void push_opt_text_field(cbor::Writer& w, std::string_view key, const std::optional<std::string>& value) {
   w.text(key);
-  if (value) w.text(*value);
-  else w.null();
+  if (value)
+    w.text(*value);
+  else
+    w.null();
 }
 
 void push_opt_float(cbor::Writer& w, std::string_view key, const std::optional<double>& value) {
   w.text(key);
-  if (value) w.float64(*value);
-  else w.null();
+  if (value)
+    w.float64(*value);
+  else
+    w.null();
 }
 
 template <class T>
 void push_present(cbor::Writer& w, std::string_view key, const std::optional<T>& value) {
   if (!value) return;
   w.text(key);
-  if constexpr (std::is_floating_point_v<T>) w.float64(static_cast<double>(*value));
-  else w.uint(*value);
+  if constexpr (std::is_floating_point_v<T>)
+    w.float64(static_cast<double>(*value));
+  else
+    w.uint(*value);
 }
 
 void push_measurements(cbor::Writer& w, const Measurements& m) {
@@ -124,15 +130,33 @@ Measurements read_measurements(Reader& r, int level) {
             "overexposed", "graphic"},
            [&](int index, int in) {
              switch (index) {
-               case 0: m.focus = opt_float(r, in); break;
-               case 1: m.face_sharpness = opt_float(r, in); break;
-               case 2: m.soft_share = opt_single(r, in); break;
-               case 3: m.faces = opt_u16(r, in); break;
-               case 4: m.faces_closed = opt_u16(r, in); break;
-               case 5: m.closed_eyes = opt_single(r, in); break;
-               case 6: m.underexposed = opt_single(r, in); break;
-               case 7: m.overexposed = opt_single(r, in); break;
-               case 8: m.graphic = r.read_bool(in); break;
+               case 0:
+                 m.focus = opt_float(r, in);
+                 break;
+               case 1:
+                 m.face_sharpness = opt_float(r, in);
+                 break;
+               case 2:
+                 m.soft_share = opt_single(r, in);
+                 break;
+               case 3:
+                 m.faces = opt_u16(r, in);
+                 break;
+               case 4:
+                 m.faces_closed = opt_u16(r, in);
+                 break;
+               case 5:
+                 m.closed_eyes = opt_single(r, in);
+                 break;
+               case 6:
+                 m.underexposed = opt_single(r, in);
+                 break;
+               case 7:
+                 m.overexposed = opt_single(r, in);
+                 break;
+               case 8:
+                 m.graphic = r.read_bool(in);
+                 break;
              }
            });
   return m;
@@ -141,9 +165,8 @@ Measurements read_measurements(Reader& r, int level) {
 std::optional<Colour> read_colour(Reader& r, int level) {
   if (r.take_null(level)) return std::nullopt;
   std::optional<float> hue, coverage;
-  read_map(r, level, {"hue", "coverage"}, [&](int index, int in) {
-    (index == 0 ? hue : coverage) = static_cast<float>(r.read_float(in));
-  });
+  read_map(r, level, {"hue", "coverage"},
+           [&](int index, int in) { (index == 0 ? hue : coverage) = static_cast<float>(r.read_float(in)); });
   if (!hue || !coverage) Reader::fail();
   return Colour{*hue, *coverage};
 }
@@ -184,8 +207,8 @@ container::CborValue extra_value(const Photo& p) {
 container::CborValue bad_shot_value(const BadShot& b) {
   container::CborValue value;
   cbor::Writer w(value.encoded);
-  w.map(present(b.blur) + present(b.closed_eyes) + present(b.underexposed) + present(b.overexposed) +
-        present(b.faces) + present(b.faces_closed));
+  w.map(present(b.blur) + present(b.closed_eyes) + present(b.underexposed) + present(b.overexposed) + present(b.faces) +
+        present(b.faces_closed));
   push_present(w, "blur", b.blur);
   push_present(w, "closed_eyes", b.closed_eyes);
   push_present(w, "underexposed", b.underexposed);
@@ -198,20 +221,39 @@ container::CborValue bad_shot_value(const BadShot& b) {
 ExtraMembers read_extra(const std::optional<container::CborValue>& value) {
   return read_all_or_nothing<ExtraMembers>(value, [](Reader& r, int level) {
     ExtraMembers x;
-    read_map(r, level,
-             {"name", "width", "height", "format", "device", "kind", "lat", "lon", "measurements", "colour"},
+    read_map(r, level, {"name", "width", "height", "format", "device", "kind", "lat", "lon", "measurements", "colour"},
              [&](int index, int in) {
                switch (index) {
-                 case 0: x.name = r.read_text(in, true); break;
-                 case 1: x.width = static_cast<uint32_t>(r.read_uint(in, UINT32_MAX)); break;
-                 case 2: x.height = static_cast<uint32_t>(r.read_uint(in, UINT32_MAX)); break;
-                 case 3: x.format = r.read_text(in, true); break;
-                 case 4: x.device = opt_text(r, in); break;
-                 case 5: x.kind = opt_text(r, in); break;
-                 case 6: x.lat = opt_float(r, in); break;
-                 case 7: x.lon = opt_float(r, in); break;
-                 case 8: x.measurements = read_measurements(r, in); break;
-                 case 9: x.colour = read_colour(r, in); break;
+                 case 0:
+                   x.name = r.read_text(in, true);
+                   break;
+                 case 1:
+                   x.width = static_cast<uint32_t>(r.read_uint(in, UINT32_MAX));
+                   break;
+                 case 2:
+                   x.height = static_cast<uint32_t>(r.read_uint(in, UINT32_MAX));
+                   break;
+                 case 3:
+                   x.format = r.read_text(in, true);
+                   break;
+                 case 4:
+                   x.device = opt_text(r, in);
+                   break;
+                 case 5:
+                   x.kind = opt_text(r, in);
+                   break;
+                 case 6:
+                   x.lat = opt_float(r, in);
+                   break;
+                 case 7:
+                   x.lon = opt_float(r, in);
+                   break;
+                 case 8:
+                   x.measurements = read_measurements(r, in);
+                   break;
+                 case 9:
+                   x.colour = read_colour(r, in);
+                   break;
                }
              });
     return x;
@@ -224,12 +266,24 @@ BadShot read_bad_shot(const std::optional<container::CborValue>& value) {
     read_map(r, level, {"blur", "closed_eyes", "underexposed", "overexposed", "faces", "faces_closed"},
              [&](int index, int in) {
                switch (index) {
-                 case 0: b.blur = opt_single(r, in); break;
-                 case 1: b.closed_eyes = opt_single(r, in); break;
-                 case 2: b.underexposed = opt_single(r, in); break;
-                 case 3: b.overexposed = opt_single(r, in); break;
-                 case 4: b.faces = opt_u16(r, in); break;
-                 case 5: b.faces_closed = opt_u16(r, in); break;
+                 case 0:
+                   b.blur = opt_single(r, in);
+                   break;
+                 case 1:
+                   b.closed_eyes = opt_single(r, in);
+                   break;
+                 case 2:
+                   b.underexposed = opt_single(r, in);
+                   break;
+                 case 3:
+                   b.overexposed = opt_single(r, in);
+                   break;
+                 case 4:
+                   b.faces = opt_u16(r, in);
+                   break;
+                 case 5:
+                   b.faces_closed = opt_u16(r, in);
+                   break;
                }
              });
     return b;

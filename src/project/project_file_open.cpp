@@ -9,7 +9,7 @@
 
 #include "core/os_error.h"
 #include "core/path_text.h"
-#include "scan/photo_file.h"
+#include "decoding/photo_file.h"
 
 namespace vallix::portable {
 
@@ -17,8 +17,7 @@ OpenProjectFile::~OpenProjectFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-Expected<OpenProjectFile> open_project_file(const std::string& path, uint64_t max_size,
-                                            const std::string& too_large) {
+Expected<OpenProjectFile> open_project_file(const std::string& path, uint64_t max_size, const std::string& too_large) {
   if (!is_system_path(path)) return fail("could not open the file: " + os_error_text(EINVAL));
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return fail("could not open the file: " + last_os_error_text());

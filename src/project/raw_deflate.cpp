@@ -57,8 +57,8 @@ std::optional<InflatedBytes> inflate_raw(std::string_view stored, uint64_t limit
     size_t produced = 0;
     // Bytes after the final block are ignored: the _ex form reports how many
     // were used instead of demanding all of them.
-    const libdeflate_result result = libdeflate_deflate_decompress_ex(
-        decompressor.d, stored.data(), stored.size(), out.data_.get(), capacity, &used_in, &produced);
+    const libdeflate_result result = libdeflate_deflate_decompress_ex(decompressor.d, stored.data(), stored.size(),
+                                                                      out.data_.get(), capacity, &used_in, &produced);
     if (result == LIBDEFLATE_INSUFFICIENT_SPACE && capacity < limit) continue;
     if (result != LIBDEFLATE_SUCCESS) return std::nullopt;
     if (char* fitted = static_cast<char*>(std::realloc(out.data_.get(), produced ? produced : 1))) {

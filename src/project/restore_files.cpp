@@ -82,8 +82,7 @@ bool move_no_replace(const Folder& from_folder, const std::string& from, const F
 
 std::optional<uint64_t> regular_file_size(const Folder& folder, const std::string& name) {
   struct stat st;
-  if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-    return std::nullopt;
+  if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   return static_cast<uint64_t>(st.st_size);
 }
 

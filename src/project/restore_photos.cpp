@@ -14,11 +14,11 @@
 #include "core/os_error.h"
 #include "core/path_text.h"
 #include "core/paths.h"
+#include "decoding/photo_extensions.h"
 #include "project/byte_stream.h"
 #include "project/check_manifest.h"
 #include "project/folder_slug.h"
 #include "project/photo_values.h"
-#include "scan/photo_extensions.h"
 
 namespace vallix::portable {
 namespace {
@@ -63,10 +63,14 @@ std::optional<u128> parse_phash(std::string_view text) {
   int significant = 0;
   for (char c : text) {
     int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else return std::nullopt;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      return std::nullopt;
     if (significant > 0 || digit != 0) ++significant;
     if (significant > 32) return std::nullopt;
     value = (value << 4) | static_cast<u128>(digit);
@@ -83,7 +87,8 @@ bool ProjectRestore::prepare_staging(Staging& staging, const std::string& parent
     staging.name = ".vallix-import-" + std::to_string(::getpid()) + "-" +
                    std::to_string(staging_counter.fetch_add(1, std::memory_order_relaxed)) + ".part";
     if (::mkdirat(staging.parent->fd(), staging.name.c_str(), 0700) == 0) {
-      const int fd = ::openat(staging.parent->fd(), staging.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      const int fd =
+          ::openat(staging.parent->fd(), staging.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (fd < 0) break;
       staging.folder.emplace(fd);
       return true;
@@ -112,7 +117,8 @@ Expected<void> ProjectRestore::manifest_ready(const container::ContainerHeader& 
   if (folders_.previews) prepare_staging(thumbnail_staging_, *folders_.previews);
   for (uint32_t i = 0; i < manifest.entries.size(); ++i) {
     const container::Entry& e = manifest.entries[i];
-    if (e.thumbnail && thumbnail_staging_.folder) blobs_[*e.thumbnail] = Staged{Role::thumbnail, false, false, false, i};
+    if (e.thumbnail && thumbnail_staging_.folder)
+      blobs_[*e.thumbnail] = Staged{Role::thumbnail, false, false, false, i};
     if (e.original && original_staging_.folder && restorable(e.path))
       blobs_[*e.original] = Staged{Role::original, false, false, false, i};
   }
@@ -158,7 +164,8 @@ Expected<void> ProjectRestore::blob_data(std::string_view piece) {
     ::unlinkat(staging.folder->fd(), blob_file_name(current_).c_str(), 0);
     return {};
   }
-  if (hashing_) crypto_hash_sha256_update(&hash_state_, reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
+  if (hashing_)
+    crypto_hash_sha256_update(&hash_state_, reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
   return {};
 }
 
@@ -301,9 +308,12 @@ ImportOutcome ProjectRestore::commit(const container::OpenedContainer& opened) {
   out.restored = restored_count_;
   out.kept_existing = kept_count_;
   out.digests_computed = digests_computed_;
-  if (restore_folder_) out.roots = {lossy_path_text(*restore_folder_)};
-  else if (folders_.search) out.roots = {lossy_path_text(*folders_.search)};
-  else out.roots = manifest.roots;
+  if (restore_folder_)
+    out.roots = {lossy_path_text(*restore_folder_)};
+  else if (folders_.search)
+    out.roots = {lossy_path_text(*folders_.search)};
+  else
+    out.roots = manifest.roots;
   committed_ = true;
   discard();
   return out;

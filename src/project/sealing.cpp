@@ -60,11 +60,10 @@ Expected<void> FrameSealer::crypt(std::string_view in, bool last, bool sealing, 
   const auto* from = reinterpret_cast<const unsigned char*>(in.data());
   const auto* ad = reinterpret_cast<const unsigned char*>(associated_.data());
   unsigned long long written = 0;
-  const int rc =
-      sealing ? crypto_aead_xchacha20poly1305_ietf_encrypt(to, &written, from, in.size(), ad, associated_.size(),
-                                                            nullptr, n.data(), key_.data())
-              : crypto_aead_xchacha20poly1305_ietf_decrypt(to, &written, nullptr, from, in.size(), ad,
-                                                            associated_.size(), n.data(), key_.data());
+  const int rc = sealing ? crypto_aead_xchacha20poly1305_ietf_encrypt(
+                               to, &written, from, in.size(), ad, associated_.size(), nullptr, n.data(), key_.data())
+                         : crypto_aead_xchacha20poly1305_ietf_decrypt(to, &written, nullptr, from, in.size(), ad,
+                                                                      associated_.size(), n.data(), key_.data());
   if (last) finish();
   if (rc != 0) {
     // Nothing of a frame that fails to verify is kept.
@@ -75,10 +74,18 @@ Expected<void> FrameSealer::crypt(std::string_view in, bool last, bool sealing, 
   return {};
 }
 
-Expected<void> FrameSealer::seal_next(std::string_view plain, std::string& out) { return crypt(plain, false, true, out); }
-Expected<void> FrameSealer::seal_last(std::string_view plain, std::string& out) { return crypt(plain, true, true, out); }
-Expected<void> FrameSealer::open_next(std::string_view sealed, std::string& out) { return crypt(sealed, false, false, out); }
-Expected<void> FrameSealer::open_last(std::string_view sealed, std::string& out) { return crypt(sealed, true, false, out); }
+Expected<void> FrameSealer::seal_next(std::string_view plain, std::string& out) {
+  return crypt(plain, false, true, out);
+}
+Expected<void> FrameSealer::seal_last(std::string_view plain, std::string& out) {
+  return crypt(plain, true, true, out);
+}
+Expected<void> FrameSealer::open_next(std::string_view sealed, std::string& out) {
+  return crypt(sealed, false, false, out);
+}
+Expected<void> FrameSealer::open_last(std::string_view sealed, std::string& out) {
+  return crypt(sealed, true, false, out);
+}
 
 uint64_t frame_count(uint64_t body_len, uint32_t frame_len) {
   return body_len / frame_len + (body_len % frame_len != 0 ? 1 : 0);
@@ -101,8 +108,8 @@ Expected<std::string> unseal_body(std::string_view file, const ContainerHeader& 
   for (uint64_t i = 0; i < frames; ++i) {
     const bool last = i + 1 == frames;
     const size_t length = last ? file.size() - at : header.frame_len + kTagLength;
-    auto opened = last ? opener.open_last(file.substr(at, length), plain)
-                       : opener.open_next(file.substr(at, length), plain);
+    auto opened =
+        last ? opener.open_last(file.substr(at, length), plain) : opener.open_next(file.substr(at, length), plain);
     if (!opened) return std::move(opened).take_error();
     at += length;
   }

@@ -30,10 +30,10 @@ TEST(CborWriter, FloatsTakeTheShortestExactWidth) {
       {30.0, "f94f80"},
       {0.5, "f93800"},
       {1.0, "f93c00"},
-      {65504.0, "f97bff"},                    // largest half
-      {std::ldexp(1.0, -24), "f90001"},       // smallest subnormal half
+      {65504.0, "f97bff"},               // largest half
+      {std::ldexp(1.0, -24), "f90001"},  // smallest subnormal half
       {static_cast<double>(0.1f), "fa3dcccccd"},
-      {65536.0, "fa47800000"},                // past the halves, exact in single
+      {65536.0, "fa47800000"},  // past the halves, exact in single
       {0.1, "fb3fb999999999999a"},
       {INFINITY, "f97c00"},
       {-INFINITY, "f9fc00"},
@@ -47,9 +47,17 @@ TEST(CborWriter, IntegersUseTheShortestHead) {
     int64_t value;
     const char* bytes;
   } cases[] = {
-      {0, "00"},          {23, "17"},           {24, "1818"},           {255, "18ff"},
-      {256, "190100"},    {65536, "1a00010000"}, {1700000000, "1a6553f100"}, {-1, "20"},
-      {-24, "37"},        {-25, "3818"},         {4294967296, "1b0000000100000000"},
+      {0, "00"},
+      {23, "17"},
+      {24, "1818"},
+      {255, "18ff"},
+      {256, "190100"},
+      {65536, "1a00010000"},
+      {1700000000, "1a6553f100"},
+      {-1, "20"},
+      {-24, "37"},
+      {-25, "3818"},
+      {4294967296, "1b0000000100000000"},
       {INT64_MIN, "3b7fffffffffffffff"},
   };
   for (const auto& c : cases) {
@@ -136,12 +144,10 @@ TEST(CborReader, IntegersAcceptBignumsThatFit) {
     const char* bytes;
     int64_t value;  // INT64_MIN + 1 marks a refusal
   } cases[] = {
-      {"c2420100", 256},
-      {"c249000000000000000005", 5},  // leading zero bytes are not part of the width
-      {"c3420100", -257},
-      {"c2490100000000000000ff", INT64_MIN + 1},
+      {"c2420100", 256},   {"c249000000000000000005", 5},  // leading zero bytes are not part of the width
+      {"c3420100", -257},  {"c2490100000000000000ff", INT64_MIN + 1},
       {"c5c2420100", 256},  // a further tag in front is skipped
-      {"c20a", 10},          // a tag in front of a plain integer is just skipped
+      {"c20a", 10},         // a tag in front of a plain integer is just skipped
   };
   for (const auto& c : cases) {
     const std::string bytes = unhex(c.bytes);

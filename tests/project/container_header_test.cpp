@@ -48,7 +48,8 @@ struct Pairs {
   std::string map() const {
     std::string all = flags + compression + kdf + frame_len + manifest_len + blob_count + body_len + digest + extra;
     int count = 8 + extra_pairs;
-    for (const std::string* p : {&flags, &compression, &kdf, &frame_len, &manifest_len, &blob_count, &body_len, &digest})
+    for (const std::string* p :
+         {&flags, &compression, &kdf, &frame_len, &manifest_len, &blob_count, &body_len, &digest})
       if (p->empty()) --count;
     return std::string(1, static_cast<char>(0xA0 + count)) + all;
   }
@@ -133,7 +134,11 @@ TEST(ContainerHeader, DecodingCases) {
     std::string error;
   } cases[] = {
       {"region ends inside the map", prefix(1, 20) + good.substr(0, 20), undecodable},
-      {"repeated flags", variant([](Pairs& p) { p.extra = p.flags; p.extra_pairs = 1; }), undecodable},
+      {"repeated flags", variant([](Pairs& p) {
+         p.extra = p.flags;
+         p.extra_pairs = 1;
+       }),
+       undecodable},
       {"missing digest", variant([](Pairs& p) { p.digest.clear(); }), undecodable},
       {"31-byte digest", variant([](Pairs& p) { p.digest = ctext("digest") + unhex("581f") + std::string(31, 'x'); }),
        undecodable},
@@ -142,22 +147,35 @@ TEST(ContainerHeader, DecodingCases) {
       {"lower-case compression", variant([](Pairs& p) { p.compression = ctext("compression") + ctext("deflate"); }),
        undecodable},
       {"an array in place of the map", prefix(1, 1) + unhex("80"), undecodable},
-      {"repeated unknown key",
-       variant([](Pairs& p) { p.extra = ctext("x") + unhex("00") + ctext("x") + unhex("01"); p.extra_pairs = 2; }),
+      {"repeated unknown key", variant([](Pairs& p) {
+         p.extra = ctext("x") + unhex("00") + ctext("x") + unhex("01");
+         p.extra_pairs = 2;
+       }),
        undecodable},
-      {"integer key", variant([](Pairs& p) { p.extra = unhex("0000"); p.extra_pairs = 1; }), undecodable},
-      {"unknown key skipped", variant([](Pairs& p) { p.extra = ctext("later") + unhex("a1616101"); p.extra_pairs = 1; }),
+      {"integer key", variant([](Pairs& p) {
+         p.extra = unhex("0000");
+         p.extra_pairs = 1;
+       }),
+       undecodable},
+      {"unknown key skipped", variant([](Pairs& p) {
+         p.extra = ctext("later") + unhex("a1616101");
+         p.extra_pairs = 1;
+       }),
        "ok"},
       {"kdf absent", variant([](Pairs& p) { p.kdf.clear(); }), "ok"},
       {"kdf undefined", variant([](Pairs& p) { p.kdf = ctext("kdf") + unhex("f7"); }), "ok"},
-      {"any simple value skipped", variant([](Pairs& p) { p.extra = ctext("s") + unhex("f0"); p.extra_pairs = 1; }),
+      {"any simple value skipped", variant([](Pairs& p) {
+         p.extra = ctext("s") + unhex("f0");
+         p.extra_pairs = 1;
+       }),
        "ok"},
       {"byte-string key", variant([](Pairs& p) { p.flags = unhex("45") + "flags" + unhex("00"); }), "ok"},
       {"tagged key and value", variant([](Pairs& p) { p.flags = unhex("d818") + ctext("flags") + unhex("c100"); }),
        "ok"},
-      {"digest as indefinite bytes",
-       variant([](Pairs& p) { p.digest = ctext("digest") + unhex("5f50") + std::string(16, 'a') + unhex("50") +
-                                         std::string(16, 'b') + unhex("ff"); }),
+      {"digest as indefinite bytes", variant([](Pairs& p) {
+         p.digest =
+             ctext("digest") + unhex("5f50") + std::string(16, 'a') + unhex("50") + std::string(16, 'b') + unhex("ff");
+       }),
        "ok"},
       {"bignum body_len", variant([](Pairs& p) { p.body_len = ctext("body_len") + unhex("c2420134"); }), "ok"},
       {"bytes after the map", prefix(1, good.size() + 3) + good + unhex("ffffff"), "ok"},
@@ -179,21 +197,47 @@ TEST(ContainerHeader, ValidationCasesInOrder) {
   } cases[] = {
       {"flags 8", error_of([](ContainerHeader& h) { h.flags = 8; })},
       {"kdf on a plain file", error_of([](ContainerHeader& h) { h.kdf = container::KdfParams{}; })},
-      {"algorithm 2", error_of([](ContainerHeader& h) { h.flags = 1; h.kdf = container::KdfParams{}; h.kdf->algorithm = 2; })},
-      {"m_kib 8191", error_of([](ContainerHeader& h) { h.flags = 1; h.kdf = container::KdfParams{}; h.kdf->m_kib = 8191; })},
-      {"m_kib 1 GiB", error_of([](ContainerHeader& h) { h.flags = 1; h.kdf = container::KdfParams{}; h.kdf->m_kib = 1048576; })},
-      {"t 17", error_of([](ContainerHeader& h) { h.flags = 1; h.kdf = container::KdfParams{}; h.kdf->t = 17; })},
-      {"p 9", error_of([](ContainerHeader& h) { h.flags = 1; h.kdf = container::KdfParams{}; h.kdf->p = 9; })},
+      {"algorithm 2", error_of([](ContainerHeader& h) {
+         h.flags = 1;
+         h.kdf = container::KdfParams{};
+         h.kdf->algorithm = 2;
+       })},
+      {"m_kib 8191", error_of([](ContainerHeader& h) {
+         h.flags = 1;
+         h.kdf = container::KdfParams{};
+         h.kdf->m_kib = 8191;
+       })},
+      {"m_kib 1 GiB", error_of([](ContainerHeader& h) {
+         h.flags = 1;
+         h.kdf = container::KdfParams{};
+         h.kdf->m_kib = 1048576;
+       })},
+      {"t 17", error_of([](ContainerHeader& h) {
+         h.flags = 1;
+         h.kdf = container::KdfParams{};
+         h.kdf->t = 17;
+       })},
+      {"p 9", error_of([](ContainerHeader& h) {
+         h.flags = 1;
+         h.kdf = container::KdfParams{};
+         h.kdf->p = 9;
+       })},
       {"sealed without kdf", error_of([](ContainerHeader& h) { h.flags = 1; })},
       {"frame_len 0", error_of([](ContainerHeader& h) { h.frame_len = 0; })},
       {"frame_len 16 MiB + 1", error_of([](ContainerHeader& h) { h.frame_len = 16777217; })},
       {"manifest_len 0", error_of([](ContainerHeader& h) { h.manifest_len = 0; })},
-      {"manifest_len 256 MiB + 1", error_of([](ContainerHeader& h) { h.manifest_len = 268435457; h.body_len = 1ull << 30; })},
+      {"manifest_len 256 MiB + 1", error_of([](ContainerHeader& h) {
+         h.manifest_len = 268435457;
+         h.body_len = 1ull << 30;
+       })},
       {"blob_count 2,000,001", error_of([](ContainerHeader& h) { h.blob_count = 2000001; })},
       {"body_len 2 TiB + 1", error_of([](ContainerHeader& h) { h.body_len = 2199023255553; })},
       {"body_len manifest + 7", error_of([](ContainerHeader& h) { h.body_len = 307; })},
       {"body_len manifest + 8", error_of([](ContainerHeader& h) { h.body_len = 308; })},
-      {"flags 8 and frame_len 0: first rule wins", error_of([](ContainerHeader& h) { h.flags = 8; h.frame_len = 0; })},
+      {"flags 8 and frame_len 0: first rule wins", error_of([](ContainerHeader& h) {
+         h.flags = 8;
+         h.frame_len = 0;
+       })},
   };
   const std::string expected[] = {
       header + "unknown flag",

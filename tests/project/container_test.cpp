@@ -8,8 +8,8 @@
 #include "project/container_header.h"
 #include "project/container_open.h"
 #include "project/container_write.h"
-#include "project/raw_deflate.h"
 #include "project/project_test_util.h"
+#include "project/raw_deflate.h"
 
 namespace vallix {
 namespace {
@@ -93,10 +93,11 @@ TEST(Container, BodyCases) {
        stored_manifest_error + "a declared length runs past the end"},
       {"length cut short", file_around(le64(mlen) + manifest + le64(3) + "abc" + "1234", mlen, 2),
        stored_manifest_error + "truncated where a length was expected"},
-      {"trailing byte", file_around(good_body + "x", mlen, 1), stored_manifest_error + "trailing data after the last blob"},
+      {"trailing byte", file_around(good_body + "x", mlen, 1),
+       stored_manifest_error + "trailing data after the last blob"},
       {"manifest not deflate", file_around(le64(4) + "abcd" + le64(0), 4, 1), "the project data could not be read"},
-      {"stored manifest that decodes to garbage", file_around(le64(4) + "\x81\x01\x02\x03", 4, 0,
-                                                               container::Compression::none),
+      {"stored manifest that decodes to garbage",
+       file_around(le64(4) + "\x81\x01\x02\x03", 4, 0, container::Compression::none),
        "the project data could not be read"},
       // A bad manifest is reported before a bad blob list.
       {"bad manifest and bad blob", file_around(le64(4) + "abcd" + le64(UINT64_MAX), 4, 1),

@@ -58,8 +58,10 @@ const std::vector<std::string> kBlobs = {"thumbnail bytes", std::string(3 * 1048
 template <class T>
 void optional_member(JsonWriter& w, const char* key, const std::optional<T>& v, auto write) {
   w.key(key);
-  if (v) write(*v);
-  else w.null();
+  if (v)
+    write(*v);
+  else
+    w.null();
 }
 
 std::string describe(const Manifest& m, const std::vector<std::string>& blobs, uint32_t flags) {
@@ -132,8 +134,8 @@ TEST_P(CrossImplementation, FilesWrittenHereOpenInPython) {
   auto file = container::write_container(m, kBlobs, true, true, sealed ? &password : nullptr);
   ASSERT_TRUE(file);
   dir.write("cpp.vallix", *file);
-  const std::string read = run(std::string("/usr/bin/python3 ") + kScript + " read " + dir / "cpp.vallix" +
-                               (sealed ? " 'pass word'" : ""));
+  const std::string read =
+      run(std::string("/usr/bin/python3 ") + kScript + " read " + dir / "cpp.vallix" + (sealed ? " 'pass word'" : ""));
   auto got = JsonValue::parse(read);
   auto want = JsonValue::parse(describe(m, kBlobs, sealed ? 7 : 6));
   ASSERT_TRUE(got && want);

@@ -26,8 +26,7 @@ using testing::TestApp;
 
 // One machine: a home with its own data and cache folders.
 struct Home {
-  explicit Home(const std::string& root)
-      : root(root), env("HOME", root) {
+  explicit Home(const std::string& root) : root(root), env("HOME", root) {
     env.set("XDG_DATA_HOME", root + "/data").set("XDG_CACHE_HOME", root + "/cache");
   }
   std::string root;
@@ -120,9 +119,9 @@ TEST_P(ExportImport, BetweenTwoHomes) {
     }
     const JsonValue estimate = json_of(t.call("export_estimate", std::string(R"({"mode":")") + c.mode + "\"}"));
     EXPECT_EQ(member(estimate, "photos"), 4u);
-    const JsonValue reply = json_of(t.call(
-        "export_project", std::string(R"({"dest":")") + dir / "out" + R"(","mode":")" + c.mode +
-                              R"(","threshold":10,"name":"Trip 2024")" + password + "}"));
+    const JsonValue reply =
+        json_of(t.call("export_project", std::string(R"({"dest":")") + dir / "out" + R"(","mode":")" + c.mode +
+                                             R"(","threshold":10,"name":"Trip 2024")" + password + "}"));
     exported = reply.find("path")->as_string();
     EXPECT_EQ(exported, dir / "out.vallix");
     EXPECT_EQ(member(reply, "photos"), 4u);
@@ -194,8 +193,8 @@ TEST_P(ExportImport, BetweenTwoHomes) {
     EXPECT_EQ(state->records[3].photo.path, collection.records[3].photo.path);
   }
   EXPECT_EQ(groups_of(state->records), groups_of(collection.records));
-  EXPECT_EQ(state->roots, std::vector<std::string>{originals ? dir / ("b/data/com.vallix.app/imported/trip-2024")
-                                                             : search});
+  EXPECT_EQ(state->roots,
+            std::vector<std::string>{originals ? dir / ("b/data/com.vallix.app/imported/trip-2024") : search});
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ExportImport,

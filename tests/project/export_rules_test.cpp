@@ -14,9 +14,12 @@ namespace {
 
 TEST(ExportRules, Destination) {
   const std::pair<const char*, const char*> cases[] = {
-      {"/tmp/out", "/tmp/out.vallix"},           {"/tmp/out.VALLIX", "/tmp/out.VALLIX"},
-      {"/tmp/out.tar.gz", "/tmp/out.tar.vallix"}, {"/tmp/out.", "/tmp/out.vallix"},
-      {"/tmp/.vallix", "/tmp/.vallix.vallix"},   {"/tmp/..", "/tmp/.."},
+      {"/tmp/out", "/tmp/out.vallix"},
+      {"/tmp/out.VALLIX", "/tmp/out.VALLIX"},
+      {"/tmp/out.tar.gz", "/tmp/out.tar.vallix"},
+      {"/tmp/out.", "/tmp/out.vallix"},
+      {"/tmp/.vallix", "/tmp/.vallix.vallix"},
+      {"/tmp/..", "/tmp/.."},
       {"/tmp/a.vallixx", "/tmp/a.vallix"},
   };
   for (const auto& [dest, want] : cases) EXPECT_EQ(portable::export_destination(dest), want) << dest;
@@ -75,8 +78,12 @@ TEST(ExportRules, SelectionOrderAndEstimate) {
 
 TEST(ImportRules, FolderSlug) {
   const std::pair<std::string, std::string> cases[] = {
-      {"My Trip 2024!", "my-trip-2024"}, {"Été à Paris", "t-paris"}, {"---", "project"},
-      {"ÄÖÜ", "project"},                {"", "project"},              {std::string(60, 'a'), std::string(48, 'a')},
+      {"My Trip 2024!", "my-trip-2024"},
+      {"Été à Paris", "t-paris"},
+      {"---", "project"},
+      {"ÄÖÜ", "project"},
+      {"", "project"},
+      {std::string(60, 'a'), std::string(48, 'a')},
       {std::string(47, 'a') + " b", std::string(47, 'a')},
   };
   for (const auto& [name, slug] : cases) EXPECT_EQ(portable::folder_slug(name), slug) << name;
@@ -86,7 +93,9 @@ TEST(ImportRules, PhashText) {
   EXPECT_EQ(portable::parse_phash("+ff"), u128{255});
   EXPECT_EQ(portable::parse_phash("0000000000000000000000000000002a"), u128{42});
   EXPECT_EQ(portable::parse_phash("000" + std::string(32, 'f')), ~u128{0});
-  for (const char* bad : {"-1", "+", "xyz", "", "1" "00000000000000000000000000000000"})
+  for (const char* bad : {"-1", "+", "xyz", "",
+                          "1"
+                          "00000000000000000000000000000000"})
     EXPECT_EQ(portable::parse_phash(bad), std::nullopt) << bad;
 }
 

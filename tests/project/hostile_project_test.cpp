@@ -30,9 +30,12 @@ std::map<std::string, std::string> listing(const std::string& root, const std::v
     bool skipped = false;
     for (const std::string& e : except) skipped |= path.rfind(e, 0) == 0;
     if (skipped) continue;
-    if (it->is_symlink()) out[path] = "link " + fs::read_symlink(it->path()).string();
-    else if (it->is_directory()) out[path] = "dir";
-    else out[path] = *file_sha256(path);
+    if (it->is_symlink())
+      out[path] = "link " + fs::read_symlink(it->path()).string();
+    else if (it->is_directory())
+      out[path] = "dir";
+    else
+      out[path] = *file_sha256(path);
   }
   return out;
 }
@@ -126,14 +129,13 @@ TEST_F(HostileProject, RestoreStaysInsideItsFolderAndOverwritesNothing) {
   fs::create_symlink(dir / "outside/secret.txt", restore + "/leaf.jpg");
   dir.write("restore/taken.jpg", "mine");
   const container::Manifest m = manifest({
-      entry("linkdir/a.jpg", 0),  // a folder link inside the restore folder
-      entry("leaf.jpg", 1),       // a file link at the target
-      entry("taken.jpg", 2),      // another file at the target
-      entry(".hidden/h.jpg", 3),  // hidden component
-      entry("script.sh", 4),      // not a photo
-      entry("dup.jpg", 5),        // the same path twice, different bytes
-      entry("dup.jpg", 6),
-      entry("dup.jpg", 7),        // ... and once more with the first one's bytes
+      entry("linkdir/a.jpg", 0),                 // a folder link inside the restore folder
+      entry("leaf.jpg", 1),                      // a file link at the target
+      entry("taken.jpg", 2),                     // another file at the target
+      entry(".hidden/h.jpg", 3),                 // hidden component
+      entry("script.sh", 4),                     // not a photo
+      entry("dup.jpg", 5),                       // the same path twice, different bytes
+      entry("dup.jpg", 6), entry("dup.jpg", 7),  // ... and once more with the first one's bytes
   });
   const std::vector<std::string> blobs = {"AAAA", "BBBB", "CCCC", "DDDD", "EEEE", "FFFF", "GGGG", "FFFF"};
   const auto outside_before = listing(dir.path(), {restore, dir / "cache", dir / "in.vallix"});

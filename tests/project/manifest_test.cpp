@@ -30,8 +30,13 @@ TEST(Manifest, SettingsExampleIsFiftyNineBytes) {
   container::Manifest m;
   m.settings.similarity_threshold = 10;
   const std::string bytes = encoded(m);
-  const std::string settings = unhex("a3") + "\x74similarity_threshold" + unhex("0a") + "\x6e" "blur_threshold" +
-                               unhex("f90000") + "\x6e" "face_threshold" + unhex("f90000");
+  const std::string settings = unhex("a3") + "\x74similarity_threshold" + unhex("0a") +
+                               "\x6e"
+                               "blur_threshold" +
+                               unhex("f90000") +
+                               "\x6e"
+                               "face_threshold" +
+                               unhex("f90000");
   EXPECT_EQ(settings.size(), 59u);
   EXPECT_NE(bytes.find(ctext("settings") + settings), std::string::npos);
 }
@@ -70,9 +75,9 @@ TEST(Manifest, ExtraValueBytes) {
   p.measurements.soft_share = 0.1f;
   p.measurements.graphic = true;
   const std::string bytes = portable::extra_value(p).encoded;
-  EXPECT_NE(bytes.find(ctext("colour") + unhex("a2") + ctext("hue") + unhex("f94f80") + ctext("coverage") +
-                       unhex("f93800")),
-            std::string::npos);
+  EXPECT_NE(
+      bytes.find(ctext("colour") + unhex("a2") + ctext("hue") + unhex("f94f80") + ctext("coverage") + unhex("f93800")),
+      std::string::npos);
   EXPECT_NE(bytes.find(ctext("measurements") + unhex("a2") + ctext("soft_share") + unhex("fa3dcccccd") +
                        ctext("graphic") + unhex("f5")),
             std::string::npos);
@@ -107,7 +112,9 @@ TEST(Manifest, ExtraAndBadShotRoundTrip) {
 }
 
 // A map value built from encoded pairs.
-CborValue map_of(int pairs, const std::string& body) { return {std::string(1, static_cast<char>(0xA0 + pairs)) + body}; }
+CborValue map_of(int pairs, const std::string& body) {
+  return {std::string(1, static_cast<char>(0xA0 + pairs)) + body};
+}
 
 TEST(Manifest, ReadExtraIsAllOrNothing) {
   const portable::ExtraMembers empty;
@@ -123,14 +130,15 @@ TEST(Manifest, ReadExtraIsAllOrNothing) {
       {"an array", {unhex("820102")}, true},
       {"name given twice", map_of(2, ctext("name") + ctext("a") + ctext("name") + ctext("b")), true},
       {"null name", map_of(1, ctext("name") + unhex("f6")), true},
-      {"unknown keys skipped, repeated", map_of(3, ctext("z") + unhex("01") + ctext("z") + unhex("02") + ctext("name") +
-                                                       ctext("n")), false},
+      {"unknown keys skipped, repeated",
+       map_of(3, ctext("z") + unhex("01") + ctext("z") + unhex("02") + ctext("name") + ctext("n")), false},
       {"integer key skipped", map_of(2, unhex("0101") + ctext("name") + ctext("n")), false},
       {"byte-string key", map_of(1, unhex("44") + "name" + ctext("n")), false},
       {"tagged map and values", {unhex("d9d9f7") + map_of(1, ctext("width") + unhex("c21864")).encoded}, false},
       {"bignum width", map_of(1, ctext("width") + unhex("c2420100")), false},
       {"float lat as integer", map_of(1, ctext("lat") + unhex("01")), true},
-      {"faces over 16 bits", map_of(1, ctext("measurements") + unhex("a1") + ctext("faces") + unhex("1a00010000")), true},
+      {"faces over 16 bits", map_of(1, ctext("measurements") + unhex("a1") + ctext("faces") + unhex("1a00010000")),
+       true},
       {"graphic as 1", map_of(1, ctext("measurements") + unhex("a1") + ctext("graphic") + unhex("01")), true},
   };
   for (const auto& c : cases) EXPECT_EQ(portable::read_extra(c.value) == empty, c.empty) << c.name;
@@ -175,17 +183,17 @@ TEST(Manifest, DecodingCases) {
        manifest_bytes(unhex("81") + entry_bytes(ctext("zz") + unhex("a1616101"), 1), unhex("80"),
                       ctext("later") + unhex("9f01ff"), 1),
        true},
-      {"simple value inside a skipped value", manifest_bytes(unhex("80"), unhex("80"), ctext("later") + unhex("81f0"), 1),
-       false},
+      {"simple value inside a skipped value",
+       manifest_bytes(unhex("80"), unhex("80"), ctext("later") + unhex("81f0"), 1), false},
       {"entry as array", manifest_bytes(unhex("8180")), false},
-      {"invalid UTF-8 path", manifest_bytes(unhex("81") + entry_bytes().replace(entry_bytes().find("a.jpg"), 1, "\xff")),
-       false},
+      {"invalid UTF-8 path",
+       manifest_bytes(unhex("81") + entry_bytes().replace(entry_bytes().find("a.jpg"), 1, "\xff")), false},
       {"indefinite text path",
        manifest_bytes(unhex("81") + entry_bytes().replace(entry_bytes().find(ctext("a.jpg")), 6,
                                                           unhex("7f") + ctext("a.") + ctext("jpg") + unhex("ff"))),
        true},
-      {"bignum size", manifest_bytes(unhex("81") + entry_bytes().replace(entry_bytes().find(ctext("size")) + 5, 1,
-                                                                        unhex("c2420100"))),
+      {"bignum size",
+       manifest_bytes(unhex("81") + entry_bytes().replace(entry_bytes().find(ctext("size")) + 5, 1, unhex("c2420100"))),
        true},
       {"generic extra may hold anything well-formed",
        manifest_bytes(unhex("81") + entry_bytes(ctext("extra") + unhex("a201020103"), 1)), true},
@@ -219,7 +227,7 @@ TEST(Manifest, GroupsNarrowToExportedPhotos) {
     grouping.photos.push_back(p);
   }
   grouping.groups.push_back(PhotoGroup{{0, 1, 2}, 0, kKindExact, 100, std::nullopt});  // suggested not exported
-  grouping.groups.push_back(PhotoGroup{{3, 4}, 1, kKindSimilar, 90, std::nullopt});     // only one exported
+  grouping.groups.push_back(PhotoGroup{{3, 4}, 1, kKindSimilar, 90, std::nullopt});    // only one exported
   grouping.groups.push_back(PhotoGroup{{2, 3}, 1, kKindPair, 100, std::nullopt});
   std::vector<container::Entry> entries(3);
   const std::unordered_map<std::string, uint32_t> entry_of = {{"/p/a.jpg", 0}, {"/p/b.jpg", 1}, {"/p/c.jpg", 2}};

@@ -41,8 +41,8 @@ class ProjectCommands : public ::testing::Test {
     return r;
   }
   Reply export_to(const std::string& dest, const std::string& extra = "") {
-    return t.call("export_project", R"({"dest":)" + quoted(dest) + R"(,"mode":"project","threshold":10,"name":"n")" +
-                                        extra + "}");
+    return t.call("export_project",
+                  R"({"dest":)" + quoted(dest) + R"(,"mode":"project","threshold":10,"name":"n")" + extra + "}");
   }
 
   TempDir dir;
@@ -124,8 +124,9 @@ TEST_F(ProjectCommands, FifoAndOversizedFilesAnswerAtOnce) {
   const std::string big = dir / "big.vallix";
   for (const uint64_t size : {uint64_t{1} << 33, (uint64_t{1} << 33) + 1}) {
     ASSERT_EQ(truncate(dir.write("big.vallix", "").c_str(), static_cast<off_t>(size)), 0);
-    EXPECT_EQ(t.call("import_project", R"({"path":)" + quoted(big) + "}").json,
-              error_json(size == uint64_t{1} << 33 ? "not a Vallix project file" : "this project file is too large to open"));
+    EXPECT_EQ(
+        t.call("import_project", R"({"path":)" + quoted(big) + "}").json,
+        error_json(size == uint64_t{1} << 33 ? "not a Vallix project file" : "this project file is too large to open"));
   }
 }
 

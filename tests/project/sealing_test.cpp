@@ -6,8 +6,8 @@
 #include "project/container_header.h"
 #include "project/container_open.h"
 #include "project/container_write.h"
-#include "project/sealing.h"
 #include "project/project_test_util.h"
+#include "project/sealing.h"
 
 namespace vallix {
 namespace {
@@ -119,8 +119,7 @@ TEST(Sealing, TamperingGivesTheOneText) {
   const std::string truncated = file.substr(0, file.size() - 16);
   // Cut after the third full frame and lower body_len to match: the header,
   // and with it the associated data, changed.
-  const std::string dropped =
-      with_body_len(file.substr(0, offset + 3 * stored_frame), body_len, 3 * 1048576);
+  const std::string dropped = with_body_len(file.substr(0, offset + 3 * stored_frame), body_len, 3 * 1048576);
 
   const SecretText wrong("Correct horse");
   const struct {
@@ -155,10 +154,8 @@ TEST(Sealing, FrameSealerStopsAfterItsLastFrame) {
   EXPECT_EQ(first->size(), 3u + 16u);
   ASSERT_TRUE(container::seal_last_frame(sealer, "d"));
   EXPECT_FALSE(sealer.active());
-  EXPECT_EQ(container::seal_next_frame(sealer, "e").error(),
-            "the project data is malformed: stream already finished");
-  EXPECT_EQ(container::seal_last_frame(sealer, "e").error(),
-            "the project data is malformed: stream already finished");
+  EXPECT_EQ(container::seal_next_frame(sealer, "e").error(), "the project data is malformed: stream already finished");
+  EXPECT_EQ(container::seal_last_frame(sealer, "e").error(), "the project data is malformed: stream already finished");
 }
 
 TEST(Sealing, KeyDerivationRefusals) {
