@@ -2,6 +2,11 @@
 import { execFileSync } from "node:child_process";
 import zlib from "node:zlib";
 
+// A textured picture (the difference hash needs texture), made by ImageMagick.
+export function plasma(file, seed, size) {
+  execFileSync("convert", ["-seed", String(seed), "-size", size, "plasma:fractal", file]);
+}
+
 const crcTable = Array.from({ length: 256 }, (_, n) => {
   let c = n;
   for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
