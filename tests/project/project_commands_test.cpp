@@ -164,6 +164,19 @@ TEST_F(ProjectCommands, UnsealedFileImportedWithAPassword) {
   const Reply reply = t.call("import_project", R"({"path":)" + quoted(path) + R"(,"password":"unused"})");
   EXPECT_EQ(reply.json, R"({"name":"Trip","photos":2,"resolved":0,"relocated":0,"missing":2,"restored":0,)"
                         R"("kept_existing":0,"encrypted":false})");
+  {
+    // No file action touches a path the project named for a photo that is
+    // not here.
+    const std::string missing = "/home/u/Pictures/2024/IMG_0.JPG";
+    const std::string refused = error_json(missing + ": the photo is missing");
+    EXPECT_EQ(t.call("trash_photos", R"({"paths":[")" + missing + "\"]}").json, refused);
+    EXPECT_EQ(t.call("reveal_file", R"({"path":")" + missing + "\"}").json, refused);
+    EXPECT_EQ(t.call("share_to_app", R"({"appPath":"true","paths":[")" + missing + "\"]}").json, refused);
+    EXPECT_EQ(
+        t.call("save_without_metadata", R"({"path":")" + missing + R"(","file":")" + missing + R"(","label":"clean"})")
+            .json,
+        refused);
+  }
   auto state = t.app.scan_state.lock();
   ASSERT_EQ(state->records.size(), 2u);
   EXPECT_EQ(state->records[0].photo.path, "/home/u/Pictures/2024/IMG_0.JPG");
