@@ -65,8 +65,3 @@ export async function loadImage(app, path) {
     [path],
   );
 }
-
-// A textured picture (the difference hash needs texture), made by ImageMagick.
-export function plasma(file, seed, size) {
-  execFileSync("convert", ["-seed", String(seed), "-size", size, "plasma:fractal", file]);
-}
