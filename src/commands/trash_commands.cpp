@@ -15,6 +15,20 @@
 namespace vallix {
 namespace {
 
+// A photo that an import marked missing has a path a project file named: no
+// file there is the user's photo, so no file action may touch it. The text is
+// the trash's own for the same refusal.
+Expected<void> refuse_missing(AppHandle& app, std::initializer_list<const std::vector<std::string>*> path_lists) {
+  auto state = app.scan_state.lock();
+  for (const Record& record : state->records) {
+    if (!record.photo.missing) continue;
+    for (const auto* paths : path_lists)
+      for (const std::string& path : *paths)
+        if (path == record.photo.path) return fail(path + ": the photo is missing");
+  }
+  return {};
+}
+
 Reply trash_photos(AppHandle& app, const ArgReader& args) {
   const std::vector<std::string> paths = args.text_list("paths");
   auto batch = vallix::trash_photos(app.scan_state, paths);
@@ -35,11 +49,13 @@ Reply undo_trash(AppHandle& app, const ArgReader& args) {
 
 Reply empty_trash(AppHandle& app, const ArgReader&) { return respond_count(vallix::empty_trash(app.scan_state)); }
 
-Reply save_without_metadata(AppHandle&, const ArgReader& args) {
+Reply save_without_metadata(AppHandle& app, const ArgReader& args) {
   const std::string path = args.text("path");
   const std::string file = args.text("file");
   const std::string label = args.text("label");
   const std::optional<std::string> dest = args.optional_text("dest");
+  const std::vector<std::string> sources = {path, file};
+  if (auto allowed = refuse_missing(app, {&sources}); !allowed) return reply_error(allowed.error());
   auto written = vallix::save_without_metadata(path, file, label, dest);
   if (!written) return reply_error(written.error());
   return reply_text(*written);
@@ -47,6 +63,11 @@ Reply save_without_metadata(AppHandle&, const ArgReader& args) {
 
 void reveal_file(AppHandle& app, const ArgReader& args, ReplyChannel& reply) {
   const std::string path = args.text("path");
+  const std::vector<std::string> paths = {path};
+  if (auto allowed = refuse_missing(app, {&paths}); !allowed) {
+    reply.send(reply_error(allowed.error()));
+    return;
+  }
   // Shared, since the desktop's answer is carried by a copyable callback.
   auto channel = std::make_shared<ReplyChannel>(std::move(reply));
   vallix::reveal_file(app.opener(), path, [channel](Expected<void> shown) {
@@ -57,6 +78,7 @@ void reveal_file(AppHandle& app, const ArgReader& args, ReplyChannel& reply) {
 Reply share_to_app(AppHandle& app, const ArgReader& args) {
   const std::string app_path = args.text("appPath");
   const std::vector<std::string> paths = args.text_list("paths");
+  if (auto allowed = refuse_missing(app, {&paths}); !allowed) return reply_error(allowed.error());
   auto started = vallix::share_to_app(app.processes(), app_path, paths);
   if (!started) return reply_error(started.error());
   return reply_null();

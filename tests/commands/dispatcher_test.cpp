@@ -190,7 +190,9 @@ TEST(Dispatcher, ExportModesAndFrames) {
   TestApp t;
   auto estimate = [&](const std::string& mode) { return t.call("export_estimate", R"({"mode":)" + mode + "}"); };
   for (const char* good : {"\"project\"", "\"thumbnails\"", "\"originals\"", R"({"originals":null})"})
-    EXPECT_EQ(estimate(good).json, error_json("export_estimate is not available yet")) << good;
+    EXPECT_EQ(estimate(good).json,
+              R"({"photos":0,"bytes":0,"skipped":{"library":0,"unsafe_name":0,"outside_roots":0}})")
+        << good;
   EXPECT_EQ(estimate(R"({"project":null,"thumbnails":null})").json,
             invalid("mode", "export_estimate", "invalid value: map, expected map with a single key"));
   EXPECT_EQ(estimate("null").json, invalid("mode", "export_estimate", "invalid type: unit value, expected string or map"));
