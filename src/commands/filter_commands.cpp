@@ -1,6 +1,9 @@
 // Commands of filters, LUTs and crop.
 #include "commands/command_group.h"
 #include "commands/responders.h"
+#include "filters/lut_import.h"
+#include "filters/lut_library.h"
+#include "filters/reference_picture.h"
 
 namespace vallix {
 namespace {
@@ -27,21 +30,35 @@ Reply crop_subject(AppHandle&, const ArgReader& args) {
   return reply_not_available("crop_subject");
 }
 
-Reply list_luts(AppHandle&, const ArgReader&) { return reply_not_available("list_luts"); }
+Reply list_luts(AppHandle&, const ArgReader&) {
+  const auto folder = luts_dir();
+  if (!folder) return reply_error(folder.error());
+  return reply_json(lut_list_json(lut::list(*folder)));
+}
 
 Reply import_lut(AppHandle&, const ArgReader& args) {
-  args.text("path");
-  return reply_not_available("import_lut");
+  const std::string path = args.text("path");
+  const auto folder = luts_dir();
+  if (!folder) return reply_error(folder.error());
+  const auto entry = lut::import(path, *folder);
+  if (!entry) return reply_error(entry.error());
+  return reply_json(lut_entry_json(*entry));
 }
 
 Reply remove_lut(AppHandle&, const ArgReader& args) {
-  args.text("id");
-  return reply_not_available("remove_lut");
+  const std::string id = args.text("id");
+  const auto folder = luts_dir();
+  if (!folder) return reply_error(folder.error());
+  const auto removed = lut::remove(*folder, id);
+  if (!removed) return reply_error(removed.error());
+  return reply_null();
 }
 
 Reply save_lut_reference(AppHandle&, const ArgReader& args) {
-  args.text("dest");
-  return reply_not_available("save_lut_reference");
+  const std::string dest = args.text("dest");
+  const auto saved = lut::save_lut_reference(dest);
+  if (!saved) return reply_error(saved.error());
+  return reply_null();
 }
 
 constexpr CommandSpec kCommands[] = {

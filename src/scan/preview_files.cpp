@@ -1,7 +1,6 @@
 #include "scan/preview_files.h"
 
 #include <fcntl.h>
-#include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,36 +8,17 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "core/hex_text.h"
+#include "analysis/file_digest.h"
 #include "core/os_error.h"
 #include "core/path_text.h"
 #include "core/paths.h"
 #include "core/user_dirs.h"
+#include "core/write_file.h"
 
 namespace vallix {
 namespace {
 
 std::atomic<uint64_t> temporary_counter{0};
-
-std::string sha256_hex(std::string_view text) {
-  static const int sodium_ready = sodium_init();
-  (void)sodium_ready;
-  unsigned char digest[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  return hex_text(digest, sizeof digest);
-}
-
-Expected<void> write_all(int fd, std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail(last_os_error_text());
-    if (n == 0) return fail(os_error_text(ENOSPC));
-    done += static_cast<size_t>(n);
-  }
-  return {};
-}
 
 }  // namespace
 
