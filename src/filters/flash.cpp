@@ -210,7 +210,11 @@ void flash_light_chunk(uint8_t* row, uint32_t y, uint32_t width, uint32_t height
 
 void relight(uint8_t* pixels, uint32_t width, uint32_t height, uint32_t channels, const Flash& flash,
              SessionPool* faces) {
-  const FaceLight light = find_face_light(pixels, width, height, channels, faces);
+  relight(pixels, width, height, channels, flash, find_face_light(pixels, width, height, channels, faces));
+}
+
+void relight(uint8_t* pixels, uint32_t width, uint32_t height, uint32_t channels, const Flash& flash,
+             const FaceLight& light) {
   const Placement at = placement(light, flash);
   const size_t stride = size_t{width} * channels;
 

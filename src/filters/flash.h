@@ -77,9 +77,12 @@ std::optional<LightSetting> light_setting(const FlashStats& stats, const FaceLig
 void flash_light_chunk(uint8_t* row, uint32_t y, uint32_t width, uint32_t height, uint32_t channels,
                        const LightSetting& setting, const Flash& flash);
 
-// The relighting stage over the whole buffer.
+// The relighting stage over the whole buffer, with the faces of `faces` or,
+// in the second form, with a placement already found.
 void relight(uint8_t* pixels, uint32_t width, uint32_t height, uint32_t channels, const Flash& flash,
              SessionPool* faces);
+void relight(uint8_t* pixels, uint32_t width, uint32_t height, uint32_t channels, const Flash& flash,
+             const FaceLight& light);
 
 // Bloom image row `a` (sw x 3 bytes) of a photo reduced to sw x sh.
 std::vector<uint8_t> bloom_source_rows(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t channels,
