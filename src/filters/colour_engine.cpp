@@ -4,6 +4,7 @@
 
 #include "filters/flash.h"
 #include "filters/lut_passes.h"
+#include "core/vector_kernel.h"
 #include "filters/pixel_passes.h"
 
 namespace vallix::filters {
@@ -23,7 +24,7 @@ void matrix_products(const Filter& preset, MatrixProducts& tables) {
   }
 }
 
-void apply_matrix_chunk(uint8_t* pixels, size_t count, uint32_t channels, const MatrixProducts& t,
+VALLIX_VECTOR_KERNEL void apply_matrix_chunk(uint8_t* pixels, size_t count, uint32_t channels, const MatrixProducts& t,
                         const std::array<float, 12>& m) {
   const float o0 = m[3], o1 = m[7], o2 = m[11];
   for (size_t i = 0; i < count; ++i, pixels += channels) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/vector_kernel.h"
 #include "filters/pixel_passes.h"
 
 namespace vallix::lut {
@@ -72,7 +73,7 @@ void apply_1d_chunk(uint8_t* pixels, size_t count, uint32_t channels, const LutT
   }
 }
 
-void apply_3d_chunk(uint8_t* pixels, size_t count, uint32_t channels, const LutTables& tables,
+VALLIX_VECTOR_KERNEL void apply_3d_chunk(uint8_t* pixels, size_t count, uint32_t channels, const LutTables& tables,
                     const LutTable& three_d) {
   const LutColour* e = three_d.entries.data();
   const uint64_t n = three_d.size;

@@ -35,24 +35,18 @@ void for_each_chunk(size_t count, size_t chunk, const Body& body) {
   });
 }
 
-// A value 0 ... 1 as a byte: round(x x 255) with halves away from zero,
-// clamped to 0 ... 255 (NaN gives 0). The fraction is compared after
-// truncation, which is exact below 2^24, so no rounding of x + 0.5 can
-// carry a value that lies just under a half.
-inline uint8_t to_byte(float x) {
-  if (!(x > 0.0f)) return 0;
-  if (x >= 1.0f) return 255;
-  const float y = x * 255.0f;
-  const int whole = static_cast<int>(y);
-  return static_cast<uint8_t>(whole + (y - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+// round(y) with halves away from zero, clamped to 0 ... 255 (NaN gives 0).
+// Branch-free, so a pixel loop that calls it can be vectorised; the fraction
+// is compared after truncation, which is exact below 2^24, so no rounding of
+// y + 0.5 can carry a value that lies just under a half.
+inline uint8_t round_to_byte(float y) {
+  float c = y > 0.0f ? y : 0.0f;
+  c = c < 255.0f ? c : 255.0f;
+  const int whole = static_cast<int>(c);
+  return static_cast<uint8_t>(whole + (c - static_cast<float>(whole) >= 0.5f ? 1 : 0));
 }
 
-// round(x) with halves away from zero for x >= 0, clamped to 0 ... 255.
-inline uint8_t round_to_byte(float y) {
-  if (!(y > 0.0f)) return 0;
-  if (y >= 255.0f) return 255;
-  const int whole = static_cast<int>(y);
-  return static_cast<uint8_t>(whole + (y - static_cast<float>(whole) >= 0.5f ? 1 : 0));
-}
+// A value 0 ... 1 as a byte: round(x x 255) clamped to 0 ... 255.
+inline uint8_t to_byte(float x) { return round_to_byte(x * 255.0f); }
 
 }  // namespace vallix::filters
