@@ -18,7 +18,7 @@ std::vector<uint8_t> reference_pixels() {
 
 Expected<void> save_lut_reference(const std::string& dest) {
   // Encoded in memory first: a picture that cannot be encoded leaves `dest` untouched.
-  auto png = encode_png(reference_pixels(), kReferenceSide, kReferenceSide, 3);
+  auto png = encode_png(kReferenceSide, kReferenceSide, false, reference_pixels());
   if (!png) return std::move(png).take_error();
   return write_file(dest, *png);
 }

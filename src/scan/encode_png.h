@@ -1,21 +1,23 @@
-// PNG encoding of the pictures the core writes as files: the LUT reference
-// picture and PNG copies of photos. 8-bit RGB or RGBA, no interlacing, an
-// optional ICC profile as an "iCCP" chunk.
+// PNG encoding of pictures the user saves: 8-bit RGB or RGBA, and only the
+// chunks the picture needs (IHDR, IDAT, IEND, and iCCP when a colour profile
+// is given): no text, time or other metadata chunk is ever written.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "core/expected.h"
+#include "core/image.h"
 
 namespace vallix {
 
-// Encodes `pixels` (width x height x channels bytes, rows packed; channels 3
-// or 4) into memory. Fails with the encoder's text.
-Expected<std::vector<uint8_t>> encode_png(std::span<const uint8_t> pixels, uint32_t width, uint32_t height,
-                                          uint32_t channels,
+// Encodes 8-bit RGB (`alpha` false, 3 bytes a pixel) or RGBA (4 bytes a
+// pixel) samples, rows packed, with `icc_profile` as an "iCCP" chunk when
+// given (a profile libpng finds malformed is left out). Fails with the
+// library's text.
+Expected<std::vector<uint8_t>> encode_png(uint32_t width, uint32_t height, bool alpha,
+                                          const std::vector<uint8_t>& samples,
                                           const std::optional<std::vector<uint8_t>>& icc_profile = std::nullopt);
 
 }  // namespace vallix

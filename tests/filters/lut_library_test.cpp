@@ -68,7 +68,7 @@ std::vector<uint8_t> icc_profile(const std::u16string& text) {
 std::string write_png(const std::string& path, uint32_t side, const std::optional<std::vector<uint8_t>>& icc = {}) {
   std::vector<uint8_t> pixels = side == lut::kReferenceSide ? lut::reference_pixels()
                                                              : std::vector<uint8_t>(size_t{side} * side * 3, 128);
-  auto png = encode_png(pixels, side, side, 3, icc);
+  auto png = encode_png(side, side, false, pixels, icc);
   EXPECT_TRUE(png) << png.error();
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   FILE* f = fopen(path.c_str(), "wb");
