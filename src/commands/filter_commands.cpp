@@ -1,33 +1,50 @@
 // Commands of filters, LUTs and crop.
 #include "commands/command_group.h"
 #include "commands/responders.h"
+#include "filters/filtered_preview.h"
 #include "filters/lut_import.h"
 #include "filters/lut_library.h"
 #include "filters/reference_picture.h"
+#include "filters/save_filtered.h"
+#include "filters/subject_crop.h"
 
 namespace vallix {
 namespace {
 
-Reply filter_preview(AppHandle&, const ArgReader& args) {
-  args.text("file");
-  args.text("filter");
-  args.u32("max");
-  return reply_not_available("filter_preview");
+// Until the trash subsystem's copy naming rule is linked in, a copy beside
+// the photo cannot be named; a copy to a chosen destination can be saved.
+Expected<std::string> save_copy_beside_photo(const std::string&, std::string_view, std::string_view,
+                                             std::span<const uint8_t>) {
+  return fail("saving a copy beside the photo is not available yet");
 }
 
-Reply save_filtered(AppHandle&, const ArgReader& args) {
-  args.text("path");
-  args.text("file");
-  args.optional_text("filter");
-  args.optional_frame("frame");
-  args.text("label");
-  args.optional_text("dest");
-  return reply_not_available("save_filtered");
+Reply filter_preview(AppHandle& app, const ArgReader& args) {
+  const std::string file = args.text("file");
+  const std::string filter = args.text("filter");
+  const uint32_t max = args.u32("max");
+  const auto preview = filter_preview_worker(app, file, filter, max);
+  if (!preview) return reply_error(preview.error());
+  return reply_text(*preview);
 }
 
-Reply crop_subject(AppHandle&, const ArgReader& args) {
-  args.text("file");
-  return reply_not_available("crop_subject");
+Reply save_filtered(AppHandle& app, const ArgReader& args) {
+  SaveRequest request;
+  request.path = args.text("path");
+  request.file = args.text("file");
+  request.filter = args.optional_text("filter");
+  request.frame = args.optional_frame("frame");
+  request.label = args.text("label");
+  request.dest = args.optional_text("dest");
+  const auto saved = save_filtered_worker(app, request, save_copy_beside_photo);
+  if (!saved) return reply_error(saved.error());
+  return reply_text(*saved);
+}
+
+Reply crop_subject(AppHandle& app, const ArgReader& args) {
+  const std::string file = args.text("file");
+  const auto box = crop::find_subject(file, app.resource_dir());
+  if (!box) return reply_error(box.error());
+  return reply_json(subject_box_json(*box));
 }
 
 Reply list_luts(AppHandle&, const ArgReader&) {

@@ -96,4 +96,8 @@ bool icc_is_srgb(const std::optional<std::string>& description) {
   return lower.find("srgb") != std::string::npos || lower.find("61966-2") != std::string::npos;
 }
 
+bool is_rgb_profile(std::span<const uint8_t> profile) {
+  return profile.size() >= 128 && std::string_view(reinterpret_cast<const char*>(profile.data() + 16), 4) == "RGB ";
+}
+
 }  // namespace vallix::lut

@@ -21,4 +21,8 @@ std::optional<std::string> icc_description(std::span<const uint8_t> profile);
 // one that lower-cased contains "srgb" or "61966-2".
 bool icc_is_srgb(const std::optional<std::string>& description);
 
+// True when the profile's header names the RGB colour space: only such a
+// profile describes the 8-bit RGB pixels of a rendered or saved picture.
+bool is_rgb_profile(std::span<const uint8_t> profile);
+
 }  // namespace vallix::lut

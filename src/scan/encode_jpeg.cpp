@@ -15,6 +15,13 @@
 namespace vallix {
 
 Expected<std::vector<uint8_t>> encode_jpeg(const Rgb8Image& image, int quality) {
+  return encode_jpeg(image, quality, JpegSegments{});
+}
+
+Expected<std::vector<uint8_t>> encode_jpeg(const Rgb8Image& image, int quality, const JpegSegments& segments) {
+  if (segments.exif && segments.exif->size() > kMaxJpegSegment) return fail("the EXIF block is too long for JPEG");
+  if (segments.icc_profile && segments.icc_profile->size() > kMaxJpegIccProfile)
+    return fail("the ICC profile is too long for JPEG");
   jpeg_compress_struct cinfo{};
   JpegErrorManager err{};
   unsigned char* buffer = nullptr;
@@ -42,7 +49,11 @@ Expected<std::vector<uint8_t>> encode_jpeg(const Rgb8Image& image, int quality) 
   }
   // Sides beyond what JPEG allows, and pictures without pixels, are refused
   // here by the library with its own text.
-  jpeg_start_compress(&cinfo, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);  // writes SOI and the JFIF APP0 segment
+  if (segments.exif)
+    jpeg_write_marker(&cinfo, JPEG_APP0 + 1, segments.exif->data(), static_cast<unsigned>(segments.exif->size()));
+  if (segments.icc_profile && !segments.icc_profile->empty())
+    jpeg_write_icc_profile(&cinfo, segments.icc_profile->data(), static_cast<unsigned>(segments.icc_profile->size()));
   rows.resize(image.height);
   const size_t stride = size_t{image.width} * 3;
   for (uint32_t y = 0; y < image.height; ++y)
