@@ -17,6 +17,7 @@
 #include "support/env_override.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
+#include "test_pictures.h"
 
 namespace vallix {
 namespace {
@@ -38,31 +39,6 @@ struct Library {
 
 std::string entry(const std::string& name) {
   return "{\"id\":" + json_string("lut:" + name + ".cube") + ",\"name\":" + json_string(name) + "}";
-}
-
-// A minimal ICC v4 display profile whose description is `text` (an "mluc" tag).
-std::vector<uint8_t> icc_profile(const std::u16string& text) {
-  std::vector<uint8_t> p(144, 0);
-  auto put32 = [&p](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
-  };
-  auto put4 = [&p](size_t at, const char* s) { std::copy(s, s + 4, p.begin() + static_cast<ptrdiff_t>(at)); };
-  put32(8, 0x04300000);
-  put4(12, "mntr"), put4(16, "RGB "), put4(20, "XYZ "), put4(36, "acsp");
-  put32(68, 0x0000F6D6), put32(72, 0x00010000), put32(76, 0x0000D32D);  // D50
-  put32(128, 1);
-  put4(132, "desc");
-  std::vector<uint8_t> tag = {'m', 'l', 'u', 'c', 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 12, 'e', 'n', 'U', 'S'};
-  const uint32_t length = static_cast<uint32_t>(text.size() * 2);
-  for (uint32_t v : {length, 28u})
-    for (int i = 0; i < 4; ++i) tag.push_back(static_cast<uint8_t>(v >> (24 - 8 * i)));
-  for (char16_t c : text) tag.push_back(static_cast<uint8_t>(c >> 8)), tag.push_back(static_cast<uint8_t>(c));
-  while (tag.size() % 4) tag.push_back(0);
-  put32(136, 144);
-  put32(140, static_cast<uint32_t>(tag.size()));
-  p.insert(p.end(), tag.begin(), tag.end());
-  put32(0, static_cast<uint32_t>(p.size()));
-  return p;
 }
 
 std::string write_png(const std::string& path, uint32_t side, const std::optional<std::vector<uint8_t>>& icc = {}) {

@@ -1,5 +1,7 @@
 #include "test_pictures.h"
 
+#include <algorithm>
+
 namespace vallix::testing {
 
 std::vector<uint8_t> all_colours_picture() {
@@ -34,6 +36,31 @@ Lut lattice_lut(size_t n, const std::function<LutColour(float, float, float)>& c
   Lut lut;
   lut.three_d = std::move(table);
   return lut;
+}
+
+// A minimal ICC v4 display profile whose description is `text` (an "mluc" tag).
+std::vector<uint8_t> icc_profile(const std::u16string& text) {
+  std::vector<uint8_t> p(144, 0);
+  auto put32 = [&p](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+  };
+  auto put4 = [&p](size_t at, const char* s) { std::copy(s, s + 4, p.begin() + static_cast<ptrdiff_t>(at)); };
+  put32(8, 0x04300000);
+  put4(12, "mntr"), put4(16, "RGB "), put4(20, "XYZ "), put4(36, "acsp");
+  put32(68, 0x0000F6D6), put32(72, 0x00010000), put32(76, 0x0000D32D);  // D50
+  put32(128, 1);
+  put4(132, "desc");
+  std::vector<uint8_t> tag = {'m', 'l', 'u', 'c', 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 12, 'e', 'n', 'U', 'S'};
+  const uint32_t length = static_cast<uint32_t>(text.size() * 2);
+  for (uint32_t v : {length, 28u})
+    for (int i = 0; i < 4; ++i) tag.push_back(static_cast<uint8_t>(v >> (24 - 8 * i)));
+  for (char16_t c : text) tag.push_back(static_cast<uint8_t>(c >> 8)), tag.push_back(static_cast<uint8_t>(c));
+  while (tag.size() % 4) tag.push_back(0);
+  put32(136, 144);
+  put32(140, static_cast<uint32_t>(tag.size()));
+  p.insert(p.end(), tag.begin(), tag.end());
+  put32(0, static_cast<uint32_t>(p.size()));
+  return p;
 }
 
 }  // namespace vallix::testing

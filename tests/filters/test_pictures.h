@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "filters/cube_reader.h"
@@ -19,5 +20,9 @@ std::vector<uint8_t> noise_bytes(size_t count, uint64_t seed);
 // A LUT with only a 3D table of size n whose entry (r, g, b) is
 // colour(r / (n-1), g / (n-1), b / (n-1)).
 Lut lattice_lut(size_t n, const std::function<LutColour(float, float, float)>& colour);
+
+// A minimal ICC v4 RGB display profile whose description is `text` (an
+// "mluc" tag).
+std::vector<uint8_t> icc_profile(const std::u16string& text);
 
 }  // namespace vallix::testing
