@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <thread>
+#include <tuple>
+
+#include <zlib.h>
 
 #include "analysis/file_digest.h"
 #include "core/json/json_writer.h"
@@ -13,6 +16,7 @@
 #include "filters/lut_cache.h"
 #include "filters/presets.h"
 #include "image_files.h"
+#include "scan/encode_jpeg.h"
 #include "scan/encode_png.h"
 #include "test_pictures.h"
 #include "scan/preview_files.h"
@@ -130,6 +134,40 @@ TEST(FilterPreview, LutsAlphaProfilesAndErrors) {
   const std::string with_profile = home.preview_file(profiled, "vivid", 100);
   EXPECT_NE(output_of("exiftool -s3 -ICC_Profile:ProfileDescription '" + with_profile + "'"), "");
   EXPECT_EQ(jpeg_markers(with_profile)[1], 0xE2);
+}
+
+// Only an RGB profile describes the preview's RGB pixels; a profile of
+// another colour space is left out.
+TEST(FilterPreview, OnlyRgbProfilesAreEmbedded) {
+  Home home;
+  std::vector<uint8_t> grey = icc_profile(u"Grey");
+  std::copy_n("GRAY", 4, grey.begin() + 16);
+  for (const auto& [name, profile, kept] : {std::tuple{"rgb.jpg", icc_profile(u"sRGB"), true},
+                                             std::tuple{"grey.jpg", grey, false}}) {
+    JpegSegments segments;
+    segments.icc_profile = profile;
+    auto jpeg = encode_jpeg(Rgb8Image{8, 8, std::vector<uint8_t>(192, 77)}, 90, segments);
+    ASSERT_TRUE(jpeg);
+    const std::string photo = home.dir.write(name, std::string(jpeg->begin(), jpeg->end()));
+    ASSERT_EQ(jpeg_markers(photo)[1], 0xE2);
+    EXPECT_EQ(jpeg_markers(home.preview_file(photo, "bw", 100))[1] == 0xE2, kept) << name;
+  }
+}
+
+// The decoder checks the pixel count of the header before it allocates: a
+// forged size fails at once, whatever `max` asks for.
+TEST(FilterPreview, ForgedPictureSizeIsRefusedBeforeDecoding) {
+  Home home;
+  auto png = encode_png(1, 1, false, {1, 2, 3});
+  ASSERT_TRUE(png);
+  std::string bytes(png->begin(), png->end());
+  // IHDR: width and height at 16, its CRC over type and data at 29.
+  for (int i = 0; i < 8; ++i) bytes[16 + i] = static_cast<char>(i % 4 == 1 ? 0xEA : 0);
+  const uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17);
+  for (int i = 0; i < 4; ++i) bytes[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+  const std::string photo = home.dir.write("huge.png", bytes);
+  EXPECT_EQ(home.preview(photo, "bw", 65536).json,
+            error_json("the image is too large to decode: it needs more than 512 MiB of memory"));
 }
 
 }  // namespace
