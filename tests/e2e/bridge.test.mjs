@@ -55,9 +55,9 @@ test("dialogs answer from the test queue and record what was asked", async (app)
   const answers = await app.executeAsync(`
     const t = window.__vallixTransport;
     return [
-      await t.openDialog({ directory: true, multiple: true, title: "Folders" }),
-      await t.saveDialog({ defaultPath: "/tmp/x.vallix", filters: [{ name: "Project", extensions: ["vallix"] }] }),
-      await t.openDialog({ filters: [{ name: "LUT", extensions: ["cube"] }] }),
+      await t.open_dialog({ directory: true, multiple: true, title: "Folders" }),
+      await t.save_dialog({ defaultPath: "/tmp/x.vallix", filters: [{ name: "Project", extensions: ["vallix"] }] }),
+      await t.open_dialog({ filters: [{ name: "LUT", extensions: ["cube"] }] }),
     ];`);
   assert.deepEqual(answers, [["/photos/a", "/photos/b"], "/tmp/out.vallix", null]);
   const log = await app.invokeOk("shell:automation_dialog_requests");

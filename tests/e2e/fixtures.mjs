@@ -51,7 +51,7 @@ export async function loadImage(app, path) {
      const result = await new Promise((resolve) => {
        img.onload = () => resolve({ loaded: true, width: img.naturalWidth });
        img.onerror = () => resolve({ loaded: false });
-       img.src = window.__vallixTransport.fileSrc(path);
+       img.src = window.__vallixTransport.file_src(path);
        document.body.appendChild(img);
      });
      img.remove();

@@ -21,7 +21,7 @@ test("the window opens at 1100 x 760 and reports its size and scale to the page"
 
 test("resizing sends the new size to the page and stops at 880 x 600", async (app) => {
   await app.execute(`window.__sizes = [];
-    window.__vallixTransport.onWindowResized((size) => window.__sizes.push(size));`);
+    window.__vallixTransport.on_window_resized((size) => window.__sizes.push(size));`);
   await app.setWindowRect({ width: 1000, height: 700 });
   await app.waitFor("window.__sizes.some((s) => s.width === 1000 && s.height === 700)");
 

@@ -6,13 +6,13 @@
 import { change_language, choose_language, on_language_changed } from "./i18n";
 import { PREF_LANG, read_pref, write_pref } from "./lib/preferences";
 import { type UiScaleShell, start_ui_scale } from "./lib/ui_scale";
-import { onScaleChanged, onWindowResized, setZoom, windowMetrics } from "./transport";
+import { on_scale_changed, on_window_resized, set_zoom, window_metrics } from "./transport";
 
 const ui_scale_shell: UiScaleShell = {
-  window_metrics: windowMetrics,
-  on_resized: onWindowResized,
-  on_scale_changed: onScaleChanged,
-  set_zoom: setZoom,
+  window_metrics: window_metrics,
+  on_resized: on_window_resized,
+  on_scale_changed: on_scale_changed,
+  set_zoom: set_zoom,
 };
 
 // The embedded faces of the languages whose stack has one of its own.

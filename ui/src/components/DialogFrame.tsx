@@ -6,7 +6,7 @@
 // to that view. `above` stacks the dialog over every other dialog and over
 // the photo viewer.
 
-import { type ReactNode, type MouseEvent, useEffect, useRef } from "react";
+import { type ReactNode, type MouseEvent, useEffect, useLayoutEffect, useRef } from "react";
 import { is_top_dialog, push_dialog } from "../lib/dialog_stack";
 
 export interface DialogFrameProps {
@@ -25,7 +25,9 @@ export interface DialogFrameProps {
 export function DialogFrame({ title, onClose, above, busy, paused, size, className, children }: DialogFrameProps) {
   // The listeners below are installed once; they read the latest props here.
   const latest = useRef({ onClose, busy, paused });
-  latest.current = { onClose, busy, paused };
+  useLayoutEffect(() => {
+    latest.current = { onClose, busy, paused };
+  });
   const token = useRef({});
   // Where the last press on the overlay began: a drag that starts inside the
   // box and ends outside it is not a click outside.

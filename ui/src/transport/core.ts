@@ -1,6 +1,6 @@
 // What the transport needs of the application core: one call with one
 // answer, and named events. The real core is the desktop shell's bridge
-// (webkitCore.ts); unit tests hand the transport a fake one.
+// (webkit_core.ts); unit tests hand the transport a fake one.
 
 export type EventHandler = (payload: unknown) => void;
 

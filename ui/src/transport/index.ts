@@ -1,29 +1,29 @@
 // The page's one road to the core and the desktop shell. Every view calls
 // these functions and nothing else; tests swap the core behind them with
-// setCore().
+// set_core().
 //
 // Failures always arrive as text: a command's error text unchanged, and any
 // other thrown value turned into its message.
 
 import type { Core } from "./core";
-import { createWebkitCore } from "./webkitCore";
+import { create_webkit_core } from "./webkit_core";
 
 export type { Core, EventHandler } from "./core";
 
 let core: Core | null = null;
 
 function current(): Core {
-  if (!core) core = createWebkitCore();
+  if (!core) core = create_webkit_core();
   return core;
 }
 
 /** Replaces the core (tests); null returns to the desktop shell's. */
-export function setCore(replacement: Core | null): void {
+export function set_core(replacement: Core | null): void {
   core = replacement;
 }
 
 /** The text of a failure, whatever was thrown. */
-export function errorText(error: unknown): string {
+export function error_text(error: unknown): string {
   if (typeof error === "string") return error;
   if (error instanceof Error) return error.message;
   try {
@@ -38,7 +38,7 @@ export async function invoke<T = unknown>(cmd: string, args: Record<string, unkn
   try {
     return (await current().call(cmd, args)) as T;
   } catch (error) {
-    throw errorText(error);
+    throw error_text(error);
   }
 }
 
@@ -56,7 +56,7 @@ export async function listen<T = unknown>(
 }
 
 /** The address under which the page shows a local file: the whole path is one encoded component. */
-export function fileSrc(path: string): string {
+export function file_src(path: string): string {
   return "asset://localhost/" + encodeURIComponent(path);
 }
 
@@ -85,19 +85,19 @@ export interface SaveDialogOptions {
 }
 
 /** Folder or file choice: one path, a list with `multiple`, or null when cancelled. */
-export function openDialog(options: OpenDialogOptions & { multiple: true }): Promise<string[] | null>;
-export function openDialog(options?: OpenDialogOptions): Promise<string | null>;
-export function openDialog(options: OpenDialogOptions = {}): Promise<string | string[] | null> {
+export function open_dialog(options: OpenDialogOptions & { multiple: true }): Promise<string[] | null>;
+export function open_dialog(options?: OpenDialogOptions): Promise<string | null>;
+export function open_dialog(options: OpenDialogOptions = {}): Promise<string | string[] | null> {
   return shell("open_dialog", { ...options });
 }
 
 /** Save-path choice: a path, or null when cancelled. */
-export function saveDialog(options: SaveDialogOptions = {}): Promise<string | null> {
+export function save_dialog(options: SaveDialogOptions = {}): Promise<string | null> {
   return shell("save_dialog", { ...options });
 }
 
 /** Opens an http, https, mailto or tel address in the desktop's browser. */
-export async function openUrl(url: string): Promise<void> {
+export async function open_url(url: string): Promise<void> {
   await shell("open_url", { url });
 }
 
@@ -111,12 +111,12 @@ export interface WindowMetrics extends PhysicalSize {
 }
 
 /** The window's inner size in physical pixels and its device scale factor. */
-export function windowMetrics(): Promise<WindowMetrics> {
+export function window_metrics(): Promise<WindowMetrics> {
   return shell("window_size");
 }
 
 /** Calls `handler` with the new inner size (physical pixels) whenever the window is resized. */
-export function onWindowResized(handler: (size: PhysicalSize) => void): Promise<() => void> {
+export function on_window_resized(handler: (size: PhysicalSize) => void): Promise<() => void> {
   return listen<PhysicalSize>("window:resized", (message) => handler(message.payload));
 }
 
@@ -126,12 +126,12 @@ export interface ScaleChange {
 }
 
 /** Calls `handler` when the window moves to a screen of another scale factor. */
-export function onScaleChanged(handler: (change: ScaleChange) => void): Promise<() => void> {
+export function on_scale_changed(handler: (change: ScaleChange) => void): Promise<() => void> {
   return listen<ScaleChange>("window:scale-changed", (message) => handler(message.payload));
 }
 
 /** Sets the web view's zoom factor. */
-export async function setZoom(factor: number): Promise<void> {
+export async function set_zoom(factor: number): Promise<void> {
   await shell("set_zoom", { factor });
 }
 
@@ -142,6 +142,6 @@ export type DragDropEvent =
   | { type: "leave" };
 
 /** Files dragged onto the window from other programs; "drop" carries their paths. */
-export function onDragDrop(handler: (event: DragDropEvent) => void): Promise<() => void> {
+export function on_drag_drop(handler: (event: DragDropEvent) => void): Promise<() => void> {
   return listen<DragDropEvent>("window:drag-drop", (message) => handler(message.payload));
 }

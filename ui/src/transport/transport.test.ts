@@ -1,8 +1,8 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { type Core, type EventHandler, errorText, fileSrc, invoke, listen, openDialog, setCore } from "./index";
+import { type Core, type EventHandler, error_text, file_src, invoke, listen, open_dialog, set_core } from "./index";
 
 // A core that answers from a table and records the calls it got.
-function fakeCore(answers: Record<string, (args: Record<string, unknown>) => unknown>) {
+function fake_core(answers: Record<string, (args: Record<string, unknown>) => unknown>) {
   const calls: Array<[string, Record<string, unknown>]> = [];
   const handlers = new Map<string, Set<EventHandler>>();
   const core: Core = {
@@ -22,18 +22,18 @@ function fakeCore(answers: Record<string, (args: Record<string, unknown>) => unk
   return { core, calls, emit };
 }
 
-afterEach(() => setCore(null));
+afterEach(() => set_core(null));
 
 describe("invoke", () => {
   it("resolves with the core's value and sends an empty object when no arguments are given", async () => {
-    const fake = fakeCore({ app_version: () => "0.5.7" });
-    setCore(fake.core);
+    const fake = fake_core({ app_version: () => "0.5.7" });
+    set_core(fake.core);
     await expect(invoke("app_version")).resolves.toBe("0.5.7");
     expect(fake.calls).toEqual([["app_version", {}]]);
   });
 
   it("rejects with plain text whatever the core threw", async () => {
-    const fake = fakeCore({
+    const fake = fake_core({
       text: () => {
         throw "cancelled";
       },
@@ -44,7 +44,7 @@ describe("invoke", () => {
         throw { code: 3 };
       },
     });
-    setCore(fake.core);
+    set_core(fake.core);
     await expect(invoke("nope")).rejects.toBe("Command nope not found");
     await expect(invoke("text")).rejects.toBe("cancelled");
     await expect(invoke("error")).rejects.toBe("boom");
@@ -52,17 +52,17 @@ describe("invoke", () => {
   });
 
   it("routes shell operations under the shell: prefix", async () => {
-    const fake = fakeCore({ "shell:open_dialog": () => ["/a", "/b"] });
-    setCore(fake.core);
-    await expect(openDialog({ directory: true, multiple: true })).resolves.toEqual(["/a", "/b"]);
+    const fake = fake_core({ "shell:open_dialog": () => ["/a", "/b"] });
+    set_core(fake.core);
+    await expect(open_dialog({ directory: true, multiple: true })).resolves.toEqual(["/a", "/b"]);
     expect(fake.calls[0]).toEqual(["shell:open_dialog", { directory: true, multiple: true }]);
   });
 });
 
 describe("listen", () => {
   it("hands {event, payload} to the handler until unsubscribed", async () => {
-    const fake = fakeCore({});
-    setCore(fake.core);
+    const fake = fake_core({});
+    set_core(fake.core);
     const seen: unknown[] = [];
     const stop = await listen("scan-progress", (message) => seen.push(message));
     fake.emit("scan-progress", { done: 1, total: 2, phase: 1 });
@@ -72,19 +72,19 @@ describe("listen", () => {
   });
 });
 
-describe("fileSrc", () => {
+describe("file_src", () => {
   it.each([
     ["/tmp/x/a b#?.png", "asset://localhost/%2Ftmp%2Fx%2Fa%20b%23%3F.png"],
     ["/home/ü/100%.jpg", "asset://localhost/%2Fhome%2F%C3%BC%2F100%25.jpg"],
   ])("encodes %s as one component", (path, url) => {
-    expect(fileSrc(path)).toBe(url);
+    expect(file_src(path)).toBe(url);
   });
 });
 
-describe("errorText", () => {
+describe("error_text", () => {
   it("keeps text and reads messages", () => {
-    expect(errorText("library")).toBe("library");
-    expect(errorText(new TypeError("bad"))).toBe("bad");
-    expect(errorText(undefined)).toBe("undefined");
+    expect(error_text("library")).toBe("library");
+    expect(error_text(new TypeError("bad"))).toBe("bad");
+    expect(error_text(undefined)).toBe("undefined");
   });
 });

@@ -37,7 +37,7 @@ function deliver(name: string, payloadJson: string): void {
   }
 }
 
-export function createWebkitCore(target: Window = window): Core {
+export function create_webkit_core(target: Window = window): Core {
   target.__vallixEvent = deliver;
   return {
     async call(cmd, args) {
