@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -59,20 +60,33 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// Median milliseconds of `runs` runs of `body` on a fresh copy of the picture.
-double time_ms(const std::vector<uint8_t>& picture, int threads, int runs,
+double process_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+struct Timing {
+  double wall_ms;  // median
+  double cpu_ms;   // median processor time of all threads: what the work costs on a shared machine
+};
+
+// `runs` runs of `body` on a fresh copy of the picture.
+Timing time_ms(const std::vector<uint8_t>& picture, int threads, int runs,
                const std::function<void(std::vector<uint8_t>&)>& body, std::vector<uint8_t>* result) {
-  std::vector<double> times;
+  std::vector<double> times, cpu;
   tbb::task_arena arena(threads);
   std::vector<uint8_t> pixels;
   for (int r = 0; r < runs; ++r) {
     pixels = picture;
+    const double cpu_start = process_cpu_ms();
     const auto start = Clock::now();
     arena.execute([&] { body(pixels); });
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    cpu.push_back(process_cpu_ms() - cpu_start);
   }
   if (result) *result = std::move(pixels);
-  return median(times);
+  return {median(times), median(cpu)};
 }
 
 double command_ms(const std::string& command) {
@@ -123,10 +137,10 @@ int main(int argc, char** argv) {
   std::printf("24-megapixel picture (%u x %u), median of 5 runs:\n", kWidth, kHeight);
   for (const Case& c : cases) {
     std::vector<uint8_t> eight, one;
-    const double t8 = time_ms(picture, 8, 5, c.body, &eight);
-    const double t1 = time_ms(picture, 1, 5, c.body, &one);
-    std::printf("  %-28s 8 threads %8.1f ms   1 thread %8.1f ms   same bytes: %s\n", c.name, t8, t1,
-                eight == one ? "yes" : "NO");
+    const Timing t8 = time_ms(picture, 8, 5, c.body, &eight);
+    const Timing t1 = time_ms(picture, 1, 5, c.body, &one);
+    std::printf("  %-28s 8 threads %8.1f ms   1 thread %8.1f ms (processor time %8.1f ms)   same bytes: %s\n",
+                c.name, t8.wall_ms, t1.wall_ms, t1.cpu_ms, eight == one ? "yes" : "NO");
   }
 
   if (engine_only) return 0;
