@@ -26,8 +26,8 @@
 #include "filters/filtered_preview.h"
 #include "filters/save_filtered.h"
 #include "filters/subject_crop.h"
-#include "scan/decode_for_edit.h"
-#include "scan/encode_jpeg.h"
+#include "decoding/decode_for_edit.h"
+#include "decoding/encode_jpeg.h"
 
 using namespace vallix;
 using Clock = std::chrono::steady_clock;

@@ -59,16 +59,4 @@ Expected<std::string> file_sha256(const std::string& path) {
   return hex_text(digest, sizeof digest);
 }
 
-std::string sha256_hex(std::span<const uint8_t> bytes) {
-  static const int sodium_ready = sodium_init();
-  (void)sodium_ready;
-  unsigned char digest[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(digest, bytes.data(), bytes.size());
-  return hex_text(digest, sizeof digest);
-}
-
-std::string sha256_hex(std::string_view text) {
-  return sha256_hex(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-}
-
 }  // namespace vallix

@@ -3,10 +3,7 @@
 // as exact copies, and the project import finds moved files by it.
 #pragma once
 
-#include <cstdint>
-#include <span>
 #include <string>
-#include <string_view>
 
 #include "core/expected.h"
 
@@ -17,9 +14,5 @@ namespace vallix {
 // operating system's error text, "Is a directory (os error 21)" for a
 // directory; no partial digest is ever returned.
 Expected<std::string> file_sha256(const std::string& path);
-
-// The same digest of bytes in memory (preview names, LUT and preset digests).
-std::string sha256_hex(std::span<const uint8_t> bytes);
-std::string sha256_hex(std::string_view text);
 
 }  // namespace vallix

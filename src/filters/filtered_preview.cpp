@@ -11,9 +11,9 @@
 #include "core/path_text.h"
 #include "core/paths.h"
 #include "filters/icc_description.h"
-#include "scan/decode_for_edit.h"
-#include "scan/encode_jpeg.h"
-#include "scan/preview_files.h"
+#include "decoding/decode_for_edit.h"
+#include "decoding/encode_jpeg.h"
+#include "core/preview_files.h"
 
 namespace vallix {
 namespace filters {

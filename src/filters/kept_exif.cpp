@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "scan/encode_jpeg.h"
+#include "decoding/encode_jpeg.h"
 
 namespace vallix::filters {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "scan/exif_reader.h"
+#include "decoding/exif_reader.h"
 
 namespace vallix::filters {
 

@@ -10,12 +10,12 @@
 #include <memory>
 #include <mutex>
 
-#include "analysis/file_digest.h"
+#include "core/sha256.h"
 #include "core/os_error.h"
 #include "core/path_text.h"
 #include "core/paths.h"
 #include "filters/lut_library.h"
-#include "scan/photo_file.h"
+#include "decoding/photo_file.h"
 
 namespace vallix::lut {
 namespace {

@@ -14,8 +14,8 @@
 #include "core/write_file.h"
 #include "filters/cube_reader.h"
 #include "filters/icc_description.h"
-#include "scan/decode_image.h"
-#include "scan/photo_file.h"
+#include "decoding/decode_image.h"
+#include "decoding/photo_file.h"
 
 namespace vallix::lut {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "analysis/file_digest.h"
+#include "core/sha256.h"
 #include "core/json/json_struct.h"
 
 // Generated at build time from filters.json (see this folder's CMakeLists.txt).

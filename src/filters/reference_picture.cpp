@@ -1,7 +1,7 @@
 #include "filters/reference_picture.h"
 
 #include "core/write_file.h"
-#include "scan/encode_png.h"
+#include "decoding/encode_png.h"
 
 namespace vallix::lut {
 

@@ -9,9 +9,9 @@
 #include "core/write_file.h"
 #include "filters/icc_description.h"
 #include "filters/kept_exif.h"
-#include "scan/decode_for_edit.h"
-#include "scan/encode_jpeg.h"
-#include "scan/encode_png.h"
+#include "decoding/decode_for_edit.h"
+#include "decoding/encode_jpeg.h"
+#include "decoding/encode_png.h"
 
 namespace vallix {
 namespace filters {

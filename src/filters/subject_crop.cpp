@@ -13,8 +13,8 @@
 #include "analysis/resample.h"
 #include "analysis/session_pool.h"
 #include "core/json/json_writer.h"
-#include "scan/decode_image.h"
-#include "scan/orientation.h"
+#include "decoding/decode_image.h"
+#include "decoding/orientation.h"
 
 namespace vallix {
 namespace crop {

@@ -17,10 +17,11 @@
 #include "scan/analyse_file.h"
 #include "scan/day_key.h"
 #include "scan/library_packages.h"
+#include "decoding/exif_facts.h"
 #include "scan/metadata_probe.h"
 #include "scan/parallel_each.h"
-#include "scan/photo_extensions.h"
-#include "scan/preview_files.h"
+#include "decoding/photo_extensions.h"
+#include "core/preview_files.h"
 #include "scan/process_file.h"
 #include "scan/scan_cache.h"
 

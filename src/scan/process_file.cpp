@@ -3,7 +3,7 @@
 #include "core/path_text.h"
 #include "scan/analyse_file.h"
 #include "scan/metadata_probe.h"
-#include "scan/preview_files.h"
+#include "core/preview_files.h"
 
 namespace vallix {
 

@@ -10,16 +10,16 @@
 
 #include <zlib.h>
 
-#include "analysis/file_digest.h"
+#include "core/sha256.h"
 #include "core/json/json_writer.h"
 #include "filters/filtered_preview.h"
 #include "filters/lut_cache.h"
 #include "filters/presets.h"
 #include "image_files.h"
-#include "scan/encode_jpeg.h"
-#include "scan/encode_png.h"
+#include "decoding/encode_jpeg.h"
+#include "decoding/encode_png.h"
 #include "test_pictures.h"
-#include "scan/preview_files.h"
+#include "core/preview_files.h"
 #include "support/env_override.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"

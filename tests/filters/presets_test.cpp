@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "analysis/file_digest.h"
+#include "core/sha256.h"
 #include "filters/presets.h"
 
 namespace vallix {

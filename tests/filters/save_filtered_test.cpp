@@ -4,7 +4,7 @@
 #include "core/json/json_writer.h"
 #include "filters/save_filtered.h"
 #include "image_files.h"
-#include "scan/decode_image.h"
+#include "decoding/decode_image.h"
 #include "support/env_override.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"

@@ -4,7 +4,7 @@
 #include "core/json/json_writer.h"
 #include "filters/subject_crop.h"
 #include "image_files.h"
-#include "scan/encode_png.h"
+#include "decoding/encode_png.h"
 #include "support/model_fixtures.h"
 #include "support/photo_fixtures.h"
 #include "support/temp_dir.h"

@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 #include <utime.h>
 
-#include "fixtures.h"
+#include "support/image_file_fixtures.h"
 #include "pipeline_fixtures.h"
 #include "scan/analyse_file.h"
-#include "scan/preview_files.h"
+#include "core/preview_files.h"
 #include "scan/process_file.h"
 
 namespace vallix {
