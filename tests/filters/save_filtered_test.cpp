@@ -4,6 +4,7 @@
 #include "core/json/json_writer.h"
 #include "filters/save_filtered.h"
 #include "image_files.h"
+#include "test_pictures.h"
 #include "decoding/decode_image.h"
 #include "support/env_override.h"
 #include "support/temp_dir.h"
@@ -94,6 +95,20 @@ TEST(SaveFiltered, JpegCopyKeepsExactlyTheEightFieldsUpright) {
             "Big-endian (Motorola, MM)\nCamco\nCamco One\n48 deg 8' 13.20\" N\n+02:00\n");
   EXPECT_EQ(jpeg_markers(*copy).front(), 0xE0);
   EXPECT_EQ(jpeg_markers(*copy)[1], 0xE1);
+}
+
+TEST(SaveFiltered, SegmentsInTheOrderApp0App1App2) {
+  Saving s;
+  const std::string photo = tagged_photo(s.dir, "IMG_4.jpg");
+  const auto profile = icc_profile(u"sRGB test profile");
+  s.dir.write("profile.icc", std::string(profile.begin(), profile.end()));
+  run("exiftool -overwrite_original '-ICC_Profile<=" + s.dir / "profile.icc" + "' '" + photo + "'");
+  const auto copy = s.save({photo, photo, std::string("vivid"), Frame{0.1, 0.1, 0.5, 0.5}, "v", s.dir / "v.jpg"});
+  ASSERT_TRUE(copy) << copy.error();
+  const std::vector<int> markers = jpeg_markers(*copy);
+  ASSERT_GE(markers.size(), 3u);
+  EXPECT_EQ((std::vector<int>(markers.begin(), markers.begin() + 3)), (std::vector<int>{0xE0, 0xE1, 0xE2}));
+  EXPECT_EQ(output_of("exiftool -s3 -ProfileDescription '" + *copy + "'"), "sRGB test profile\n");
 }
 
 TEST(SaveFiltered, ExifSourcesAndGpsOnly) {
