@@ -17,10 +17,13 @@ constexpr float kSqrt2 = 1.4142135f;
 
 float clampf(float x, float lo, float hi) { return x < lo ? lo : x > hi ? hi : x; }
 
-// round(x) with halves away from zero, for a value known to be >= 0.
-uint64_t round_index(float x) {
+// round(x) with halves away from zero as an index of the encoding table
+// (0 ... 4095); exact, since the fraction is taken after truncation.
+uint32_t encode_index(float x) {
   if (!(x > 0.0f)) return 0;
-  return static_cast<uint64_t>(std::round(x));
+  if (x >= 4095.0f) return 4095;
+  const uint32_t whole = static_cast<uint32_t>(x);
+  return whole + (x - static_cast<float>(whole) >= 0.5f ? 1 : 0);
 }
 
 float luminance(float r, float g, float b) { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
@@ -178,19 +181,28 @@ std::optional<LightSetting> light_setting(const FlashStats& stats, const FaceLig
   return s;
 }
 
+std::vector<float> squared_column_offsets(uint32_t width, float centre) {
+  std::vector<float> out(width);
+  const float w_f = static_cast<float>(width);
+  for (uint32_t x = 0; x < width; ++x) {
+    const float u = (static_cast<float>(x) + 0.5f) / w_f;
+    const float du = 2.0f * (u - centre);
+    out[x] = du * du;
+  }
+  return out;
+}
+
 void flash_light_chunk(uint8_t* row, uint32_t y, uint32_t width, uint32_t height, uint32_t channels,
-                       const LightSetting& s, const Flash& flash) {
+                       const LightSetting& s, const Flash& flash, const std::vector<float>& du2) {
   const auto& decode = flash_decode_table();
   const auto& encode = flash_encode_table();
-  const float w_f = static_cast<float>(width), h_f = static_cast<float>(height);
+  const float h_f = static_cast<float>(height);
   const float v = (static_cast<float>(y) + 0.5f) / h_f;
   const float dv = 2.0f * (v - s.cy);
   const float dy2 = dv * dv;
   const float span = std::max(1.0f - s.radius, 0.001f);
   for (uint32_t x = 0; x < width; ++x, row += channels) {
-    const float u = (static_cast<float>(x) + 0.5f) / w_f;
-    const float du = 2.0f * (u - s.cx);
-    const float d = std::sqrt(du * du + dy2) / kSqrt2;
+    const float d = std::sqrt(du2[x] + dy2) / kSqrt2;
     const float sd = clampf((d - s.radius) / span, 0.0f, 1.0f);
     const float falloff = sd * sd * (3.0f - 2.0f * sd);
     const float c[3] = {decode[row[0]], decode[row[1]], decode[row[2]]};
@@ -203,7 +215,7 @@ void flash_light_chunk(uint8_t* row, uint32_t y, uint32_t width, uint32_t height
     for (int k = 0; k < 3; ++k) {
       float out = c[k] * lit / s.skin[k] + c[k] * ambient;
       if (out > 0.8f) out = 0.8f + 0.2f * (1.0f - std::exp(-(out - 0.8f) / 0.2f));
-      row[k] = encode[std::min<uint64_t>(round_index(out * 4095.0f), 4095)];
+      row[k] = encode[encode_index(out * 4095.0f)];
     }
   }
 }
@@ -233,8 +245,9 @@ void relight(uint8_t* pixels, uint32_t width, uint32_t height, uint32_t channels
   }
   const auto setting = light_setting(total, light, flash);
   if (!setting) return;
+  const std::vector<float> du2 = squared_column_offsets(width, setting->cx);
   for_each_chunk(height, 1, [&](size_t y, size_t) {
-    flash_light_chunk(pixels + y * stride, static_cast<uint32_t>(y), width, height, channels, *setting, flash);
+    flash_light_chunk(pixels + y * stride, static_cast<uint32_t>(y), width, height, channels, *setting, flash, du2);
   });
 }
 
@@ -309,26 +322,32 @@ std::vector<uint8_t> bloom_blur(const std::vector<uint8_t>& image, uint32_t sw, 
   return out;
 }
 
+BloomTaps bloom_taps(uint32_t length, uint32_t small) {
+  BloomTaps taps;
+  taps.first.resize(length), taps.second.resize(length), taps.fraction.resize(length);
+  const float small_f = static_cast<float>(small), length_f = static_cast<float>(length);
+  for (uint32_t i = 0; i < length; ++i) {
+    const float at = clampf(small_f * (static_cast<float>(i) + 0.5f) / length_f - 0.5f, 0.0f, small_f - 1);
+    taps.first[i] = static_cast<uint32_t>(std::floor(at));
+    taps.second[i] = std::min(taps.first[i] + 1, small - 1);
+    taps.fraction[i] = at - static_cast<float>(taps.first[i]);
+  }
+  return taps;
+}
+
 void bloom_composite_chunk(uint8_t* row, uint32_t y, uint32_t width, uint32_t height, uint32_t channels,
-                           const std::vector<uint8_t>& bloom, uint32_t sw, uint32_t sh, const Flash& flash) {
-  const float swf = static_cast<float>(sw), shf = static_cast<float>(sh);
-  const float sy = clampf(shf * (static_cast<float>(y) + 0.5f) / static_cast<float>(height) - 0.5f, 0.0f, shf - 1);
-  const uint32_t y0 = static_cast<uint32_t>(std::floor(sy));
-  const uint32_t y1 = std::min(y0 + 1, sh - 1);
-  const float fy = sy - static_cast<float>(y0);
-  const uint8_t* top = bloom.data() + size_t{y0} * sw * 3;
-  const uint8_t* bottom = bloom.data() + size_t{y1} * sw * 3;
-  const float wf = static_cast<float>(width);
+                           const std::vector<uint8_t>& bloom, uint32_t sw, uint32_t sh, const Flash& flash,
+                           const BloomTaps& columns, const BloomTaps& rows) {
+  const float fy = rows.fraction[y];
+  const uint8_t* top = bloom.data() + size_t{rows.first[y]} * sw * 3;
+  const uint8_t* bottom = bloom.data() + size_t{rows.second[y]} * sw * 3;
   for (uint32_t x = 0; x < width; ++x, row += channels) {
-    const float sx = clampf(swf * (static_cast<float>(x) + 0.5f) / wf - 0.5f, 0.0f, swf - 1);
-    const uint32_t x0 = static_cast<uint32_t>(std::floor(sx));
-    const uint32_t x1 = std::min(x0 + 1, sw - 1);
-    const float fx = sx - static_cast<float>(x0);
+    const uint32_t x0 = columns.first[x] * 3, x1 = columns.second[x] * 3;
+    const float fx = columns.fraction[x];
     for (int c = 0; c < 3; ++c) {
-      const float b = (static_cast<float>(top[x0 * 3 + c]) * (1.0f - fx) + static_cast<float>(top[x1 * 3 + c]) * fx) *
+      const float b = (static_cast<float>(top[x0 + c]) * (1.0f - fx) + static_cast<float>(top[x1 + c]) * fx) *
                           (1.0f - fy) +
-                      (static_cast<float>(bottom[x0 * 3 + c]) * (1.0f - fx) +
-                       static_cast<float>(bottom[x1 * 3 + c]) * fx) *
+                      (static_cast<float>(bottom[x0 + c]) * (1.0f - fx) + static_cast<float>(bottom[x1 + c]) * fx) *
                           fy;
       const float beta = b / 255.0f;
       const float p = static_cast<float>(row[c]) / 255.0f;
@@ -350,9 +369,10 @@ void add_bloom(uint8_t* pixels, uint32_t width, uint32_t height, uint32_t channe
   if (sigma == 0.0f) sigma = 0.8f;
   const std::vector<uint8_t> blurred = bloom_blur(bloom, sw, sh, sigma);
   const size_t stride = size_t{width} * channels;
+  const BloomTaps columns = bloom_taps(width, sw), rows = bloom_taps(height, sh);
   for_each_chunk(height, 1, [&](size_t y, size_t) {
     bloom_composite_chunk(pixels + y * stride, static_cast<uint32_t>(y), width, height, channels, blurred, sw, sh,
-                          flash);
+                          flash, columns, rows);
   });
 }
 

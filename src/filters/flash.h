@@ -73,9 +73,13 @@ FlashStats flash_stats_chunk(const uint8_t* row, uint32_t y, uint32_t width, uin
 // The light setting from the summed stats; none when nothing was measured.
 std::optional<LightSetting> light_setting(const FlashStats& stats, const FaceLight& light, const Flash& flash);
 
-// Relights row y.
+// (2 (u - centre))^2 of each column's position u = (x + 0.5) / width: the
+// horizontal part of every pixel's distance to the light, computed once.
+std::vector<float> squared_column_offsets(uint32_t width, float centre);
+
+// Relights row y; `du2` from squared_column_offsets with the light's centre.
 void flash_light_chunk(uint8_t* row, uint32_t y, uint32_t width, uint32_t height, uint32_t channels,
-                       const LightSetting& setting, const Flash& flash);
+                       const LightSetting& setting, const Flash& flash, const std::vector<float>& du2);
 
 // The relighting stage over the whole buffer, with the faces of `faces` or,
 // in the second form, with a placement already found.
@@ -92,9 +96,19 @@ std::vector<uint8_t> bloom_source_rows(const uint8_t* pixels, uint32_t width, ui
 // samples repeated.
 std::vector<uint8_t> bloom_blur(const std::vector<uint8_t>& image, uint32_t sw, uint32_t sh, float sigma);
 
+// Where photo column (or row) i samples the bloom image of `small` columns
+// (rows): the two neighbours and the weight of the second. The same for every
+// row (column), so computed once per call.
+struct BloomTaps {
+  std::vector<uint32_t> first, second;
+  std::vector<float> fraction;
+};
+BloomTaps bloom_taps(uint32_t length, uint32_t small);
+
 // Blends the blurred bloom image into photo row y.
 void bloom_composite_chunk(uint8_t* row, uint32_t y, uint32_t width, uint32_t height, uint32_t channels,
-                           const std::vector<uint8_t>& bloom, uint32_t sw, uint32_t sh, const Flash& flash);
+                           const std::vector<uint8_t>& bloom, uint32_t sw, uint32_t sh, const Flash& flash,
+                           const BloomTaps& columns, const BloomTaps& rows);
 
 // The bloom stage over the whole buffer.
 void add_bloom(uint8_t* pixels, uint32_t width, uint32_t height, uint32_t channels, const Flash& flash);
