@@ -7,16 +7,10 @@
 #include "filters/reference_picture.h"
 #include "filters/save_filtered.h"
 #include "filters/subject_crop.h"
+#include "trash/save_copy_next_to.h"
 
 namespace vallix {
 namespace {
-
-// Until the trash subsystem's copy naming rule is linked in, a copy beside
-// the photo cannot be named; a copy to a chosen destination can be saved.
-Expected<std::string> save_copy_beside_photo(const std::string&, std::string_view, std::string_view,
-                                             std::span<const uint8_t>) {
-  return fail("saving a copy beside the photo is not available yet");
-}
 
 Reply filter_preview(AppHandle& app, const ArgReader& args) {
   const std::string file = args.text("file");
@@ -35,7 +29,7 @@ Reply save_filtered(AppHandle& app, const ArgReader& args) {
   request.frame = args.optional_frame("frame");
   request.label = args.text("label");
   request.dest = args.optional_text("dest");
-  const auto saved = save_filtered_worker(app, request, save_copy_beside_photo);
+  const auto saved = save_filtered_worker(app, request, save_copy_next_to);
   if (!saved) return reply_error(saved.error());
   return reply_text(*saved);
 }

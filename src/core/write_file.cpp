@@ -8,20 +8,9 @@
 
 #include "core/os_error.h"
 #include "core/path_text.h"
+#include "core/temporary_file.h"
 
 namespace vallix {
-
-Expected<void> write_all(int fd, std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail(last_os_error_text());
-    if (n == 0) return fail(os_error_text(ENOSPC));
-    done += static_cast<size_t>(n);
-  }
-  return {};
-}
 
 Expected<void> write_file(const std::string& path, std::span<const uint8_t> bytes) {
   if (!is_system_path(path)) return fail(os_error_text(EINVAL));

@@ -9,9 +9,6 @@
 
 namespace vallix {
 
-// Writes every byte to `fd`, retrying interrupted and short writes.
-Expected<void> write_all(int fd, std::span<const uint8_t> bytes);
-
 // Creates `path` or empties it (permission bits 0666 before the umask) and
 // writes `bytes` into it. A failed write removes the file again when this
 // call created it, so no half-written new file is left behind.

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/expected.h"
@@ -40,5 +41,14 @@ Expected<std::vector<uint8_t>> encode_jpeg(const Rgb8Image& image, int quality, 
 // The largest APP1 content and ICC profile a JPEG file can carry.
 inline constexpr size_t kMaxJpegSegment = 65533;
 inline constexpr size_t kMaxJpegIccProfile = size_t{255} * 65519;
+
+// The same encoding for a copy the user saves: a JFIF 1.02 header and, when
+// `icc_profile` is not empty, that profile in APP2 chunks; nothing else
+// (no EXIF, XMP or comment).
+Expected<std::vector<uint8_t>> encode_jpeg_copy(const Rgb8Image& image, int quality,
+                                                std::span<const uint8_t> icc_profile);
+// The same for a copy with an EXIF block too (filtered and cropped copies).
+Expected<std::vector<uint8_t>> encode_jpeg_copy_segments(const Rgb8Image& image, int quality,
+                                                         const JpegSegments& segments);
 
 }  // namespace vallix

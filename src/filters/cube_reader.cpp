@@ -10,52 +10,22 @@
 #include <limits>
 #include <string>
 
+#include "core/name_text.h"
+
 namespace vallix::lut {
 namespace {
 
-// The code point that starts at `pos` and its length in bytes. A byte that
-// starts no valid sequence counts as one character that is not white space.
-std::pair<char32_t, size_t> code_point_at(std::string_view s, size_t pos) {
-  const auto b0 = static_cast<unsigned char>(s[pos]);
-  if (b0 < 0x80) return {b0, 1};
-  size_t length = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
-  if (length == 0 || pos + length > s.size()) return {0xFFFD, 1};
-  char32_t c = b0 & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    const auto b = static_cast<unsigned char>(s[pos + i]);
-    if ((b & 0xC0) != 0x80) return {0xFFFD, 1};
-    c = (c << 6) | (b & 0x3F);
-  }
-  return {c, length};
-}
-
 // Length of the white-space character at `pos`, or 0.
 size_t white_space_at(std::string_view s, size_t pos) {
-  const auto [c, length] = code_point_at(s, pos);
-  return is_white_space(c) ? length : 0;
+  size_t length = 1;
+  return is_white_space(code_point_at(s, pos, length)) ? length : 0;
 }
 
-// The last character's start; `end` > 0.
-size_t previous_start(std::string_view s, size_t end) {
-  size_t p = end - 1;
-  while (p > 0 && (static_cast<unsigned char>(s[p]) & 0xC0) == 0x80 && end - p < 4) --p;
-  return p;
-}
-
-std::string_view trim_ends(std::string_view s) {
-  size_t begin = 0;
-  while (begin < s.size()) {
-    const size_t n = white_space_at(s, begin);
-    if (n == 0) break;
-    begin += n;
-  }
-  size_t end = s.size();
-  while (end > begin) {
-    const size_t p = previous_start(s, end);
-    if (white_space_at(s, p) != end - p) break;
-    end = p;
-  }
-  return s.substr(begin, end - begin);
+// Length of the character at `pos`.
+size_t char_length(std::string_view s, size_t pos) {
+  size_t length = 1;
+  code_point_at(s, pos, length);
+  return length;
 }
 
 // The decimal power of the first significant digit of a number that the
@@ -158,18 +128,6 @@ Range uniform(const std::vector<float>& pair) {
 
 }  // namespace
 
-bool is_white_space(char32_t c) {
-  switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0: case 0x1680:
-    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
-
-std::string_view trim_white_space(std::string_view text) { return trim_ends(text); }
-
 Expected<std::vector<float>> parse_numbers(std::string_view text, size_t k, size_t n) {
   std::vector<float> values;
   size_t pos = 0;
@@ -179,7 +137,7 @@ Expected<std::vector<float>> parse_numbers(std::string_view text, size_t k, size
       continue;
     }
     size_t end = pos;
-    while (end < text.size() && white_space_at(text, end) == 0) end += code_point_at(text, end).second;
+    while (end < text.size() && white_space_at(text, end) == 0) end += char_length(text, end);
     const auto value = parse_float(text.substr(pos, end - pos));
     if (!value) return fail(line_error(n, "not a number"));
     values.push_back(*value);
@@ -207,7 +165,7 @@ Expected<Lut> parse_cube(std::string_view text) {
     ++line_number;
 
     if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    line = trim_ends(line);
+    line = trim_white_space(line);
     if (line.empty()) continue;
 
     const char first = line[0];
@@ -219,7 +177,7 @@ Expected<Lut> parse_cube(std::string_view text) {
     }
 
     size_t split = 0;
-    while (split < line.size() && white_space_at(line, split) == 0) split += code_point_at(line, split).second;
+    while (split < line.size() && white_space_at(line, split) == 0) split += char_length(line, split);
     const std::string_view keyword = line.substr(0, split);
     const std::string_view rest = split < line.size() ? line.substr(split + white_space_at(line, split)) : "";
     if (!rows.empty()) return fail(line_error(line_number, std::string(keyword) + " after the table"));
@@ -227,7 +185,7 @@ Expected<Lut> parse_cube(std::string_view text) {
     const std::string name = upper_ascii(keyword);
     if (name == "LUT_1D_SIZE" || name == "LUT_3D_SIZE") {
       const size_t max = name == "LUT_1D_SIZE" ? kMax1dSize : kMax3dSize;
-      const auto size = parse_size(trim_ends(rest));
+      const auto size = parse_size(trim_white_space(rest));
       if (!size || *size < 2 || *size > max)
         return fail(line_error(line_number, "size must be between 2 and " + std::to_string(max)));
       (name == "LUT_1D_SIZE" ? size_1d : size_3d) = static_cast<size_t>(*size);

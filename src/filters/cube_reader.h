@@ -48,18 +48,13 @@ inline constexpr size_t kMax3dSize = 144;
 // "expected E table lines, found F".
 Expected<Lut> parse_cube(std::string_view text);
 
-// Exactly `k` numbers from a piece of line `n`, split at Unicode white space.
+// Exactly `k` numbers from a piece of line `n`, split at Unicode white space
+// (core/name_text.h).
 // Each is a decimal float (optional sign, digits with an optional point,
 // optional exponent) rounded to single precision, read the same in every
 // locale; a value beyond single precision's range is "not a number", one too
 // small for it becomes 0.
 Expected<std::vector<float>> parse_numbers(std::string_view text, size_t k, size_t n);
-
-// True for the characters of Unicode's White_Space property.
-bool is_white_space(char32_t c);
-
-// `text` without the White_Space characters at both ends.
-std::string_view trim_white_space(std::string_view text);
 
 }  // namespace lut
 }  // namespace vallix

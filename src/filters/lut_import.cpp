@@ -8,10 +8,11 @@
 #include <charconv>
 #include <filesystem>
 
+#include "core/name_text.h"
 #include "core/os_error.h"
 #include "core/path_text.h"
 #include "core/paths.h"
-#include "core/write_file.h"
+#include "core/temporary_file.h"
 #include "filters/cube_reader.h"
 #include "filters/icc_description.h"
 #include "decoding/decode_image.h"
@@ -90,22 +91,8 @@ Expected<std::string> reference_cube_text(const DecodedImage& image) {
 }
 
 std::string clean_stem(std::string_view stem) {
-  std::string cleaned;
-  cleaned.reserve(stem.size());
-  for (size_t i = 0; i < stem.size();) {
-    const auto b = static_cast<unsigned char>(stem[i]);
-    // U+0080 ... U+009F are the two bytes C2 80 ... C2 9F.
-    if (b == 0xC2 && i + 1 < stem.size() && static_cast<unsigned char>(stem[i + 1]) <= 0x9F) {
-      cleaned += ' ';
-      i += 2;
-      continue;
-    }
-    const bool forbidden = b < 0x20 || b == 0x7F || std::string_view("/\\:*?\"<>|").find(static_cast<char>(b)) !=
-                                                        std::string_view::npos;
-    cleaned += forbidden ? ' ' : static_cast<char>(b);
-    ++i;
-  }
-  std::string_view view = trim_white_space(cleaned);
+  const std::string cleaned = clean_name_part(stem);
+  std::string_view view = cleaned;
   while (!view.empty() && view[0] == '.') view.remove_prefix(1);
   view = trim_white_space(view);
   return view.empty() ? std::string("LUT") : std::string(view);

@@ -54,32 +54,6 @@ DecodedImage crop(const DecodedImage& image, const PixelBox& box) {
   return out;
 }
 
-// 8-bit RGBA samples of any layout: alpha kept (scaled to 8 bits), luma
-// repeated into R, G and B.
-std::vector<uint8_t> rgba8(const DecodedImage& image) {
-  const Rgb8Image rgb = to_rgb8(image);
-  const size_t pixels = size_t{image.width} * image.height;
-  const uint32_t c = image.channels();
-  std::vector<uint8_t> out(pixels * 4);
-  for (size_t i = 0; i < pixels; ++i) {
-    out[i * 4] = rgb.pixels[i * 3];
-    out[i * 4 + 1] = rgb.pixels[i * 3 + 1];
-    out[i * 4 + 2] = rgb.pixels[i * 3 + 2];
-    const size_t a = i * c + c - 1;
-    uint8_t alpha = 255;
-    switch (bytes_per_sample(image.layout)) {
-      case 1: alpha = image.u8()[a]; break;
-      case 2: alpha = static_cast<uint8_t>((uint32_t{image.u16()[a]} * 255 + 32767) / 65535); break;
-      default: {
-        const float v = image.f32()[a];
-        alpha = !(v > 0.0f) ? 0 : v >= 1.0f ? 255 : static_cast<uint8_t>(std::round(v * 255.0f));
-      }
-    }
-    out[i * 4 + 3] = alpha;
-  }
-  return out;
-}
-
 }  // namespace
 
 Expected<PixelBox> pixel_box(const Frame& frame, uint32_t width, uint32_t height) {
@@ -108,7 +82,7 @@ Expected<std::string> render_and_save(const SaveRequest& request, const Resolved
   if (png) {
     const bool alpha = has_alpha(image.layout);
     const uint32_t width = image.width, height = image.height;
-    std::vector<uint8_t> samples = alpha ? rgba8(image) : to_rgb8(std::move(image)).pixels;
+    std::vector<uint8_t> samples = alpha ? to_rgba8_samples(image) : to_rgb8(std::move(image)).pixels;
     if (filter) apply_filter(samples, width, height, alpha ? 4 : 3, *filter);
     auto encoded = encode_png(width, height, alpha, samples, icc);
     if (!encoded) return std::move(encoded).take_error();
@@ -119,7 +93,7 @@ Expected<std::string> render_and_save(const SaveRequest& request, const Resolved
     JpegSegments segments;
     segments.exif = kept_exif_segment({request.path, request.file});
     segments.icc_profile = std::move(icc);
-    auto encoded = encode_jpeg(rgb, 92, segments);
+    auto encoded = encode_jpeg_copy_segments(rgb, 92, segments);
     if (!encoded) return std::move(encoded).take_error();
     bytes = std::move(*encoded);
   }

@@ -20,7 +20,8 @@ namespace vallix {
 class AppHandle;
 
 // Stores a copy's bytes beside the photo by the copy naming rule and returns
-// its path: the trash subsystem's `save_copy_next_to`.
+// its path: the trash subsystem's `save_copy_next_to`, handed in by the
+// command (tests hand in their own).
 using SaveNextTo = Expected<std::string> (*)(const std::string& photo_path, std::string_view label,
                                              std::string_view extension, std::span<const uint8_t> bytes);
 

@@ -178,5 +178,19 @@ TEST(SaveFiltered, RefusalsInOrder) {
             error_json("invalid args `frame` for command `save_filtered`: invalid length 3, expected an array of length 4"));
 }
 
+// Through the command, with the copy naming rule: beside the photo, numbered,
+// and "no free file name" once every name is taken.
+TEST(SaveFiltered, CopiesBesideThePhotoFollowTheNamingRule) {
+  Saving s;
+  s.dir.write("shots/.keep", "");
+  const std::string photo = make_image(s.dir / "shots/p.jpg", "plasma:", "-size 30x20");
+  const std::string args = R"({"path":)" + json_string(photo) + R"(,"file":)" + json_string(photo) +
+                           R"(,"filter":"bw","frame":null,"label":"B/W"})";
+  EXPECT_EQ(s.app.call("save_filtered", args).json, json_string(s.dir / "shots/p (B W).jpg"));
+  EXPECT_EQ(s.app.call("save_filtered", args).json, json_string(s.dir / "shots/p (B W) 2.jpg"));
+  for (int n = 3; n <= 999; ++n) s.dir.write("shots/p (B W) " + std::to_string(n) + ".jpg", "");
+  EXPECT_EQ(s.app.call("save_filtered", args).json, error_json("no free file name"));
+}
+
 }  // namespace
 }  // namespace vallix
