@@ -10,11 +10,11 @@
 // of the picture is not counted against it. Its hald picture of level 6 is a
 // 36^3 table, the level nearest to 33^3. Other work on the machine moves
 // every figure: the load average is printed beside them.
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <ctime>
-#include <cmath>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -139,8 +139,8 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> eight, one;
     const Timing t8 = time_ms(picture, 8, 5, c.body, &eight);
     const Timing t1 = time_ms(picture, 1, 5, c.body, &one);
-    std::printf("  %-28s 8 threads %8.1f ms   1 thread %8.1f ms (processor time %8.1f ms)   same bytes: %s\n",
-                c.name, t8.wall_ms, t1.wall_ms, t1.cpu_ms, eight == one ? "yes" : "NO");
+    std::printf("  %-28s 8 threads %8.1f ms   1 thread %8.1f ms (processor time %8.1f ms)   same bytes: %s\n", c.name,
+                t8.wall_ms, t1.wall_ms, t1.cpu_ms, eight == one ? "yes" : "NO");
   }
 
   if (engine_only) return 0;
@@ -162,8 +162,10 @@ int main(int argc, char** argv) {
     const double base = command_ms(env + "convert " + ppm + " null:");
     const double cm = command_ms(env + "convert " + ppm + " -color-matrix " + matrix + " null:") - base;
     const double hc = command_ms(env + "convert " + ppm + " " + hald + " -hald-clut null:") - base;
-    std::printf("  ImageMagick, %d thread%s:  -color-matrix %8.1f ms   -hald-clut (36^3) %8.1f ms   (reading the picture: %.1f ms, not counted)\n",
-                threads, threads == 1 ? " " : "s", cm, hc, base);
+    std::printf(
+        "  ImageMagick, %d thread%s:  -color-matrix %8.1f ms   -hald-clut (36^3) %8.1f ms   (reading the picture: %.1f "
+        "ms, not counted)\n",
+        threads, threads == 1 ? " " : "s", cm, hc, base);
   }
   std::remove(ppm.c_str());
   std::remove(hald.c_str());

@@ -22,12 +22,12 @@
 #include "analysis/session_pool.h"
 #include "core/app_handle.h"
 #include "core/write_file.h"
+#include "decoding/decode_for_edit.h"
+#include "decoding/encode_jpeg.h"
 #include "filters/colour_engine.h"
 #include "filters/filtered_preview.h"
 #include "filters/save_filtered.h"
 #include "filters/subject_crop.h"
-#include "decoding/decode_for_edit.h"
-#include "decoding/encode_jpeg.h"
 
 using namespace vallix;
 using Clock = std::chrono::steady_clock;
@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
     reduced = resample::resize_triangle(decoded->image, size.width, size.height);
     rgb = to_rgb8(std::move(reduced));
   });
-  const double colour = ms_of([&] { filters::apply_filter(rgb.pixels, rgb.width, rgb.height, 3, *find_preset("vivid"), nullptr); });
+  const double colour =
+      ms_of([&] { filters::apply_filter(rgb.pixels, rgb.width, rgb.height, 3, *find_preset("vivid"), nullptr); });
   const double encode = ms_of([&] { (void)encode_jpeg(rgb, kReducedPreviewQuality); });
   std::printf("preview steps (1600 px): decode %.1f ms, resize %.1f ms, colour %.1f ms, encode %.1f ms\n", decode,
               resize, colour, encode);

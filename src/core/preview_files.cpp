@@ -36,7 +36,7 @@ std::string preview_key_text(const std::string& path, std::string_view variant, 
 std::string preview_cache_key(const std::string& path, std::string_view variant) {
   uint64_t mtime = 0;
   uint64_t size = 0;
-  struct stat st{};
+  struct stat st {};
   if (is_system_path(path) && ::stat(path.c_str(), &st) == 0) {
     size = static_cast<uint64_t>(st.st_size);
     if (st.st_mtim.tv_sec >= 0) mtime = static_cast<uint64_t>(st.st_mtim.tv_sec);
@@ -45,7 +45,7 @@ std::string preview_cache_key(const std::string& path, std::string_view variant)
 }
 
 bool file_exists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return is_system_path(path) && ::stat(path.c_str(), &st) == 0;
 }
 

@@ -14,7 +14,7 @@ namespace vallix {
 
 Expected<void> write_file(const std::string& path, std::span<const uint8_t> bytes) {
   if (!is_system_path(path)) return fail(os_error_text(EINVAL));
-  struct stat before{};
+  struct stat before {};
   const bool existed = ::stat(path.c_str(), &before) == 0;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return fail(last_os_error_text());

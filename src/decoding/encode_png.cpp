@@ -55,8 +55,8 @@ Expected<std::vector<uint8_t>> encode_png(uint32_t width, uint32_t height, bool 
   // benign error: libpng leaves the chunk out instead of failing the save.
   png_set_benign_errors(png, 1);
   png_set_write_fn(png, &state, on_write, on_flush);
-  png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (icc_profile && !icc_profile->empty())
     png_set_iCCP(png, info, "ICC profile", PNG_COMPRESSION_TYPE_BASE, icc_profile->data(),
                  static_cast<png_uint_32>(icc_profile->size()));

@@ -2,9 +2,9 @@
 // in chunks of 4096 pixels (see pixel_passes.h).
 #include "filters/colour_engine.h"
 
+#include "core/vector_kernel.h"
 #include "filters/flash.h"
 #include "filters/lut_passes.h"
-#include "core/vector_kernel.h"
 #include "filters/pixel_passes.h"
 
 namespace vallix::filters {
@@ -25,7 +25,7 @@ void matrix_products(const Filter& preset, MatrixProducts& tables) {
 }
 
 VALLIX_VECTOR_KERNEL void apply_matrix_chunk(uint8_t* pixels, size_t count, uint32_t channels, const MatrixProducts& t,
-                        const std::array<float, 12>& m) {
+                                             const std::array<float, 12>& m) {
   const float o0 = m[3], o1 = m[7], o2 = m[11];
   for (size_t i = 0; i < count; ++i, pixels += channels) {
     const uint8_t r = pixels[0], g = pixels[1], b = pixels[2];
@@ -38,8 +38,8 @@ VALLIX_VECTOR_KERNEL void apply_matrix_chunk(uint8_t* pixels, size_t count, uint
   }
 }
 
-void apply_filter(std::span<uint8_t> pixels, uint32_t width, uint32_t height, uint32_t channels,
-                  const Filter& preset, SessionPool* faces) {
+void apply_filter(std::span<uint8_t> pixels, uint32_t width, uint32_t height, uint32_t channels, const Filter& preset,
+                  SessionPool* faces) {
   const size_t count = whole_pixels(pixels, channels);
   if (preset.flash) relight(pixels.data(), width, height, channels, *preset.flash, faces);
   MatrixProducts tables;

@@ -26,8 +26,8 @@ namespace filters {
 // buffer of `channels` (3 or 4) bytes per pixel: relighting first when the
 // preset has a flash part (with the face detector when `faces` is given),
 // then the matrix, then the bloom. A trailing partial pixel is left alone.
-void apply_filter(std::span<uint8_t> pixels, uint32_t width, uint32_t height, uint32_t channels,
-                  const Filter& preset, SessionPool* faces);
+void apply_filter(std::span<uint8_t> pixels, uint32_t width, uint32_t height, uint32_t channels, const Filter& preset,
+                  SessionPool* faces);
 
 // Applies `lut`, which must hold at least one table: its 1D curves, then its
 // 3D lattice by tetrahedral interpolation.

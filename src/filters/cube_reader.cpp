@@ -115,16 +115,16 @@ std::string upper_ascii(std::string_view s) {
   return out;
 }
 
-std::string line_error(size_t n, std::string_view what) { return "line " + std::to_string(n) + ": " + std::string(what); }
+std::string line_error(size_t n, std::string_view what) {
+  return "line " + std::to_string(n) + ": " + std::string(what);
+}
 
 struct Range {
   LutColour low;
   LutColour high;
 };
 
-Range uniform(const std::vector<float>& pair) {
-  return {{pair[0], pair[0], pair[0]}, {pair[1], pair[1], pair[1]}};
-}
+Range uniform(const std::vector<float>& pair) { return {{pair[0], pair[0], pair[0]}, {pair[1], pair[1], pair[1]}}; }
 
 }  // namespace
 

@@ -10,10 +10,10 @@
 #include "analysis/resample.h"
 #include "core/path_text.h"
 #include "core/paths.h"
-#include "filters/icc_description.h"
+#include "core/preview_files.h"
 #include "decoding/decode_for_edit.h"
 #include "decoding/encode_jpeg.h"
-#include "core/preview_files.h"
+#include "filters/icc_description.h"
 
 namespace vallix {
 namespace filters {

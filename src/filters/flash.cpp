@@ -68,8 +68,8 @@ const std::array<uint8_t, 4096>& flash_encode_table() {
 
 std::pair<uint32_t, uint32_t> reduced_size(uint32_t width, uint32_t height, uint32_t limit) {
   const uint64_t l = std::min<uint64_t>(std::max(width, height), limit);
-  if (width < height) return {static_cast<uint32_t>(std::max<uint64_t>(1, uint64_t{width} * l / height)),
-                              static_cast<uint32_t>(l)};
+  if (width < height)
+    return {static_cast<uint32_t>(std::max<uint64_t>(1, uint64_t{width} * l / height)), static_cast<uint32_t>(l)};
   return {static_cast<uint32_t>(l), static_cast<uint32_t>(std::max<uint64_t>(1, uint64_t{height} * l / width))};
 }
 
@@ -345,10 +345,9 @@ void bloom_composite_chunk(uint8_t* row, uint32_t y, uint32_t width, uint32_t he
     const uint32_t x0 = columns.first[x] * 3, x1 = columns.second[x] * 3;
     const float fx = columns.fraction[x];
     for (int c = 0; c < 3; ++c) {
-      const float b = (static_cast<float>(top[x0 + c]) * (1.0f - fx) + static_cast<float>(top[x1 + c]) * fx) *
-                          (1.0f - fy) +
-                      (static_cast<float>(bottom[x0 + c]) * (1.0f - fx) + static_cast<float>(bottom[x1 + c]) * fx) *
-                          fy;
+      const float b =
+          (static_cast<float>(top[x0 + c]) * (1.0f - fx) + static_cast<float>(top[x1 + c]) * fx) * (1.0f - fy) +
+          (static_cast<float>(bottom[x0 + c]) * (1.0f - fx) + static_cast<float>(bottom[x1 + c]) * fx) * fy;
       const float beta = b / 255.0f;
       const float p = static_cast<float>(row[c]) / 255.0f;
       const float out = 1.0f - (1.0f - flash.bloom * beta) * (1.0f - p);

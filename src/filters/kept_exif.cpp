@@ -15,7 +15,8 @@ struct Kept {
 // In ascending tag order within each directory of the copy.
 constexpr Kept kPrimary[] = {{ExifDirectory::Primary, 271}, {ExifDirectory::Primary, 272}};
 constexpr Kept kExif[] = {{ExifDirectory::Exif, 36867}, {ExifDirectory::Exif, 36881}};
-constexpr Kept kGps[] = {{ExifDirectory::Gps, 1}, {ExifDirectory::Gps, 2}, {ExifDirectory::Gps, 3}, {ExifDirectory::Gps, 4}};
+constexpr Kept kGps[] = {
+    {ExifDirectory::Gps, 1}, {ExifDirectory::Gps, 2}, {ExifDirectory::Gps, 3}, {ExifDirectory::Gps, 4}};
 
 // The value's bytes in big-endian order: each unit of the type's size is
 // reversed when the source was little-endian (a rational's two halves each).
@@ -39,7 +40,8 @@ struct Field {
 std::vector<Field> fields_of(const ExifData& exif, std::span<const Kept> kept) {
   std::vector<Field> out;
   for (const Kept& k : kept)
-    if (const ExifEntry* e = exif.find(k.source, k.tag)) out.push_back({e->tag, e->type, e->count, big_endian_value(*e)});
+    if (const ExifEntry* e = exif.find(k.source, k.tag))
+      out.push_back({e->tag, e->type, e->count, big_endian_value(*e)});
   return out;
 }
 

@@ -10,12 +10,12 @@
 #include <memory>
 #include <mutex>
 
-#include "core/sha256.h"
 #include "core/os_error.h"
 #include "core/path_text.h"
 #include "core/paths.h"
-#include "filters/lut_library.h"
+#include "core/sha256.h"
 #include "decoding/photo_file.h"
+#include "filters/lut_library.h"
 
 namespace vallix::lut {
 namespace {
@@ -34,9 +34,9 @@ std::unique_lock<std::mutex> lock_lut_cache() { return std::unique_lock<std::mut
 
 void lut_cache_remove(const std::string& path) {
   auto& entries = cache().entries;
-  entries.erase(std::remove_if(entries.begin(), entries.end(),
-                               [&](const LutCacheEntry& e) { return path_equals(e.path, path); }),
-                entries.end());
+  entries.erase(
+      std::remove_if(entries.begin(), entries.end(), [&](const LutCacheEntry& e) { return path_equals(e.path, path); }),
+      entries.end());
 }
 
 void lut_cache_pop_oldest() {
@@ -51,7 +51,7 @@ void lut_cache_push(LutCacheEntry entry) { cache().entries.push_back(std::move(e
 Expected<LoadedLut> load(const std::string& folder, std::string_view id) {
   const auto path = path_for_id(folder, id);
   if (!path) return fail(kNotALut);
-  struct stat st{};
+  struct stat st {};
   if (!is_system_path(*path)) return fail(kNotALut);
   if (::stat(path->c_str(), &st) != 0) return fail(last_os_error_text());
   const uint64_t size = static_cast<uint64_t>(st.st_size);

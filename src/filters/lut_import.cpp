@@ -13,10 +13,10 @@
 #include "core/path_text.h"
 #include "core/paths.h"
 #include "core/temporary_file.h"
-#include "filters/cube_reader.h"
-#include "filters/icc_description.h"
 #include "decoding/decode_image.h"
 #include "decoding/photo_file.h"
+#include "filters/cube_reader.h"
+#include "filters/icc_description.h"
 
 namespace vallix::lut {
 namespace {
@@ -33,9 +33,12 @@ bool is_reference_extension(std::string_view path) {
 // 0 ... 1 for sample i of any layout.
 float unit_sample(const DecodedImage& image, size_t i) {
   switch (bytes_per_sample(image.layout)) {
-    case 1: return static_cast<float>(image.u8()[i]) / 255.0f;
-    case 2: return static_cast<float>(image.u16()[i]) / 65535.0f;
-    default: return image.f32()[i];
+    case 1:
+      return static_cast<float>(image.u8()[i]) / 255.0f;
+    case 2:
+      return static_cast<float>(image.u16()[i]) / 65535.0f;
+    default:
+      return image.f32()[i];
   }
 }
 
@@ -54,7 +57,6 @@ Expected<std::string> reference_picture_text(const std::string& path) {
   }
   return reference_cube_text(decoded->image);
 }
-
 
 }  // namespace
 
@@ -128,7 +130,7 @@ Expected<LutEntry> store(std::span<const uint8_t> content, const std::string& st
 }
 
 Expected<LutEntry> import(const std::string& path, const std::string& folder) {
-  struct stat st{};
+  struct stat st {};
   if (!is_system_path(path)) return fail(os_error_text(EINVAL));
   if (::stat(path.c_str(), &st) != 0) return fail(last_os_error_text());
   if (static_cast<uint64_t>(st.st_size) > kMaxLutFileSize) return fail(kLutTooLarge);

@@ -74,7 +74,7 @@ void apply_1d_chunk(uint8_t* pixels, size_t count, uint32_t channels, const LutT
 }
 
 VALLIX_VECTOR_KERNEL void apply_3d_chunk(uint8_t* pixels, size_t count, uint32_t channels, const LutTables& tables,
-                    const LutTable& three_d) {
+                                         const LutTable& three_d) {
   const LutColour* e = three_d.entries.data();
   const uint64_t n = three_d.size;
   const uint64_t dr = 1, dg = n, db = n * n;

@@ -30,7 +30,6 @@ LutTables lut_tables(const Lut& lut);
 void apply_1d_chunk(uint8_t* pixels, size_t count, uint32_t channels, const LutTables& tables);
 
 // The tetrahedral pass over `count` pixels through the 3D table.
-void apply_3d_chunk(uint8_t* pixels, size_t count, uint32_t channels, const LutTables& tables,
-                    const LutTable& three_d);
+void apply_3d_chunk(uint8_t* pixels, size_t count, uint32_t channels, const LutTables& tables, const LutTable& three_d);
 
 }  // namespace vallix::lut

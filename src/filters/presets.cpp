@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/sha256.h"
 #include "core/json/json_struct.h"
+#include "core/sha256.h"
 
 // Generated at build time from filters.json (see this folder's CMakeLists.txt).
 std::string_view vallix_filters_json();
@@ -13,7 +13,7 @@ std::string_view vallix_filters_json();
 namespace vallix::filters {
 namespace {
 
-constexpr std::string_view kFlashKeys[] = {"cx",    "cy",   "r0",  "key", "least", "most", "alone",
+constexpr std::string_view kFlashKeys[] = {"cx",    "cy",  "r0",   "key", "least", "most", "alone",
                                            "spare", "dim", "edge", "thr", "sigma", "bloom"};
 constexpr JsonStruct kFlashShape{"Flash", kFlashKeys, 13, (1u << 13) - 1, (1u << 13) - 1};
 
@@ -33,7 +33,8 @@ Expected<Filter> read_filter(JsonReader& r) {
   Filter filter;
   auto done = read_json_struct(r, kFilterShape, [&](size_t i) -> Expected<void> {
     switch (i) {
-      case 0: return assign_json(r.read_string(), filter.id);
+      case 0:
+        return assign_json(r.read_string(), filter.id);
       case 1:
         return read_json_fixed_array(r, 12, [&](size_t k) { return assign_json(r.read_f32(), filter.matrix[k]); });
       default: {

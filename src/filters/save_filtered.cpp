@@ -7,11 +7,11 @@
 #include "core/path_text.h"
 #include "core/paths.h"
 #include "core/write_file.h"
-#include "filters/icc_description.h"
-#include "filters/kept_exif.h"
 #include "decoding/decode_for_edit.h"
 #include "decoding/encode_jpeg.h"
 #include "decoding/encode_png.h"
+#include "filters/icc_description.h"
+#include "filters/kept_exif.h"
 
 namespace vallix {
 namespace filters {

@@ -26,12 +26,12 @@ using SaveNextTo = Expected<std::string> (*)(const std::string& photo_path, std:
                                              std::string_view extension, std::span<const uint8_t> bytes);
 
 struct SaveRequest {
-  std::string path;                  // the photo: named beside it, its EXIF read first
-  std::string file;                  // the image whose pixels are used
+  std::string path;                   // the photo: named beside it, its EXIF read first
+  std::string file;                   // the image whose pixels are used
   std::optional<std::string> filter;  // filter id
-  std::optional<Frame> frame;        // crop, fractions of the upright picture
-  std::string label;                 // for the copy's name
-  std::optional<std::string> dest;   // exact destination
+  std::optional<Frame> frame;         // crop, fractions of the upright picture
+  std::string label;                  // for the copy's name
+  std::optional<std::string> dest;    // exact destination
 };
 
 // The command's work. Errors in this order: "nothing to save", the filter's

@@ -142,11 +142,16 @@ std::string subject_box_json(const SubjectBox& box) {
   std::string out;
   JsonWriter(out)
       .begin_object()
-      .key("x").f32(box.x)
-      .key("y").f32(box.y)
-      .key("w").f32(box.w)
-      .key("h").f32(box.h)
-      .key("source").string(box.source)
+      .key("x")
+      .f32(box.x)
+      .key("y")
+      .f32(box.y)
+      .key("w")
+      .f32(box.w)
+      .key("h")
+      .f32(box.h)
+      .key("source")
+      .string(box.source)
       .end_object();
   return out;
 }

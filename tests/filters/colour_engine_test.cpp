@@ -22,8 +22,7 @@ std::vector<uint8_t> with_preset(std::vector<uint8_t> pixels, uint32_t w, uint32
   return pixels;
 }
 
-std::vector<uint8_t> with_lut(std::vector<uint8_t> pixels, uint32_t w, uint32_t h, uint32_t channels,
-                              const Lut& lut) {
+std::vector<uint8_t> with_lut(std::vector<uint8_t> pixels, uint32_t w, uint32_t h, uint32_t channels, const Lut& lut) {
   filters::apply_filter(pixels, w, h, channels, lut);
   return pixels;
 }
@@ -34,10 +33,14 @@ TEST(ColourEngine, WorkedExamplesOfThePresets) {
     std::vector<uint8_t> in, out;
   };
   const Case cases[] = {
-      {"bw", {255, 255, 255}, {255, 255, 255}},  {"bw", {0, 0, 0}, {0, 0, 0}},
-      {"bw", {200, 100, 50}, {117, 117, 117}},   {"warm", {0, 0, 0}, {5, 3, 0}},
-      {"cool", {0, 0, 0}, {0, 0, 8}},            {"film", {0, 0, 0}, {32, 27, 22}},
-      {"film", {255, 255, 255}, {249, 244, 238}}, {"sepia", {255, 255, 255}, {255, 255, 242}},
+      {"bw", {255, 255, 255}, {255, 255, 255}},
+      {"bw", {0, 0, 0}, {0, 0, 0}},
+      {"bw", {200, 100, 50}, {117, 117, 117}},
+      {"warm", {0, 0, 0}, {5, 3, 0}},
+      {"cool", {0, 0, 0}, {0, 0, 8}},
+      {"film", {0, 0, 0}, {32, 27, 22}},
+      {"film", {255, 255, 255}, {249, 244, 238}},
+      {"sepia", {255, 255, 255}, {255, 255, 242}},
   };
   for (const Case& c : cases) EXPECT_EQ(with_preset(c.in, 1, 1, 3, c.id), c.out) << c.id;
 }
@@ -47,8 +50,8 @@ TEST(ColourEngine, WorkedExamplesOfThePresets) {
 TEST(ColourEngine, EveryPresetMatchesTheScalarReference) {
   TempDir dir;
   const std::vector<uint8_t> picture = all_colours_picture();
-  std::ofstream(dir / "in.rgb", std::ios::binary).write(reinterpret_cast<const char*>(picture.data()),
-                                                         static_cast<std::streamsize>(picture.size()));
+  std::ofstream(dir / "in.rgb", std::ios::binary)
+      .write(reinterpret_cast<const char*>(picture.data()), static_cast<std::streamsize>(picture.size()));
   for (const Filter& preset : presets_init()) {
     const std::string out = dir / (preset.id + ".rgb");
     const ScriptRun run = run_python_script("filters/reference/colour_reference.py",
@@ -68,7 +71,7 @@ TEST(ColourEngine, AlphaIsNeverTouched) {
   std::vector<uint8_t> rgba = noise_bytes(64 * 48 * 4, 3);
   const Lut invert = lattice_lut(2, [](float r, float g, float b) { return LutColour{1 - r, 1 - g, 1 - b}; });
   for (int pass = 0; pass < 3; ++pass) {
-    const auto out = pass == 0 ? with_preset(rgba, 64, 48, 4, "flash")
+    const auto out = pass == 0   ? with_preset(rgba, 64, 48, 4, "flash")
                      : pass == 1 ? with_preset(rgba, 64, 48, 4, "vivid")
                                  : with_lut(rgba, 64, 48, 4, invert);
     bool changed = false;
@@ -117,8 +120,8 @@ TEST(ColourEngine, LutEdgeCases) {
   empty.three_d->domain_min = {1, 1, 1};
   empty.three_d->domain_max = {0, 0, 0};
   const auto flat = with_lut(picture, 300, 1, 3, empty);
-  for (size_t i = 0; i < flat.size(); i += 3) ASSERT_EQ((std::vector<uint8_t>(&flat[i], &flat[i] + 3)),
-                                                         (std::vector<uint8_t>{51, 0, 0}));
+  for (size_t i = 0; i < flat.size(); i += 3)
+    ASSERT_EQ((std::vector<uint8_t>(&flat[i], &flat[i] + 3)), (std::vector<uint8_t>{51, 0, 0}));
   // Shaper outputs above 1 are not clamped, but the lattice position is.
   Lut shaped = lattice_lut(2, [](float r, float g, float b) { return LutColour{r, g, b}; });
   shaped.one_d = LutTable{{{0, 0, 0}, {4, 4, 4}}, 2};

@@ -63,9 +63,10 @@ TEST(CubeReader, ErrorTexts) { check_errors(); }
 TEST(CubeReader, AcceptedForms) {
   // Lower-case keyword, "+" size, CRLF, blank and comment lines, nan keyword
   // before the rows, Unicode spaces between the numbers.
-  const std::string text =
-      "title \"a # b\"\r\nnan\r\nlut_3d_size +2\r\n\r\n# rows\r\n" + rows(6, "+0.5\t.25 5.e-1") +
-      "1e-50 -1E-60 0\n1\xC2\xA0" "1\xE2\x80\x83" "1";
+  const std::string text = "title \"a # b\"\r\nnan\r\nlut_3d_size +2\r\n\r\n# rows\r\n" + rows(6, "+0.5\t.25 5.e-1") +
+                           "1e-50 -1E-60 0\n1\xC2\xA0"
+                           "1\xE2\x80\x83"
+                           "1";
   auto lut = lut::parse_cube(text);
   ASSERT_TRUE(lut) << lut.error();
   ASSERT_TRUE(lut->three_d);

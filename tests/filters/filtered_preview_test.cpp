@@ -10,19 +10,19 @@
 
 #include <zlib.h>
 
-#include "core/sha256.h"
 #include "core/json/json_writer.h"
+#include "core/preview_files.h"
+#include "core/sha256.h"
+#include "decoding/encode_jpeg.h"
+#include "decoding/encode_png.h"
 #include "filters/filtered_preview.h"
 #include "filters/lut_cache.h"
 #include "filters/presets.h"
 #include "image_files.h"
-#include "decoding/encode_jpeg.h"
-#include "decoding/encode_png.h"
-#include "test_pictures.h"
-#include "core/preview_files.h"
 #include "support/env_override.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
+#include "test_pictures.h"
 
 namespace vallix {
 namespace {
@@ -56,7 +56,7 @@ std::vector<std::string> names_in(const std::string& folder) {
 TEST(FilterPreview, SizesQualitiesAndName) {
   Home home;
   const std::string photo = make_image(home.dir / "photo.png", "plasma:", "-seed 3 -size 400x300");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(photo.c_str(), &st), 0);
   const std::string key = preview_key_text(photo, "filter-bw-" + filters::presets_digest() + "-240",
                                            static_cast<uint64_t>(st.st_mtim.tv_sec), static_cast<uint64_t>(st.st_size));
@@ -112,7 +112,8 @@ TEST(FilterPreview, LutsAlphaProfilesAndErrors) {
   EXPECT_EQ(home.preview(photo, "lut:none.cube", 100).json, error_json("No such file or directory (os error 2)"));
 
   std::string cube = "LUT_3D_SIZE 2\n";
-  for (const char* row : {"1 1 1", "0 1 1", "1 0 1", "0 0 1", "1 1 0", "0 1 0", "1 0 0", "0 0 0"}) cube += std::string(row) + "\n";
+  for (const char* row : {"1 1 1", "0 1 1", "1 0 1", "0 0 1", "1 1 0", "0 1 0", "1 0 0", "0 0 0"})
+    cube += std::string(row) + "\n";
   home.dir.write("data/com.vallix.app/luts/invert.cube", cube);
   const std::string inverted = home.preview_file(photo, "lut:invert.cube", 100);
   const std::string digest = sha256_hex(cube).substr(0, 12);
@@ -125,8 +126,10 @@ TEST(FilterPreview, LutsAlphaProfilesAndErrors) {
 
   // Alpha is dropped, not composited; an RGB profile is carried over.
   const std::string rgba = make_image(home.dir / "rgba.png", "xc:'rgba(200,20,20,0.1)'", "-size 32x32");
-  EXPECT_EQ(identify(home.preview_file(rgba, "film", 100), "%[pixel:p{0,0}]"), identify(home.preview_file(
-      make_image(home.dir / "opaque.png", "xc:'rgb(200,20,20)'", "-size 32x32"), "film", 100), "%[pixel:p{0,0}]"));
+  EXPECT_EQ(identify(home.preview_file(rgba, "film", 100), "%[pixel:p{0,0}]"),
+            identify(home.preview_file(make_image(home.dir / "opaque.png", "xc:'rgb(200,20,20)'", "-size 32x32"),
+                                       "film", 100),
+                     "%[pixel:p{0,0}]"));
   const std::string profiled = home.dir / "profiled.png";
   auto png = encode_png(2, 2, false, std::vector<uint8_t>(12, 90), icc_profile(u"sRGB built in"));
   ASSERT_TRUE(png);
@@ -142,8 +145,8 @@ TEST(FilterPreview, OnlyRgbProfilesAreEmbedded) {
   Home home;
   std::vector<uint8_t> grey = icc_profile(u"Grey");
   std::copy_n("GRAY", 4, grey.begin() + 16);
-  for (const auto& [name, profile, kept] : {std::tuple{"rgb.jpg", icc_profile(u"sRGB"), true},
-                                             std::tuple{"grey.jpg", grey, false}}) {
+  for (const auto& [name, profile, kept] :
+       {std::tuple{"rgb.jpg", icc_profile(u"sRGB"), true}, std::tuple{"grey.jpg", grey, false}}) {
     JpegSegments segments;
     segments.icc_profile = profile;
     auto jpeg = encode_jpeg(Rgb8Image{8, 8, std::vector<uint8_t>(192, 77)}, 90, segments);

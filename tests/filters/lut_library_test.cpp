@@ -8,12 +8,12 @@
 #include <filesystem>
 
 #include "core/json/json_writer.h"
+#include "decoding/decode_image.h"
+#include "decoding/encode_png.h"
 #include "filters/cube_reader.h"
 #include "filters/icc_description.h"
 #include "filters/lut_import.h"
 #include "filters/reference_picture.h"
-#include "decoding/decode_image.h"
-#include "decoding/encode_png.h"
 #include "support/env_override.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
@@ -42,8 +42,8 @@ std::string entry(const std::string& name) {
 }
 
 std::string write_png(const std::string& path, uint32_t side, const std::optional<std::vector<uint8_t>>& icc = {}) {
-  std::vector<uint8_t> pixels = side == lut::kReferenceSide ? lut::reference_pixels()
-                                                             : std::vector<uint8_t>(size_t{side} * side * 3, 128);
+  std::vector<uint8_t> pixels =
+      side == lut::kReferenceSide ? lut::reference_pixels() : std::vector<uint8_t>(size_t{side} * side * 3, 128);
   auto png = encode_png(side, side, false, pixels, icc);
   EXPECT_TRUE(png) << png.error();
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -100,7 +100,8 @@ TEST(LutLibrary, ImportStoresReusesAndNumbers) {
 TEST(LutLibrary, ImportRefusals) {
   Library lib;
   EXPECT_EQ(lib.import(lib.dir / "none.cube").json, error_json("No such file or directory (os error 2)"));
-  EXPECT_EQ(lib.import(lib.dir.write("bad.cube", "LUT_3D_SIZE 2\n1 2\n")).json, error_json("line 2: expected 3 numbers"));
+  EXPECT_EQ(lib.import(lib.dir.write("bad.cube", "LUT_3D_SIZE 2\n1 2\n")).json,
+            error_json("line 2: expected 3 numbers"));
   EXPECT_EQ(lib.import(lib.dir.write("latin.cube", "TITLE \"\xE9\"\n" + kCube)).json, error_json("not a text file"));
 
   // The size limit is checked before anything is read: exactly 128 MiB is read.
@@ -173,8 +174,8 @@ TEST(ReferencePicture, EveryHaldLevelOfImageMagickImports) {
   for (int level = 2; level <= 12; ++level) {
     const std::string file = lib.dir / ("hald" + std::to_string(level) + ".png");
     // Even levels as 16-bit pictures, odd ones as 8-bit.
-    const std::string command = "convert hald:" + std::to_string(level) + (level % 2 ? " -depth 8 " : " -depth 16 ") +
-                                "'" + file + "'";
+    const std::string command =
+        "convert hald:" + std::to_string(level) + (level % 2 ? " -depth 8 " : " -depth 16 ") + "'" + file + "'";
     ASSERT_EQ(system(command.c_str()), 0) << command;
     ASSERT_EQ(lib.import(file).json, entry("hald" + std::to_string(level)));
     const std::string text = read_file(lib.folder() + "/hald" + std::to_string(level) + ".cube");

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "core/json/json_writer.h"
+#include "decoding/decode_image.h"
 #include "filters/save_filtered.h"
 #include "image_files.h"
-#include "test_pictures.h"
-#include "decoding/decode_image.h"
 #include "support/env_override.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
+#include "test_pictures.h"
 
 namespace vallix {
 namespace {
@@ -174,8 +174,9 @@ TEST(SaveFiltered, RefusalsInOrder) {
   EXPECT_EQ(s.save({photo, photo, std::nullopt, Frame{0, 0, 0, 1}, "x", std::nullopt}).error(), "empty frame");
   EXPECT_EQ(s.save({photo, photo, std::string("bw"), std::nullopt, "x", s.dir / "no/dir/x.jpg"}).error(),
             "No such file or directory (os error 2)");
-  EXPECT_EQ(s.app.call("save_filtered", R"({"path":"a","file":"a","frame":[0,0,1],"label":"x"})").json,
-            error_json("invalid args `frame` for command `save_filtered`: invalid length 3, expected an array of length 4"));
+  EXPECT_EQ(
+      s.app.call("save_filtered", R"({"path":"a","file":"a","frame":[0,0,1],"label":"x"})").json,
+      error_json("invalid args `frame` for command `save_filtered`: invalid length 3, expected an array of length 4"));
 }
 
 // Through the command, with the copy naming rule: beside the photo, numbered,

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "core/json/json_writer.h"
+#include "decoding/encode_png.h"
 #include "filters/subject_crop.h"
 #include "image_files.h"
-#include "decoding/encode_png.h"
 #include "support/model_fixtures.h"
 #include "support/photo_fixtures.h"
 #include "support/temp_dir.h"
@@ -15,8 +15,8 @@ namespace {
 
 using namespace vallix::testing;
 
-std::string grey_png(const TempDir& dir, const std::string& name, uint32_t w, uint32_t h,
-                     uint32_t x0 = 0, uint32_t y0 = 0, uint32_t x1 = 0, uint32_t y1 = 0) {
+std::string grey_png(const TempDir& dir, const std::string& name, uint32_t w, uint32_t h, uint32_t x0 = 0,
+                     uint32_t y0 = 0, uint32_t x1 = 0, uint32_t y1 = 0) {
   std::vector<uint8_t> pixels(size_t{w} * h * 3, 120);
   for (uint32_t y = y0; y < y1; ++y)
     for (uint32_t x = x0; x < x1; ++x)

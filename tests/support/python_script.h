@@ -7,8 +7,8 @@
 namespace vallix::testing {
 
 struct ScriptRun {
-  bool ok = false;      // false when the run failed; `output` then says why
-  std::string output;   // stdout and stderr
+  bool ok = false;     // false when the run failed; `output` then says why
+  std::string output;  // stdout and stderr
 };
 
 // `/usr/bin/python3 <VALLIX_SOURCE_DIR>/tests/<script> <arguments>`.
