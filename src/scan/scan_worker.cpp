@@ -21,6 +21,7 @@
 #include "core/progress.h"
 #include "decoding/decode_image.h"
 #include "scan/library_packages.h"
+#include "scan/metadata_probe.h"
 #include "scan/preview_files.h"
 #include "scan/process_file.h"
 #include "scan/scan_cache.h"
@@ -103,20 +104,24 @@ void fill_from_thumbnail(Record& record) {
 struct FileStats {
   std::vector<uint64_t> sizes;
   std::vector<std::optional<FileStamp>> stamps;
+  std::vector<std::optional<FileFacts>> facts;  // what the record takes; none when the read failed
 };
 
-// One metadata read per file gives both its size for phase 1 and the stamp
-// that decides whether its cache entry is current. The stamp is what the
+// One metadata read per file gives its size for phase 1, the stamp that
+// decides whether its cache entry is current, and the size and time its
+// record shows. The stamp is what the
 // cache save checks again, so a file that changes after this read is never
 // saved with an analysis of other content.
 FileStats stat_files(const std::vector<std::string>& files) {
   const size_t n = files.size();
-  FileStats stats{std::vector<uint64_t>(n, 0), std::vector<std::optional<FileStamp>>(n)};
+  FileStats stats{std::vector<uint64_t>(n, 0), std::vector<std::optional<FileStamp>>(n),
+                  std::vector<std::optional<FileFacts>>(n)};
   parallel_each(n, [&](size_t i) {
     struct stat st = {};
     if (!is_system_path(files[i]) || ::stat(files[i].c_str(), &st) != 0) return;
     stats.sizes[i] = static_cast<uint64_t>(st.st_size);
     stats.stamps[i] = stamp_of(st);
+    stats.facts[i] = file_facts(st);
   });
   return stats;
 }
@@ -215,7 +220,7 @@ std::optional<AnalysedFiles> analyse_files(const AppHandle& app, const std::vect
       results[i] = std::move(reused.record);
       return;
     }
-    results[i] = process_file(path, models, previews, digests[i]);
+    results[i] = process_file(path, models, previews, digests[i], stats.facts[i] ? &*stats.facts[i] : nullptr);
     changed.store(true, std::memory_order_relaxed);
     meter.advance();
   });
