@@ -35,9 +35,12 @@ fi
 
 # A Turkish locale, in which the C library lower-cases "I" differently: the
 # grouping tests check that file stems are lower-cased by Unicode's own rules
-# whatever the process locale.
-if ! locale -a 2>/dev/null | grep -qi '^tr_TR\.utf-\?8$'; then
-  SUDO=""
-  [[ $(id -u) -ne 0 ]] && SUDO=sudo
-  $SUDO localedef -i tr_TR -f UTF-8 tr_TR.UTF-8
-fi
+# whatever the process locale. A German one, whose decimal separator is a
+# comma: the LUT tests check that numbers are read the same in it.
+for wanted in tr_TR de_DE; do
+  if ! locale -a 2>/dev/null | grep -qi "^${wanted}\.utf-\?8\$"; then
+    SUDO=""
+    [[ $(id -u) -ne 0 ]] && SUDO=sudo
+    $SUDO localedef -i "$wanted" -f UTF-8 "$wanted.UTF-8"
+  fi
+done

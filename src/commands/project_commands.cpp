@@ -3,13 +3,13 @@
 #include "commands/responders.h"
 #include "core/json/json_writer.h"
 #include "core/paths.h"
+#include "core/preview_files.h"
 #include "core/user_dirs.h"
 #include "project/export_estimate.h"
 #include "project/peek_project.h"
 #include "project/pending_project.h"
 #include "project/project_export.h"
 #include "project/project_import.h"
-#include "scan/preview_files.h"
 
 namespace vallix {
 namespace {

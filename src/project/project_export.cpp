@@ -11,13 +11,13 @@
 #include "core/os_error.h"
 #include "core/path_text.h"
 #include "core/paths.h"
+#include "core/preview_files.h"
 #include "decoding/photo_file.h"
 #include "grouping/group_photos.h"
 #include "project/byte_stream.h"
 #include "project/container_write.h"
 #include "project/manifest_entry.h"
 #include "project/manifest_groups.h"
-#include "scan/preview_files.h"
 
 namespace vallix::portable {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "core/path_text.h"
 #include "core/paths.h"
+#include "core/preview_files.h"
 #include "scan/analyse_file.h"
 #include "scan/photo_read.h"
-#include "scan/preview_files.h"
 
 namespace vallix {
 

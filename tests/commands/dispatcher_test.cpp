@@ -203,7 +203,7 @@ TEST(Dispatcher, ExportModesAndFrames) {
   auto save = [&](const std::string& frame) {
     return t.call("save_filtered", R"({"path":"/a","file":"/a","label":"l","frame":)" + frame + "}");
   };
-  EXPECT_EQ(save("null").json, error_json("save_filtered is not available yet"));
+  EXPECT_EQ(save("null").json, error_json("nothing to save"));  // a null frame is none
   EXPECT_EQ(save("[1,2,3,4,5]").json,
             invalid("frame", "save_filtered", "invalid length 5, expected fewer elements in array"));
   EXPECT_EQ(save("[1,2,\"3\",4]").json, invalid("frame", "save_filtered", "invalid type: string \"3\", expected f64"));
