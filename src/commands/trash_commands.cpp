@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "commands/command_group.h"
+#include "commands/missing_records.h"
 #include "commands/responders.h"
 #include "trash/empty_trash.h"
 #include "trash/reveal_file.h"
@@ -14,20 +15,6 @@
 
 namespace vallix {
 namespace {
-
-// A photo that an import marked missing has a path a project file named: no
-// file there is the user's photo, so no file action may touch it. The text is
-// the trash's own for the same refusal.
-Expected<void> refuse_missing(AppHandle& app, std::initializer_list<const std::vector<std::string>*> path_lists) {
-  auto state = app.scan_state.lock();
-  for (const Record& record : state->records) {
-    if (!record.photo.missing) continue;
-    for (const auto* paths : path_lists)
-      for (const std::string& path : *paths)
-        if (path == record.photo.path) return fail(path + ": the photo is missing");
-  }
-  return {};
-}
 
 Reply trash_photos(AppHandle& app, const ArgReader& args) {
   const std::vector<std::string> paths = args.text_list("paths");

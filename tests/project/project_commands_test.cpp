@@ -176,6 +176,11 @@ TEST_F(ProjectCommands, UnsealedFileImportedWithAPassword) {
         t.call("save_without_metadata", R"({"path":")" + missing + R"(","file":")" + missing + R"(","label":"clean"})")
             .json,
         refused);
+    EXPECT_EQ(t.call("filter_preview", R"({"file":")" + missing + R"(","filter":"film","max":400})").json, refused);
+    EXPECT_EQ(
+        t.call("save_filtered", R"({"path":")" + missing + R"(","file":")" + missing + R"(","label":"Film"})").json,
+        refused);
+    EXPECT_EQ(t.call("crop_subject", R"({"file":")" + missing + "\"}").json, refused);
   }
   auto state = t.app.scan_state.lock();
   ASSERT_EQ(state->records.size(), 2u);
