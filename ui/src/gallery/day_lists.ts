@@ -1,7 +1,7 @@
 // The day list of the gallery (the scan's days merged with the pictures
 // folder's) and the time order of one day's photos.
 
-import { day_key } from "../lib/format";
+import { day_key } from "../lib/day_key";
 import type { DayRecord, Photo } from "../lib/records";
 
 export type Direction = "asc" | "desc";
