@@ -5,7 +5,7 @@
 // still inside the margin is seen again at once and the list keeps growing
 // until the sentinel lies beyond the margin or every item is drawn.
 
-import { createElement, type ReactElement, useCallback, useEffect, useRef, useState } from "react";
+import { createElement, type ReactElement, useCallback, useEffect, useState } from "react";
 
 /** How many items are drawn: the counter, at least `minimum`, at most `total`. */
 export function incremental_shown(total: number, count: number, minimum = 0): number {
@@ -30,10 +30,10 @@ export function useIncrementalList(total: number, step: number, minimum = 0): In
   const [count, set_count] = useState(step);
   const shown = incremental_shown(total, count, minimum);
   const more = shown < total;
-  const node = useRef<HTMLDivElement | null>(null);
+  const [node, set_node] = useState<HTMLDivElement | null>(null);
 
   useEffect(() => {
-    const element = node.current;
+    const element = node;
     if (!more || !element || typeof IntersectionObserver === "undefined") return;
     const observer = new IntersectionObserver(
       (entries) => {
@@ -46,11 +46,11 @@ export function useIncrementalList(total: number, step: number, minimum = 0): In
     );
     observer.observe(element);
     return () => observer.disconnect();
-  }, [more, shown, step]);
+  }, [node, more, shown, step]);
 
   const reset = useCallback(() => set_count(step), [step]);
   const sentinel = more
-    ? createElement("div", { ref: node, className: "list-sentinel", "aria-hidden": true, style: { height: 1 } })
+    ? createElement("div", { ref: set_node, className: "list-sentinel", "aria-hidden": true, style: { height: 1 } })
     : null;
   return { shown, more, sentinel, reset };
 }
