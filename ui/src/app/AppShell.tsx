@@ -45,12 +45,23 @@ import "./app.css";
 
 const ignore = () => {};
 
+declare global {
+  interface Window {
+    __vallixShell?: { store: ShellStore; flows: ShellFlows };
+  }
+}
+
 export function AppShell() {
   const [{ store, flows }] = useState(() => {
     const made = new ShellStore();
     return { store: made, flows: new ShellFlows(made) };
   });
   const state = useSyncExternalStore(store.subscribe, store.get);
+  // End-to-end tests and the screenshot script read and set the state; the
+  // shell marks the page only under --automation.
+  useEffect(() => {
+    if (document.documentElement.dataset.automation === "1") window.__vallixShell = { store, flows };
+  }, [store, flows]);
   const lang = useLanguage();
 
   // Applied at the first render and on every change, so a stored theme holds from the start.
