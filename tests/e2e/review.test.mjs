@@ -91,7 +91,7 @@ test("choose a folder, follow the scan, review the groups and the slider", async
 
   await app.click("#tab-duplicates");
   await app.waitFor("document.querySelectorAll('.group-card').length >= 3");
-  const summary = await app.text(".results-summary");
+  const summary = await app.execute("return document.querySelector('.results-summary').textContent;");
   assert.match(summary, /^\d+ duplicate groups · .+ reclaimable$/);
 
   // Three quick moves cost one regroup, 200 ms after the last, asked without photos.

@@ -1,6 +1,9 @@
 // A small photo collection for the review screens, made with ImageMagick and
 // exiftool: distinct textured photos with dates, exact copies in a backup
-// folder, a reduced copy, and blurred shots.
+// folder, a reduced copy, blurred shots, and enough other photos that the
+// blurred ones fall below the collection's 5th percentile of sharpness (with
+// 20 photos or fewer that percentile is the least sharp photo itself, and a
+// photo is judged blurry only below it).
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -10,8 +13,8 @@ function convert(...args) {
 }
 
 // A textured picture: the difference hash and the sharpness measures need detail.
-function photo(file, seed, size = "900x600") {
-  convert("-seed", seed, "-size", size, "plasma:fractal", "-attenuate", "0.6", "+noise", "Gaussian", "-quality", "90", file);
+function photo(file, seed, size = "900x600", noise = 0.6) {
+  convert("-seed", seed, "-size", size, "plasma:fractal", "-attenuate", noise, "+noise", "Gaussian", "-quality", "90", file);
 }
 
 function date(file, when) {
@@ -22,7 +25,7 @@ function date(file, when) {
  * Writes the collection into `folder` and returns what it holds:
  * { photos: [...names], copies: [[original, copy]], blurred: [...names] }.
  */
-export function makeReviewFolder(folder, { blurred = 3 } = {}) {
+export function makeReviewFolder(folder, { blurred = 3, others = 67 } = {}) {
   fs.mkdirSync(path.join(folder, "backup"), { recursive: true });
   const names = [];
   for (let i = 0; i < 8; ++i) {
@@ -44,9 +47,15 @@ export function makeReviewFolder(folder, { blurred = 3 } = {}) {
     const name = `blurred_${i + 1}.jpg`;
     const file = path.join(folder, name);
     photo(file, 500 + i, "900x600");
-    convert(file, "-blur", "0x9", file);
+    convert(file, "-blur", "0x14", file);
     date(file, `2024:05:0${i + 1} 12:00:00`);
     blurry.push(name);
+  }
+  fs.mkdirSync(path.join(folder, "more"));
+  for (let i = 0; i < others; ++i) {
+    const name = `more/DSC_${2001 + i}.jpg`;
+    photo(path.join(folder, name), 900 + i, i % 2 ? "360x240" : "240x360", 1.5);
+    names.push(name);
   }
   return { photos: names, copies, blurred: blurry };
 }
