@@ -11,30 +11,12 @@
 // slider move to the new groups on screen, and the web process's memory.
 import fs from "node:fs";
 import path from "node:path";
-import zlib from "node:zlib";
+import { pngFromRows } from "../tests/e2e/fixtures.mjs";
 import { launchApp } from "../tests/e2e/harness.mjs";
 
 const groups = Number(process.argv[2] ?? 5000);
 const copies = 3;
 
-const crcTable = Array.from({ length: 256 }, (_, n) => {
-  let c = n;
-  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-  return c >>> 0;
-});
-function crc32(bytes) {
-  let c = 0xffffffff;
-  for (const b of bytes) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
-  return (c ^ 0xffffffff) >>> 0;
-}
-function chunk(type, data) {
-  const head = Buffer.alloc(8);
-  head.writeUInt32BE(data.length, 0);
-  head.write(type, 4, "latin1");
-  const crc = Buffer.alloc(4);
-  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
-  return Buffer.concat([head, data, crc]);
-}
 // A 96x72 grey picture of random 8-pixel blocks: distinct per seed, with enough texture for the hashes.
 function texturedPng(seed) {
   const width = 96;
@@ -46,17 +28,7 @@ function texturedPng(seed) {
   for (let y = 0; y < height; ++y) {
     for (let x = 0; x < width; ++x) rows[y * (width + 1) + 1 + x] = blocks[(y >> 3) * (width / 8) + (x >> 3)];
   }
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header[8] = 8;
-  header[9] = 0;
-  return Buffer.concat([
-    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    chunk("IHDR", header),
-    chunk("IDAT", zlib.deflateSync(rows)),
-    chunk("IEND", Buffer.alloc(0)),
-  ]);
+  return pngFromRows(width, height, 0, rows);
 }
 
 // Resident memory of the processes below `pid` whose command name starts with `name`.
@@ -99,6 +71,8 @@ try {
     for (let c = 0; c <= copies; ++c) fs.writeFileSync(path.join(sub, `p${g}_${c}.png`), bytes);
   }
   console.log(`files: ${groups * (copies + 1)}`);
+  // A scan of this size runs longer than a test's script timeout.
+  await app.request("POST", app.path("/timeouts"), { script: 1800000, pageLoad: 30000, implicit: 0 });
   await app.waitFor("window.__vallixShell && document.querySelector('.home-choose')");
 
   const scan = await app.executeAsync(

@@ -48,7 +48,8 @@ try {
     duplicates: `store.set({ view: "results", tab: "duplicates", cursor: { group: store.get().result.groups.length > 1 ? 1 : 0, pos: 0 } })`,
     confirm: `store.set({ view: "results", tab: "duplicates", cursor: null }); flows.trash_group(0)`,
     trash: `store.set({ trash_request: null, view: "trash" })`,
-    badshots: `store.set({ view: "results", tab: "badshot", badshot_selection: store.get().result.photos.map((p, i) => i).filter((i) => store.get().result.photos[i].bad_shot?.blur >= 0.5).slice(0, 2) })`,
+    // Arriving in the results regroups after 200 ms, which empties the selection: select after it.
+    badshots: `store.set({ view: "results", tab: "badshot" }); setTimeout(() => store.set({ badshot_selection: store.get().result.photos.map((p, i) => i).filter((i) => store.get().result.photos[i].bad_shot?.blur >= 0.5).slice(0, 2) }), 400)`,
   };
   for (const lang of ["en", "ja"]) {
     await app.executeAsync(`await window.__vallixStrings.change_language(args[0]);`, [lang]);

@@ -1,10 +1,11 @@
 // The Bad Shot tab: category chips, selection, and the move of the selected
 // photos to the trash. Cells are drawn 120 at a time as the user scrolls.
 
-import { type KeyboardEvent, type MouseEvent, memo, useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { translate } from "../i18n";
 import type { Photo, RegroupResult } from "../lib/core_types";
 import { file_src } from "../transport";
+import { ExpandControl } from "../components/ExpandControl";
 import { useIncrementalList } from "../components/incremental_list";
 import { type BadShotEntry, CATEGORIES, type CategoryChoice, build_badshot_lists, flagged_categories, shown_list } from "./categories";
 import { CategoryIcon } from "./icons";
@@ -38,11 +39,6 @@ interface CellProps {
 const BadShotCell = memo(function BadShotCell({ photo, index, place, selected, on_toggle, on_expand }: CellProps) {
   const categories = flagged_categories(photo.bad_shot);
   const labels = categories.map((category) => translate("badshot." + category));
-  const expand = (event: MouseEvent | KeyboardEvent) => {
-    event.stopPropagation();
-    event.preventDefault();
-    on_expand(place);
-  };
   return (
     <button
       type="button"
@@ -62,19 +58,7 @@ const BadShotCell = memo(function BadShotCell({ photo, index, place, selected, o
         ))}
       </span>
       {selected && <span className="cell-check">✓</span>}
-      <span
-        role="button"
-        tabIndex={0}
-        className="expand on-hover"
-        aria-label={translate("viewer.open")}
-        title={translate("viewer.open")}
-        onClick={expand}
-        onKeyDown={(event) => {
-          if (event.key === "Enter" || event.key === " ") expand(event);
-        }}
-      >
-        ⤢
-      </span>
+      <ExpandControl onExpand={() => on_expand(place)} />
     </button>
   );
 });

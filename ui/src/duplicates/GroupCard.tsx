@@ -1,7 +1,8 @@
 // One group of the Duplicates tab: its members with the kept one marked, the
 // reason for the suggestion, Compare, and the move of the others to the trash.
 
-import { type KeyboardEvent, type MouseEvent, memo } from "react";
+import { memo } from "react";
+import { ExpandControl } from "../components/ExpandControl";
 import { translate } from "../i18n";
 import type { Photo, PhotoGroup } from "../lib/core_types";
 import { format_bytes, format_date } from "../lib/format";
@@ -45,11 +46,6 @@ function GroupCardView({ group, index, number, total, photos, kept, cursor, lang
     group.reason && kept === group.suggested
       ? translate("group.keptWhy", { why: translate("group.why." + group.reason) })
       : translate("group.hint");
-  const on_expand = (event: MouseEvent | KeyboardEvent, pos: number) => {
-    event.stopPropagation();
-    event.preventDefault();
-    actions.expand(index, pos);
-  };
   return (
     <article className="group-card" data-group={index}>
       <p className="small-caps group-label">
@@ -74,19 +70,7 @@ function GroupCardView({ group, index, number, total, photos, kept, cursor, lang
               <span className="picture contain">
                 <LazyThumb photo={photo} sharp />
                 {pos === kept && <span className="badge kept-badge">{translate("group.kept")}</span>}
-                <span
-                  role="button"
-                  tabIndex={0}
-                  className="expand on-hover"
-                  aria-label={translate("viewer.open")}
-                  title={translate("viewer.open")}
-                  onClick={(event) => on_expand(event, pos)}
-                  onKeyDown={(event) => {
-                    if (event.key === "Enter" || event.key === " ") on_expand(event, pos);
-                  }}
-                >
-                  ⤢
-                </span>
+                <ExpandControl onExpand={() => actions.expand(index, pos)} />
               </span>
               <span className="meta">
                 <span className="mono name" title={photo.path}>
