@@ -115,12 +115,14 @@ export function ViewerPhoto(props: ViewerPhotoProps) {
   const actual = actual_zoom(natural?.width ?? null, fitted?.width ?? null, ui_zoom);
   const largest = max_zoom(actual);
 
+  // The centre the zoom turns about: the stage's, taken from the picture's own box (its centre
+  // less the pan), so that the layout's rounding of the centred picture cannot shift the point.
   const geometry = () => {
-    const box = stage.current?.getBoundingClientRect();
+    const box = image.current?.getBoundingClientRect();
     return {
       fitted: fitted ?? { width: 0, height: 0 },
       stage: { width: stage.current?.clientWidth ?? 0, height: stage.current?.clientHeight ?? 0 },
-      centre: box ? { x: box.left + box.width / 2, y: box.top + box.height / 2 } : { x: 0, y: 0 },
+      centre: box ? { x: box.left + box.width / 2 - zoom.pan.x, y: box.top + box.height / 2 - zoom.pan.y } : { x: 0, y: 0 },
     };
   };
   const zoom_by = (factor: number, point: Point | null) => {
