@@ -78,11 +78,25 @@ try {
     for (let c = 0; c <= copies; ++c) fs.writeFileSync(path.join(sub, `p${g}_${c}.png`), bytes);
   }
   console.log(`files: ${groups * (copies + 1)}`);
-  // A scan of this size runs longer than a test's script timeout.
-  await app.request("POST", app.path("/timeouts"), { script: 1800000, pageLoad: 30000, implicit: 0 });
   await app.waitFor("window.__vallixShell && document.querySelector('.home-choose')");
 
-  const scan = await app.executeAsync(
+  // Long steps run in the page on their own and are polled for: one WebDriver
+  // request must not wait longer than the HTTP client allows.
+  const runInPage = async (body, args = []) => {
+    await app.execute(
+      `window.__benchResult = undefined;
+       (async (...args) => { ${body} })(...arguments).then(
+         (value) => { window.__benchResult = { ok: true, value }; },
+         (error) => { window.__benchResult = { ok: false, error: String(error && error.stack ? error.stack : error) }; });`,
+      args,
+    );
+    await app.waitFor("window.__benchResult !== undefined", 3600000);
+    const result = await app.execute("return window.__benchResult;");
+    if (!result.ok) throw new Error(result.error);
+    return result.value;
+  };
+
+  const scan = await runInPage(
     `const { flows, store } = window.__vallixShell;
      const start = performance.now();
      await flows.start_scan([args[0]]);
@@ -92,7 +106,7 @@ try {
   );
   console.log(`scan and first regroup: ${scan.ms.toFixed(0)} ms, ${scan.photos} photos, ${scan.groups} groups`);
 
-  const figures = await app.executeAsync(
+  const figures = await runInPage(
     `const { flows, store } = window.__vallixShell;
      const t = window.__vallixTransport;
      const real = t.get_core();
@@ -131,8 +145,12 @@ try {
        return () => { running = false; return longest; };
      };
 
-     // First cards: the Duplicates tab waiting for a reply, then the regroup.
-     store.set({ result: null, view: "results", tab: "duplicates" });
+     // First cards: the Duplicates tab waiting for a reply, then the regroup. The arrival in the
+     // results runs its own regroup 200 ms later; let it pass first.
+     store.set({ view: "results", tab: "duplicates" });
+     await new Promise((resolve) => setTimeout(resolve, 200));
+     await flows.refresh_groups(store.get().sim_threshold, undefined, true);
+     store.set({ result: null });
      await frame();
      const stopFirst = busy();
      await flows.refresh_groups(store.get().sim_threshold);
