@@ -110,6 +110,23 @@ test("choose a folder, follow the scan, review the groups and the slider", async
   assert.equal(await app.text(".dup-value"), "~84 %");
 });
 
+test("the keyboard cursor keeps with Enter on the page, and leaves other buttons their own Enter", async (app) => {
+  const press = (key) => app.execute("document.activeElement.dispatchEvent(new KeyboardEvent('keydown', { key: arguments[0], bubbles: true, cancelable: true }));", [key]);
+  await app.execute("document.activeElement.blur(); window.__vallixShell.store.set({ cursor: null });");
+  const first = await app.execute("return Number(document.querySelector('.group-card').dataset.group);");
+  await press("ArrowRight");
+  await press("Enter");
+  assert.deepEqual(await app.execute("const s = window.__vallixShell.store.get(); return [s.cursor, s.kept[arguments[0]]];", [first]), [{ group: first, pos: 1 }, 1]);
+  await app.waitFor("document.querySelector('.member.cursor.kept')");
+  // On the slider the arrows move the slider; on the sort button Enter is the button's.
+  await app.execute("document.querySelector('.sort-button').focus();");
+  await press("ArrowDown");
+  assert.deepEqual(await app.execute("return window.__vallixShell.store.get().cursor;"), { group: first, pos: 1 });
+  await app.execute("document.activeElement.blur();");
+  await press("Escape");
+  assert.equal(await app.execute("return window.__vallixShell.store.get().cursor === null;"), true);
+});
+
 test("trash a group member, undo it, trash again and empty the trash", async (app, t) => {
   if (!(await trashReady(app))) return t.skip("the trash commands are not in this build");
   const [trashed] = await trashGroupOf(app, "IMG_1001.jpg");
