@@ -10,6 +10,7 @@ import { translate } from "../i18n";
 import type { Photo } from "../lib/core_types";
 import { format_bytes, format_date } from "../lib/format";
 import { error_text, file_src, invoke } from "../transport";
+import { TrashIcon } from "../components/icons";
 import { FindingsPanel } from "../badshots/FindingsPanel";
 import { size_text } from "../duplicates/member_text";
 import type { PhotoViewerProps } from "./PhotoViewer";
@@ -17,6 +18,7 @@ import { CENTRE_SUBJECT, type SubjectBox, crop_label, crop_presets } from "./cro
 import { CropOverlay } from "./CropOverlay";
 import { FilterStrip } from "./FilterStrip";
 import { type Lut, css_filter, filter_display_name, needs_core } from "./presets";
+import { useFilterPreview } from "./use_filter_preview";
 import { useUiZoom } from "./use_ui_zoom";
 import { FITTED, type Point, type Size, ZOOM_STEP, actual_zoom, clamp_pan, max_zoom, step_index, wheel_factor, zoom_about, zoom_label } from "./zoom";
 
@@ -66,8 +68,6 @@ export function ViewerPhoto(props: ViewerPhotoProps) {
   const [saving_crop, set_saving_crop] = useState(false);
   const [subject, set_subject] = useState<SubjectBox | null>(null);
   const [frame, set_frame] = useState<[number, number, number, number] | null>(null);
-  const [core_preview, set_core_preview] = useState<{ key: string; path: string } | null>(null);
-  const [full_preview, set_full_preview] = useState<{ key: string; path: string } | null>(null);
   const ready = developed !== null;
   const crop_preset = crop_presets.find((preset) => preset.id === editing.crop) ?? null;
 
@@ -133,38 +133,17 @@ export function ViewerPhoto(props: ViewerPhotoProps) {
   // The filter on the main image: the page's own matrix, or the core's rendering once it came.
   const filter = editing.filter;
   const core_filter = filter !== null && needs_core(filter);
-  const preview_key = filter + "\n" + source.detail;
-  useEffect(() => {
-    if (!core_filter || filter === null) return;
-    let current = true;
-    invoke<string>("filter_preview", { file: source.detail, filter, max: MAIN_PREVIEW }).then(
-      (path) => current && set_core_preview({ key: preview_key, path }),
-      () => {},
-    );
-    return () => {
-      current = false;
-    };
-  }, [core_filter, filter, source.detail, preview_key]);
   const zoomed = zoom.zoom > 1;
-  const wants_full = core_filter && zoomed && full_preview?.key !== preview_key;
-  useEffect(() => {
-    if (!wants_full || filter === null) return;
-    let current = true;
-    invoke<string>("filter_preview", { file: source.detail, filter, max: FULL_PREVIEW }).then(
-      (path) => current && set_full_preview({ key: preview_key, path }),
-      () => {},
-    );
-    return () => {
-      current = false;
-    };
-  }, [wants_full, filter, source.detail, preview_key]);
+  const core_preview = useFilterPreview(core_filter, source.detail, filter, MAIN_PREVIEW);
+  // The full-size rendering only once the user zooms in, once per filter and photo.
+  const full_preview = useFilterPreview(core_filter && zoomed, source.detail, filter, FULL_PREVIEW);
 
   let shown_src = source.shown;
   let css = "none";
   if (filter !== null && !core_filter) css = css_filter(filter);
   else if (core_filter) {
-    if (zoomed && full_preview?.key === preview_key) shown_src = full_preview.path;
-    else if (core_preview?.key === preview_key) shown_src = core_preview.path;
+    if (zoomed && full_preview) shown_src = full_preview;
+    else if (core_preview) shown_src = core_preview;
     else if (!filter!.startsWith("lut:")) css = css_filter(filter!); // flash: its matrix alone until the core's arrives
   }
 
@@ -392,9 +371,7 @@ export function ViewerPhoto(props: ViewerPhotoProps) {
             title={translate("viewer.trash")}
             onClick={() => props.onTrash!(photo)}
           >
-            <svg viewBox="0 0 24 24" width="16" height="16" aria-hidden="true" fill="none" stroke="currentColor" strokeWidth="1.8" strokeLinecap="round" strokeLinejoin="round">
-              <path d="M4 7h16M9.5 7V4.8h5V7M6.5 7l.9 12.2a1.5 1.5 0 0 0 1.5 1.3h6.2a1.5 1.5 0 0 0 1.5-1.3L17.5 7M10 11v6M14 11v6" />
-            </svg>
+            <TrashIcon />
           </button>
         )}
         {props.onKeep && (
