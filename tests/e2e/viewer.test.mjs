@@ -57,7 +57,12 @@ test("scan a folder and open a photo: the wheel zooms about the pointer", async 
       // The picture point under the pointer before this turn of the wheel.
       const before = img.getBoundingClientRect();
       const fraction = { x: (pointer.x - before.left) / before.width, y: (pointer.y - before.top) / before.height };
+      const label = document.querySelector(".viewer .zoom-label").textContent;
       stage.dispatchEvent(new WheelEvent("wheel", { deltaY, clientX: pointer.x, clientY: pointer.y, bubbles: true, cancelable: true }));
+      // Wait for the new zoom to be drawn (a busy machine may take a while).
+      for (let i = 0; i < 100 && document.querySelector(".viewer .zoom-label").textContent === label; ++i) {
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
       await new Promise((resolve) => setTimeout(resolve, 300));
       const after = img.getBoundingClientRect();
       moves.push({ x: after.left + after.width * fraction.x - pointer.x, y: after.top + after.height * fraction.y - pointer.y, scale: after.width / first.width });
