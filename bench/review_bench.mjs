@@ -154,6 +154,7 @@ try {
      await frame();
      const stopFirst = busy();
      await flows.refresh_groups(store.get().sim_threshold);
+     const firstReply = replyAt;
      const firstAt = await laidOut(() => cards() > 0);
      const firstFrame = await frame();
      const firstBusy = stopFirst();
@@ -196,7 +197,7 @@ try {
      input.dispatchEvent(new Event("input", { bubbles: true }));
      const sliderDone = await laidOut(() => store.get().result !== before && cards() > 0);
      const sliderBusy = stopSlider();
-     return { first: firstAt - replyAt, firstFrame: firstFrame - replyAt, firstBusy, grow: grownAt - growStart, growBusy,
+     return { first: firstAt - firstReply, firstFrame: firstFrame - firstReply, firstBusy, grow: grownAt - growStart, growBusy,
        scrollBusy, scrollMs, frames, slowest, cards: cards(), slider: sliderDone - sliderAt, sliderAfterReply: sliderDone - replyAt,
        sliderBusy, heap: performance.memory ? performance.memory.usedJSHeapSize : null };`,
   );
