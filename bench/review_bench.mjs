@@ -151,6 +151,7 @@ try {
      await new Promise((resolve) => setTimeout(resolve, 200));
      await flows.refresh_groups(store.get().sim_threshold, undefined, true);
      store.set({ result: null });
+     while (cards() > 0) await new Promise((resolve) => setTimeout(resolve, 20));
      await frame();
      const stopFirst = busy();
      await flows.refresh_groups(store.get().sim_threshold);
