@@ -5,7 +5,6 @@
 // the flows.
 
 import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
-import { translate } from "../i18n";
 import { useLanguage } from "../i18n/use_language";
 import type { ScanProgress } from "../lib/core_types";
 import { format_bytes } from "../lib/format";
@@ -30,13 +29,14 @@ import { ShellFlows } from "./shell_flows";
 import { ShellStore, trash_totals } from "./shell_state";
 import { useDuplicatesCursor } from "./use_duplicates_cursor";
 import { ResultsViewerLayer } from "./ResultsViewerLayer";
+import { GalleryTab } from "../gallery/GalleryTab";
+import { PhotoGridDialog } from "../gallery/PhotoGridDialog";
+import { colour_grid, include_library_days, load_day_grid } from "../gallery/gallery_flows";
+import { OverviewTab } from "../overview/OverviewTab";
 import {
   ExportProjectDialogSlot,
-  GalleryTabSlot,
   GuideDialogSlot,
   OpenProjectDialogSlot,
-  OverviewTabSlot,
-  PhotoGridDialogSlot,
   ReviewPromptSlot,
   SendDialogSlot,
   SettingsDialogSlot,
@@ -176,7 +176,7 @@ export function AppShell() {
       );
     } else if (state.tab === "days") {
       tab = (
-        <GalleryTabSlot
+        <GalleryTab
           days={state.day_list}
           libraryDays={state.library_days}
           hasLibrary={state.library_path !== null}
@@ -186,15 +186,25 @@ export function AppShell() {
           libraryError={state.library_error}
           photos={result.photos}
           selectedDays={state.selected_days}
-          onIncludeLibrary={ignore}
-          onOpenDay={ignore}
-          onOpenColour={(bucket, photos) => store.set({ day_grid: { title: translate("colours." + bucket), photos, colourSorted: true } })}
+          onIncludeLibrary={() => {
+            const now = store.get();
+            void include_library_days(now.library_path, now.day_list, (patch) => store.set(patch), () =>
+              flows.refresh_groups(store.get().sim_threshold),
+            );
+          }}
+          onOpenDay={(key) => {
+            const now = store.get();
+            void load_day_grid(now.result, key, now.library_path, now.library_days, lang).then(
+              (grid) => grid && store.set({ results_viewer: null, day_grid: grid }),
+            );
+          }}
+          onOpenColour={(bucket, photos) => store.set({ day_grid: colour_grid(bucket, photos) })}
           onToggleDay={(key) => void flows.toggle_day(key)}
           onClearDays={() => void flows.clear_days()}
         />
       );
     } else {
-      tab = <OverviewTabSlot result={result} blurThreshold={state.blur_threshold} />;
+      tab = <OverviewTab result={result} blurThreshold={state.blur_threshold} />;
     }
     content = (
       <ResultsScreen
@@ -235,7 +245,7 @@ export function AppShell() {
       <ResultsViewerLayer state={state} store={store} flows={flows} lang={lang} paused={trash_open} />
 
       {state.day_grid && (
-        <PhotoGridDialogSlot
+        <PhotoGridDialog
           title={state.day_grid.title}
           photos={state.day_grid.photos}
           order={state.grid_order}

@@ -6,7 +6,7 @@ import { memo } from "react";
 import { translate } from "../i18n";
 import { useLanguage } from "../i18n/use_language";
 import { format_bytes, format_number } from "../lib/format";
-import type { DayRecord } from "../lib/records";
+import type { DayRecord } from "../lib/core_types";
 import { CoverTiles } from "./CoverTiles";
 import { CheckIcon } from "./icons";
 

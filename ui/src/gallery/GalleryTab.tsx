@@ -5,11 +5,11 @@
 // asks for.
 
 import { useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
-import { useIncrementalList } from "../components/use_incremental_list";
+import { useIncrementalList } from "../components/incremental_list";
 import { translate } from "../i18n";
 import { useLanguage } from "../i18n/use_language";
 import { format_bytes, format_day_title, format_number } from "../lib/format";
-import type { DayRecord, Photo } from "../lib/records";
+import type { DayRecord, Photo } from "../lib/core_types";
 import { type BucketKey, type ColourGroup, group_by_colour } from "./colour_buckets";
 import { CoverTiles } from "./CoverTiles";
 import { DayCard } from "./DayCard";

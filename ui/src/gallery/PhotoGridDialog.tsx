@@ -7,7 +7,7 @@ import { type RefObject, useLayoutEffect, useMemo, useRef, useState } from "reac
 import { DialogFrame } from "../components/DialogFrame";
 import { translate } from "../i18n";
 import { useLanguage } from "../i18n/use_language";
-import type { Photo } from "../lib/records";
+import type { Photo } from "../lib/core_types";
 import { file_src } from "../transport";
 import { type Direction, sort_by_time } from "./day_lists";
 import { ArrowIcon, CheckIcon } from "./icons";

@@ -1,7 +1,7 @@
 // Grouping by dominant colour: the nine buckets of the hue circle, the order
 // of a bucket's photos round that circle, and its cover pictures.
 
-import type { Colour, Photo } from "../lib/records";
+import type { Colour, Photo } from "../lib/core_types";
 
 export type BucketKey =
   | "red"

@@ -2,7 +2,7 @@
 // folder's) and the time order of one day's photos.
 
 import { day_key } from "../lib/day_key";
-import type { DayRecord, Photo } from "../lib/records";
+import type { DayRecord, Photo } from "../lib/core_types";
 
 export type Direction = "asc" | "desc";
 

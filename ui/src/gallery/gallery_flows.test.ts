@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, test } from "vitest";
-import type { DayRecord, Photo } from "../lib/records";
+import type { DayRecord, Photo } from "../lib/core_types";
 import { type Core, set_core } from "../transport";
 import { type LibraryState, include_library_days, load_day_grid } from "./gallery_flows";
 import { photo } from "./test_photos";

@@ -4,7 +4,8 @@
 
 import { translate } from "../i18n";
 import { format_day_title } from "../lib/format";
-import type { DayRecord, Photo, RegroupResult } from "../lib/records";
+import type { DayGrid } from "../app/shell_state";
+import type { DayRecord, Photo, RegroupResult } from "../lib/core_types";
 import { invoke } from "../transport";
 import { day_grid_photos } from "./day_lists";
 
@@ -53,12 +54,6 @@ export async function include_library_days(
   } finally {
     update({ library_loading: false, library_phase: null });
   }
-}
-
-export interface DayGrid {
-  title: string;
-  photos: Photo[];
-  colourSorted?: boolean;
 }
 
 /**

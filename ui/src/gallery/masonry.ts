@@ -3,7 +3,7 @@
 // column widths, so the layout depends on the grid's width only through the
 // number of columns.
 
-import type { Photo } from "../lib/records";
+import type { Photo } from "../lib/core_types";
 
 const COLUMN = 150;
 const GAP = 11.2;

@@ -1,5 +1,5 @@
 // Photos for the gallery's unit tests: only what a test names differs.
-import type { Photo } from "../lib/records";
+import type { Photo } from "../lib/core_types";
 
 export function photo(fields: Partial<Photo> & { name?: string } = {}): Photo {
   const name = fields.name ?? "p.jpg";

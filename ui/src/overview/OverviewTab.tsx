@@ -6,7 +6,7 @@ import { type ComponentType, Suspense, lazy, useEffect, useState } from "react";
 import { lazy_import, translate } from "../i18n";
 import { useLanguage } from "../i18n/use_language";
 import { format_bytes, format_number } from "../lib/format";
-import type { RegroupResult } from "../lib/records";
+import type { RegroupResult } from "../lib/core_types";
 import type { Located } from "../world_map/countries";
 import { BarList, DonutChart, type DonutSlice } from "./charts";
 import { type OverviewFigures, overview_figures } from "./overview_figures";

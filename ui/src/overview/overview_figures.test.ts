@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { photo } from "../gallery/test_photos";
-import type { Photo, PhotoGroup } from "../lib/records";
+import type { Photo, PhotoGroup } from "../lib/core_types";
 import { donut_arcs, overview_figures, top_five } from "./overview_figures";
 
 const group = (indices: number[], suggested: number): PhotoGroup => ({

@@ -1,7 +1,7 @@
 // The overview's figures, in one pass over the reply's photos: what the
 // collection is made of, and the photos by format, device and year.
 
-import type { RegroupResult } from "../lib/records";
+import type { RegroupResult } from "../lib/core_types";
 
 export interface BarRow {
   label: string;

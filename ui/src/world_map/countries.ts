@@ -182,8 +182,8 @@ function cell_y(lat: number): number {
 const cells_of = new WeakMap<readonly CountryShape[], CountryShape[][]>();
 
 export interface Located {
-  lat: number | null | undefined;
-  lon: number | null | undefined;
+  lat?: number | null;
+  lon?: number | null;
 }
 
 export function is_located(photo: Located): boolean {
