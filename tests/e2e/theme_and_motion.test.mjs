@@ -11,6 +11,8 @@ const { test } = useApp({ services: [{ command: "/usr/bin/python3", args: [porta
 const token = (name) => `getComputedStyle(document.documentElement).getPropertyValue("${name}").trim()`;
 
 test("data-theme light wins over a dark desktop; removing it turns the page dark without a reload", async (app) => {
+  // The root applies the stored theme when it mounts: set the attribute after that.
+  await app.waitFor("window.__vallixShell");
   await app.waitFor("matchMedia('(prefers-color-scheme: dark)').matches");
   await app.execute(`window.__same_page = true; document.documentElement.setAttribute("data-theme", "light");`);
   assert.equal(await app.execute(`return ${token("--paper")};`), "#f6f6f5");
