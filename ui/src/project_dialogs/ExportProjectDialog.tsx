@@ -33,11 +33,11 @@ export interface ExportProjectDialogProps {
   /** The similarity threshold the exported groups are formed at. */
   threshold: number;
   /** The project's name, also the default file name. */
-  name: string;
+  suggestedName: string;
   onClose: () => void;
 }
 
-export function ExportProjectDialog({ threshold, name, onClose }: ExportProjectDialogProps) {
+export function ExportProjectDialog({ threshold, suggestedName: name, onClose }: ExportProjectDialogProps) {
   const language = useLanguage();
   const [mode, set_mode] = useState<ExportMode>("project");
   const [estimate, set_estimate] = useState<ExportEstimate | null>(null);

@@ -32,7 +32,7 @@ export interface SettingsDialogProps {
   theme: ThemeChoice;
   onTheme: (theme: ThemeChoice) => void;
   /** A result is on screen: clearing the cache closes it. */
-  resultOnScreen: boolean;
+  inResults: boolean;
   /** A scan is running: the cache is in use and cannot be cleared. */
   scanning: boolean;
   onOpenGuide: () => void;
@@ -49,7 +49,7 @@ function scale_snapshot(): string {
 export function SettingsDialog({
   theme,
   onTheme,
-  resultOnScreen,
+  inResults,
   scanning,
   onOpenGuide,
   onCacheCleared,
@@ -89,7 +89,7 @@ export function SettingsDialog({
       const outcome = await clear_and_measure();
       set_freed(outcome.freed);
       set_usage(outcome.usage);
-      if (resultOnScreen) onCacheCleared();
+      if (inResults) onCacheCleared();
     } catch {
       set_failed(true);
     } finally {
@@ -100,7 +100,7 @@ export function SettingsDialog({
   const title = translate("settings.title");
   const cache_note = scanning
     ? translate("settings.cache.scanning")
-    : translate(resultOnScreen ? "settings.cache.closes" : "settings.cache.note");
+    : translate(inResults ? "settings.cache.closes" : "settings.cache.note");
 
   return (
     <DialogFrame title={title} onClose={onClose} busy={busy} size="tall" className="settings-dialog">

@@ -1,0 +1,224 @@
+// Screenshots of the dialogs and the settings, for a person to look at: every
+// scene in both themes, at the window's smallest size and at full HD, in
+// English and German. Not part of the test suite.
+//
+//   VALLIX_BINARY=build/src/shell/vallix node tests/e2e/screenshots/dialogs.mjs [out-dir] [filter]
+//
+// The pictures go to out-dir (default: a "vallix-dialog-shots" folder in the
+// system temp folder), named scene-theme-lang-WxH.png; `filter` keeps only
+// the scenes whose name contains it. Commands whose replies a scene needs
+// (an estimate with left-out photos, a sealed project, a failed write) are
+// answered by a stand-in installed in the page; everything else goes to the
+// real core.
+import os from "node:os";
+import path from "node:path";
+import { launchApp } from "../harness.mjs";
+
+const out = process.argv[2] ?? path.join(os.tmpdir(), "vallix-dialog-shots");
+const filter = process.argv[3] ?? "";
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Routes the commands named in window.__shotAnswers to their stand-in
+// ({value}, {error} or a function of the arguments) and every other call to
+// the shell, as the page's own transport would.
+const INSTALL_STAND_IN = `
+  window.__shotAnswers = {};
+  const real = async (cmd, args) => {
+    const reply = await window.webkit.messageHandlers.vallix.postMessage({ cmd, args });
+    if (!reply[0]) throw reply[1];
+    return reply[1];
+  };
+  window.__vallixTransport.set_core({
+    async call(cmd, args) {
+      const answer = window.__shotAnswers[cmd];
+      if (!answer) return real(cmd, args);
+      if (typeof answer === "function") return answer(args);
+      if ("error" in answer) throw answer.error;
+      return answer.value;
+    },
+    subscribe: () => () => {},
+  });`;
+
+const none = { library: 0, unsafe_name: 0, outside_roots: 0 };
+const sealed_peek = { encrypted: true, has_thumbnails: true, has_originals: false, photos: 1232, bytes: 48213 };
+const originals_peek = { encrypted: false, has_thumbnails: true, has_originals: true, photos: 2464, bytes: 9_800_000_000 };
+
+async function type_into(app, selector, text) {
+  const id = await app.find(selector);
+  await app.request("POST", app.path(`/element/${id}/value`), { text });
+}
+
+// Each scene: the dialog to show, its props, the stand-in answers, and what to do before the picture.
+const scenes = [
+  { name: "send", dialog: "send" },
+  { name: "send-nothing-kept", dialog: "send", props: { keptCount: 0 } },
+  {
+    name: "export-form",
+    dialog: "export",
+    answers: { export_estimate: { value: { photos: 1232, bytes: 418_640, skipped: { ...none, unsafe_name: 2 } } } },
+    async act(app) {
+      await app.waitFor("document.querySelector('#export-estimate')");
+      await app.click("#export-protect");
+      await type_into(app, "#export-password", "correct horse");
+      await type_into(app, "#export-password-again", "correct hors");
+    },
+  },
+  {
+    name: "export-failed",
+    dialog: "export",
+    answers: {
+      export_estimate: { value: { photos: 1232, bytes: 418_640, skipped: none } },
+      export_project: { error: "could not write the file: Permission denied (os error 13)" },
+    },
+    async act(app) {
+      await app.click("#export-mode-originals");
+      await app.queueDialogAnswer("/mnt/readonly/Summer.vallix");
+      await app.click("#export-go");
+      await app.waitFor("document.querySelector('#export-error')");
+    },
+  },
+  {
+    name: "export-done",
+    dialog: "export",
+    answers: {
+      export_estimate: { value: { photos: 1232, bytes: 418_640, skipped: none } },
+      export_project: {
+        value: {
+          path: "/home/anna/Exports/Summer.vallix",
+          bytes: 48_213_775,
+          photos: 1232,
+          encrypted: true,
+          skipped: { library: 0, unsafe_name: 2, outside_roots: 1 },
+        },
+      },
+    },
+    async act(app) {
+      await app.queueDialogAnswer("/home/anna/Exports/Summer.vallix");
+      await app.click("#export-go");
+      await app.waitFor("document.querySelector('#export-done')");
+    },
+  },
+  {
+    name: "open-sealed",
+    dialog: "open",
+    answers: { peek_project: { value: sealed_peek } },
+    wait: "#open-description",
+  },
+  {
+    name: "open-originals",
+    dialog: "open",
+    answers: { peek_project: { value: originals_peek } },
+    async act(app) {
+      await app.waitFor("document.querySelector('#open-description')");
+      await app.queueDialogAnswer("/home/anna/Pictures/Restored from Summer 2024");
+      await app.click("#open-restore-root");
+      await app.waitFor("document.querySelector('#open-restore-root .mono')");
+    },
+  },
+  {
+    name: "open-wrong-password",
+    dialog: "open",
+    answers: {
+      peek_project: { value: sealed_peek },
+      import_project: { error: "wrong password, or the file has been altered" },
+    },
+    async act(app) {
+      await app.waitFor("document.querySelector('#open-password')");
+      await type_into(app, "#open-password", "guess");
+      await app.click("#open-go");
+      await app.waitFor("document.querySelector('#open-error')");
+    },
+  },
+  { name: "open-not-a-project", dialog: "open", answers: { peek_project: { error: "not a Vallix project file" } }, wait: ".open-dialog .error" },
+  {
+    name: "open-newer-format",
+    dialog: "open",
+    answers: { peek_project: { error: "this project was made by a newer Vallix (format 2, this build reads up to 1)" } },
+    wait: ".open-dialog .error",
+  },
+  {
+    name: "open-done",
+    dialog: "open",
+    answers: {
+      peek_project: { value: originals_peek },
+      import_project: {
+        value: { name: "Summer 2024", photos: 2464, resolved: 2432, relocated: 3, missing: 32, restored: 2409, kept_existing: 20, encrypted: false },
+      },
+    },
+    async act(app) {
+      await app.waitFor("document.querySelector('#open-description')");
+      await app.click("#open-go");
+      await app.waitFor("document.querySelector('#open-result')");
+    },
+  },
+  {
+    name: "settings",
+    dialog: "settings",
+    answers: { cache_usage: { value: { previews_bytes: 412_337_000, previews_files: 4928, scans_bytes: 3_114_000, scans_files: 1 } } },
+    wait: "#settings-version",
+  },
+  {
+    name: "settings-cleared",
+    dialog: "settings",
+    answers: `{
+      cache_usage: () => (window.__shotCleared
+        ? { previews_bytes: 0, previews_files: 0, scans_bytes: 0, scans_files: 0 }
+        : { previews_bytes: 412337000, previews_files: 4928, scans_bytes: 3114000, scans_files: 1 }),
+      clear_cache: () => { window.__shotCleared = true; return { previews_bytes: 412337000, previews_files: 4928, scans_bytes: 3114000, scans_files: 1 }; },
+    }`,
+    async act(app) {
+      await app.execute("window.__shotCleared = false;");
+      await app.waitFor("!document.querySelector('#settings-clear-cache').disabled");
+      await app.click("#settings-clear-cache");
+      await app.waitFor("document.querySelector('#settings-cache-freed')");
+    },
+  },
+  {
+    name: "settings-scanning",
+    dialog: "settings",
+    props: { scanning: true, inResults: true },
+    answers: { cache_usage: { value: { previews_bytes: 412_337_000, previews_files: 4928, scans_bytes: 3_114_000, scans_files: 1 } } },
+    wait: "#settings-version",
+  },
+  { name: "guide", dialog: "guide", wait: "#guide-start" },
+  { name: "review", dialog: "review", wait: "#review-go" },
+];
+
+const sizes = [
+  [880, 600],
+  [1920, 1080],
+];
+
+const app = await launchApp();
+try {
+  await app.execute(INSTALL_STAND_IN);
+  for (const [width, height] of sizes) {
+    await app.setWindowRect({ width, height });
+    await sleep(400);
+    for (const theme of ["light", "dark"]) {
+      for (const lang of ["en", "de"]) {
+        await app.executeAsync(`document.documentElement.setAttribute("data-theme", args[0]);
+          await window.__vallixStrings.change_language(args[1]);`, [theme, lang]);
+        for (const scene of scenes) {
+          if (!scene.name.includes(filter)) continue;
+          const answers = typeof scene.answers === "string" ? scene.answers : JSON.stringify(scene.answers ?? {});
+          await app.execute(`window.__shotAnswers = ${answers}; window.__vallixShot(arguments[0], arguments[1]);`, [
+            scene.dialog,
+            scene.props ?? {},
+          ]);
+          await app.waitFor("document.querySelector('.dialog')");
+          if (scene.wait) await app.waitFor(`document.querySelector(${JSON.stringify(scene.wait)})`);
+          if (scene.act) await scene.act(app);
+          await app.executeAsync("await document.fonts.ready;");
+          await sleep(150);
+          const file = path.join(out, `${scene.name}-${theme}-${lang}-${width}x${height}.png`);
+          await app.screenshot(file);
+          await app.execute("window.__vallixShot(null);");
+          console.log(file);
+        }
+      }
+    }
+  }
+} finally {
+  await app.quit();
+}
