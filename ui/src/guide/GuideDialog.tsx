@@ -2,10 +2,9 @@
 // until the user has closed it once, and again from the settings; the root
 // remembers that it was seen whichever way it is closed.
 
-import { DialogFrame } from "../components/DialogFrame";
+import { DialogCard } from "../components/DialogCard";
 import { translate } from "../i18n";
 import { useLanguage } from "../i18n/use_language";
-import "../components/dialog_parts.css";
 import "./guide.css";
 
 const STEPS = ["scan", "review", "trash"] as const;
@@ -16,32 +15,33 @@ export interface GuideDialogProps {
 
 export function GuideDialog({ onClose }: GuideDialogProps) {
   useLanguage();
-  const title = translate("guide.title");
   return (
-    <DialogFrame title={title} onClose={onClose} size="guide" className="guide-dialog">
-      <h2 className="dialog-title">{title}</h2>
-      <div className="dialog-body">
-        <p className="dialog-lead">{translate("guide.intro")}</p>
-        <ol className="guide-steps">
-          {STEPS.map((step, at) => (
-            <li className="guide-step" key={step}>
-              <span className="guide-number mono" aria-hidden="true">
-                {at + 1}
-              </span>
-              <div>
-                <h3 className="guide-step-title">{translate(`guide.${step}.title`)}</h3>
-                <p className="guide-step-body">{translate(`guide.${step}.body`)}</p>
-              </div>
-            </li>
-          ))}
-        </ol>
-        <p className="guide-privacy">{translate("guide.privacy")}</p>
-      </div>
-      <div className="dialog-actions">
+    <DialogCard
+      title={translate("guide.title")}
+      onClose={onClose}
+      size="guide"
+      className="guide-dialog"
+      actions={
         <button type="button" className="btn primary" id="guide-start" autoFocus onClick={onClose}>
           {translate("guide.start")}
         </button>
-      </div>
-    </DialogFrame>
+      }
+    >
+      <p className="dialog-lead">{translate("guide.intro")}</p>
+      <ol className="guide-steps">
+        {STEPS.map((step, at) => (
+          <li className="guide-step" key={step}>
+            <span className="guide-number mono" aria-hidden="true">
+              {at + 1}
+            </span>
+            <div>
+              <h3 className="guide-step-title">{translate(`guide.${step}.title`)}</h3>
+              <p className="guide-step-body">{translate(`guide.${step}.body`)}</p>
+            </div>
+          </li>
+        ))}
+      </ol>
+      <p className="guide-privacy">{translate("guide.privacy")}</p>
+    </DialogCard>
   );
 }

@@ -7,11 +7,12 @@
 // the export completes on its own. The passwords live only in this dialog's
 // state and are emptied after every attempt.
 
-import { useEffect, useRef, useState } from "react";
-import { DialogFrame } from "../components/DialogFrame";
+import { useEffect, useState } from "react";
+import { DialogCard } from "../components/DialogCard";
 import { OptionButton } from "../components/OptionButton";
 import { translate } from "../i18n";
 import { useLanguage } from "../i18n/use_language";
+import { useMounted } from "../lib/use_mounted";
 import { format_bytes } from "../lib/format";
 import { error_text, invoke, save_dialog } from "../transport";
 import { PasswordField } from "./PasswordField";
@@ -21,12 +22,12 @@ import {
   type ExportMode,
   type ExportResult,
   PROJECT_FILTERS,
+  type SkipCounts,
   can_export,
   estimate_text,
   passwords_differ,
   skipped_lines,
 } from "./project_logic";
-import "../components/dialog_parts.css";
 import "./project_dialogs.css";
 
 export interface ExportProjectDialogProps {
@@ -47,14 +48,7 @@ export function ExportProjectDialog({ threshold, suggestedName: name, onClose }:
   const [writing, set_writing] = useState(false);
   const [error, set_error] = useState<string | null>(null);
   const [result, set_result] = useState<ExportResult | null>(null);
-  const open = useRef(true);
-
-  useEffect(() => {
-    open.current = true;
-    return () => {
-      open.current = false;
-    };
-  }, []);
+  const open = useMounted();
 
   // Asked again on every mode change; a reply for a mode no longer chosen is dropped.
   useEffect(() => {
@@ -106,116 +100,121 @@ export function ExportProjectDialog({ threshold, suggestedName: name, onClose }:
     }
   };
 
+  const skip_warnings = (skipped: SkipCounts) =>
+    skipped_lines(skipped).map((line) => (
+      <p className="dialog-line warning" key={line}>
+        {line}
+      </p>
+    ));
+
   if (result) {
-    const title = translate("project.export.doneTitle");
     return (
-      <DialogFrame title={title} onClose={onClose} className="export-dialog">
-        <h2 className="dialog-title">{title}</h2>
-        <div className="dialog-body">
-          <p className="dialog-line" id="export-done">
-            {translate("project.export.doneBody", { count: result.photos, size: format_bytes(result.bytes, language) })}
-          </p>
-          <p className="dialog-file mono" title={result.path}>
-            {result.path}
-          </p>
-          {result.encrypted && <p className="dialog-line">{translate("project.export.doneEncrypted")}</p>}
-          {skipped_lines(result.skipped).map((line) => (
-            <p className="dialog-line warning" key={line}>
-              {line}
-            </p>
-          ))}
-        </div>
-        <div className="dialog-actions">
+      <DialogCard
+        title={translate("project.export.doneTitle")}
+        onClose={onClose}
+        className="export-dialog"
+        actions={
           <button type="button" className="btn primary" autoFocus onClick={onClose}>
             {translate("project.close")}
           </button>
-        </div>
-      </DialogFrame>
+        }
+      >
+        <p className="dialog-line" id="export-done">
+          {translate("project.export.doneBody", { count: result.photos, size: format_bytes(result.bytes, language) })}
+        </p>
+        <p className="dialog-file mono" title={result.path}>
+          {result.path}
+        </p>
+        {result.encrypted && <p className="dialog-line">{translate("project.export.doneEncrypted")}</p>}
+        {skip_warnings(result.skipped)}
+      </DialogCard>
     );
   }
 
-  const title = translate("project.export.title");
   return (
-    <DialogFrame title={title} onClose={onClose} className="export-dialog">
-      <h2 className="dialog-title">{title}</h2>
-      <div className="dialog-body">
-        <p className="dialog-lead">{translate("project.export.body")}</p>
-        <div className="export-modes" role="group">
-          {EXPORT_MODES.map((choice) => (
-            <OptionButton
-              key={choice}
-              id={"export-mode-" + choice}
-              name={translate(`project.mode.${choice}.name`)}
-              note={translate(`project.mode.${choice}.note`)}
-              pressed={mode === choice}
-              onClick={() => set_mode(choice)}
-            />
-          ))}
-        </div>
-        {estimate && (
-          <div className="export-estimate">
-            <p className="dialog-line mono" id="export-estimate">
-              {estimate_text(estimate, language)}
-            </p>
-            {skipped_lines(estimate.skipped).map((line) => (
-              <p className="dialog-line warning" key={line}>
-                {line}
-              </p>
-            ))}
-          </div>
-        )}
-        <label className="check">
-          <input
-            type="checkbox"
-            id="export-protect"
-            checked={protect}
-            onChange={(event) => toggle_protect(event.target.checked)}
+    <DialogCard
+      title={translate("project.export.title")}
+      onClose={onClose}
+      className="export-dialog"
+      actions={
+        <>
+          <button type="button" className="btn" onClick={onClose}>
+            {translate("project.cancel")}
+          </button>
+          <button
+            type="button"
+            className="btn primary"
+            id="export-go"
+            disabled={!can_export(pair, writing)}
+            onClick={run_export}
+          >
+            {writing && <span className="spinner" aria-hidden="true" />}
+            {translate(writing ? "project.export.working" : "project.export.go")}
+          </button>
+        </>
+      }
+    >
+      <p className="dialog-lead">{translate("project.export.body")}</p>
+      <div className="export-modes" role="group">
+        {EXPORT_MODES.map((choice) => (
+          <OptionButton
+            key={choice}
+            id={"export-mode-" + choice}
+            name={translate(`project.mode.${choice}.name`)}
+            note={translate(`project.mode.${choice}.note`)}
+            pressed={mode === choice}
+            onClick={() => set_mode(choice)}
           />
-          <span>{translate("project.export.encrypt")}</span>
-        </label>
-        {protect && (
-          <>
-            <PasswordField
-              id="export-password"
-              label={translate("project.password")}
-              value={password}
-              onChange={set_password}
-              hint={translate("project.export.passwordHint")}
-              autoFocus
-            />
-            <PasswordField
-              id="export-password-again"
-              label={translate("project.export.passwordAgain")}
-              value={again}
-              onChange={set_again}
-            />
-            {passwords_differ(pair) && <p className="error">{translate("project.export.mismatch")}</p>}
-          </>
-        )}
-        {error !== null && (
-          <>
-            <p className="error" id="export-error">
-              {translate("project.export.failed")}
+        ))}
+      </div>
+      {estimate && (
+        <div className="export-estimate">
+          <p className="dialog-line mono" id="export-estimate">
+            {estimate_text(estimate, language)}
+          </p>
+          {skip_warnings(estimate.skipped)}
+        </div>
+      )}
+      <label className="check">
+        <input
+          type="checkbox"
+          id="export-protect"
+          checked={protect}
+          onChange={(event) => toggle_protect(event.target.checked)}
+        />
+        <span>{translate("project.export.encrypt")}</span>
+      </label>
+      {protect && (
+        <>
+          <PasswordField
+            id="export-password"
+            label={translate("project.password")}
+            value={password}
+            onChange={set_password}
+            hint={translate("project.export.passwordHint")}
+            autoFocus
+          />
+          <PasswordField
+            id="export-password-again"
+            label={translate("project.export.passwordAgain")}
+            value={again}
+            onChange={set_again}
+          />
+          {passwords_differ(pair) && (
+            <p className="error" id="export-mismatch">
+              {translate("project.export.mismatch")}
             </p>
-            <p className="error error-detail">{error}</p>
-          </>
-        )}
-      </div>
-      <div className="dialog-actions">
-        <button type="button" className="btn" onClick={onClose}>
-          {translate("project.cancel")}
-        </button>
-        <button
-          type="button"
-          className="btn primary"
-          id="export-go"
-          disabled={!can_export(pair, writing)}
-          onClick={run_export}
-        >
-          {writing && <span className="spinner" aria-hidden="true" />}
-          {translate(writing ? "project.export.working" : "project.export.go")}
-        </button>
-      </div>
-    </DialogFrame>
+          )}
+        </>
+      )}
+      {error !== null && (
+        <>
+          <p className="error" id="export-error">
+            {translate("project.export.failed")}
+          </p>
+          <p className="error error-detail">{error}</p>
+        </>
+      )}
+    </DialogCard>
   );
 }

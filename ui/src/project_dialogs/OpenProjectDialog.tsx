@@ -10,9 +10,10 @@
 // closing hands it over.
 
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
-import { DialogFrame } from "../components/DialogFrame";
+import { DialogCard } from "../components/DialogCard";
 import { translate } from "../i18n";
 import { useLanguage } from "../i18n/use_language";
+import { useMounted } from "../lib/use_mounted";
 import { error_text, invoke } from "../transport";
 import { PasswordField } from "./PasswordField";
 import { PathButton } from "./PathButton";
@@ -25,7 +26,6 @@ import {
   peek_description,
   peek_failure_lines,
 } from "./project_logic";
-import "../components/dialog_parts.css";
 import "./project_dialogs.css";
 
 export interface OpenProjectDialogProps {
@@ -45,18 +45,11 @@ export function OpenProjectDialog({ path, onImported, onClose }: OpenProjectDial
   const [opening, set_opening] = useState(false);
   const [error, set_error] = useState<string | null>(null);
   const [result, set_result] = useState<ImportResult | null>(null);
-  const open = useRef(true);
+  const open = useMounted();
   const latest_on_imported = useRef(onImported);
   useLayoutEffect(() => {
     latest_on_imported.current = onImported;
   });
-
-  useEffect(() => {
-    open.current = true;
-    return () => {
-      open.current = false;
-    };
-  }, []);
 
   useEffect(() => {
     let current = true;
@@ -107,101 +100,102 @@ export function OpenProjectDialog({ path, onImported, onClose }: OpenProjectDial
   if (result) {
     const hand_over = () => onImported(result);
     return (
-      <DialogFrame title={title} onClose={hand_over} className="open-dialog">
-        <h2 className="dialog-title">{title}</h2>
-        <div className="dialog-body" id="open-result">
-          {file_line}
-          {import_result_lines(result).map((line) => (
-            <p className={line.warning ? "dialog-line warning" : "dialog-line"} key={line.text}>
-              {line.text}
-            </p>
-          ))}
-        </div>
-        <div className="dialog-actions">
+      <DialogCard
+        title={title}
+        onClose={hand_over}
+        className="open-dialog"
+        bodyId="open-result"
+        actions={
           <button type="button" className="btn primary" id="open-close" autoFocus onClick={hand_over}>
             {translate("project.close")}
           </button>
-        </div>
-      </DialogFrame>
+        }
+      >
+        {file_line}
+        {import_result_lines(result).map((line) => (
+          <p className={line.warning ? "dialog-line warning" : "dialog-line"} key={line.text}>
+            {line.text}
+          </p>
+        ))}
+      </DialogCard>
     );
   }
 
-  if (shown?.error !== undefined && shown.error !== null) {
+  if (shown?.error) {
     return (
-      <DialogFrame title={title} onClose={onClose} className="open-dialog">
-        <h2 className="dialog-title">{title}</h2>
-        <div className="dialog-body">
-          {file_line}
-          {peek_failure_lines(shown.error).map((line) => (
-            <p className="error" key={line}>
-              {line}
-            </p>
-          ))}
-        </div>
-        <div className="dialog-actions">
+      <DialogCard
+        title={title}
+        onClose={onClose}
+        className="open-dialog"
+        actions={
           <button type="button" className="btn" autoFocus onClick={onClose}>
             {translate("project.close")}
           </button>
-        </div>
-      </DialogFrame>
+        }
+      >
+        {file_line}
+        {peek_failure_lines(shown.error).map((line) => (
+          <p className="error" key={line}>
+            {line}
+          </p>
+        ))}
+      </DialogCard>
     );
   }
 
+  // A file with the photographs asks where to write them; one without, where they are.
+  const folder = info?.has_originals
+    ? { id: "open-restore-root", key: "whereTo", value: restore_root, set: set_restore_root }
+    : { id: "open-search-root", key: "whereAre", value: search_root, set: set_search_root };
   const disabled = opening || !info || (info.encrypted && password === "");
   return (
-    <DialogFrame title={title} onClose={onClose} className="open-dialog">
-      <h2 className="dialog-title">{title}</h2>
-      <div className="dialog-body">
-        {file_line}
-        {info && (
-          <>
-            <p className="dialog-line" id="open-description">
-              {peek_description(info)}
-            </p>
-            {info.encrypted && (
-              <PasswordField
-                id="open-password"
-                label={translate("project.password")}
-                value={password}
-                onChange={set_password}
-                hint={translate("project.open.passwordHint")}
-                autoFocus
-              />
-            )}
-            {info.has_originals ? (
-              <PathButton
-                id="open-restore-root"
-                label={translate("project.open.whereTo")}
-                hint={translate("project.open.whereToHint")}
-                value={restore_root}
-                onChange={set_restore_root}
-              />
-            ) : (
-              <PathButton
-                id="open-search-root"
-                label={translate("project.open.whereAre")}
-                hint={translate("project.open.whereAreHint")}
-                value={search_root}
-                onChange={set_search_root}
-              />
-            )}
-          </>
-        )}
-        {error !== null && (
-          <p className="error" id="open-error">
-            {import_failure_text(error)}
+    <DialogCard
+      title={title}
+      onClose={onClose}
+      className="open-dialog"
+      actions={
+        <>
+          <button type="button" className="btn" onClick={onClose}>
+            {translate("project.cancel")}
+          </button>
+          <button type="button" className="btn primary" id="open-go" disabled={disabled} onClick={run_import}>
+            {opening && <span className="spinner" aria-hidden="true" />}
+            {translate(opening ? "project.open.working" : "project.open.go")}
+          </button>
+        </>
+      }
+    >
+      {file_line}
+      {info && (
+        <>
+          <p className="dialog-line" id="open-description">
+            {peek_description(info)}
           </p>
-        )}
-      </div>
-      <div className="dialog-actions">
-        <button type="button" className="btn" onClick={onClose}>
-          {translate("project.cancel")}
-        </button>
-        <button type="button" className="btn primary" id="open-go" disabled={disabled} onClick={run_import}>
-          {opening && <span className="spinner" aria-hidden="true" />}
-          {translate(opening ? "project.open.working" : "project.open.go")}
-        </button>
-      </div>
-    </DialogFrame>
+          {info.encrypted && (
+            <PasswordField
+              id="open-password"
+              label={translate("project.password")}
+              value={password}
+              onChange={set_password}
+              hint={translate("project.open.passwordHint")}
+              autoFocus
+            />
+          )}
+          <PathButton
+            key={folder.id}
+            id={folder.id}
+            label={translate(`project.open.${folder.key}`)}
+            hint={translate(`project.open.${folder.key}Hint`)}
+            value={folder.value}
+            onChange={folder.set}
+          />
+        </>
+      )}
+      {error !== null && (
+        <p className="error" id="open-error">
+          {import_failure_text(error)}
+        </p>
+      )}
+    </DialogCard>
   );
 }

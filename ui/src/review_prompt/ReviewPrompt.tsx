@@ -2,12 +2,11 @@
 // ask is counted before it shows; "Later" (and Escape or a click outside)
 // leaves it at that, the two other answers settle it for good.
 
-import { DialogFrame } from "../components/DialogFrame";
+import { DialogCard } from "../components/DialogCard";
 import { translate } from "../i18n";
 import { useLanguage } from "../i18n/use_language";
 import { invoke } from "../transport";
 import { set_review_status } from "./review_rule";
-import "../components/dialog_parts.css";
 import "./review_prompt.css";
 
 export interface ReviewPromptProps {
@@ -25,24 +24,26 @@ export function ReviewPrompt({ onClose }: ReviewPromptProps) {
     invoke("open_review").catch(() => {});
     onClose();
   };
-  const title = translate("review.title");
   return (
-    <DialogFrame title={title} onClose={onClose} className="review-prompt">
-      <h2 className="dialog-title">{title}</h2>
-      <div className="dialog-body">
-        <p className="review-body">{translate("review.body")}</p>
-      </div>
-      <div className="dialog-actions">
-        <button type="button" className="btn quiet" id="review-never" onClick={never}>
-          {translate("review.never")}
-        </button>
-        <button type="button" className="btn" id="review-later" onClick={onClose}>
-          {translate("review.later")}
-        </button>
-        <button type="button" className="btn primary" id="review-go" autoFocus onClick={go}>
-          {translate("review.go")}
-        </button>
-      </div>
-    </DialogFrame>
+    <DialogCard
+      title={translate("review.title")}
+      onClose={onClose}
+      className="review-prompt"
+      actions={
+        <>
+          <button type="button" className="btn quiet" id="review-never" onClick={never}>
+            {translate("review.never")}
+          </button>
+          <button type="button" className="btn" id="review-later" onClick={onClose}>
+            {translate("review.later")}
+          </button>
+          <button type="button" className="btn primary" id="review-go" autoFocus onClick={go}>
+            {translate("review.go")}
+          </button>
+        </>
+      }
+    >
+      <p className="review-body">{translate("review.body")}</p>
+    </DialogCard>
   );
 }

@@ -3,7 +3,7 @@
 // to a .vallix file leads on to the export dialog. The root does the work;
 // this dialog only offers the choice.
 
-import { DialogFrame } from "../components/DialogFrame";
+import { DialogCard } from "../components/DialogCard";
 import { OptionButton } from "../components/OptionButton";
 import { translate } from "../i18n";
 import { useLanguage } from "../i18n/use_language";
@@ -41,36 +41,36 @@ function FileIcon() {
 
 export function SendDialog({ keptCount, onEditor, onFile, onClose }: SendDialogProps) {
   useLanguage();
-  const title = translate("project.send.title");
   return (
-    <DialogFrame title={title} onClose={onClose} className="send-dialog">
-      <h2 className="dialog-title">{title}</h2>
-      <div className="dialog-body">
-        <p className="dialog-lead">{translate("project.send.body")}</p>
-        <div className="send-options">
-          {keptCount > 0 && (
-            <OptionButton
-              id="send-editor"
-              icon={<EditorIcon />}
-              name={translate("project.send.editor.name")}
-              note={translate("project.send.editor.note", { count: keptCount })}
-              onClick={onEditor}
-            />
-          )}
-          <OptionButton
-            id="send-file"
-            icon={<FileIcon />}
-            name={translate("project.send.file.name")}
-            note={translate("project.send.file.note")}
-            onClick={onFile}
-          />
-        </div>
-      </div>
-      <div className="dialog-actions">
+    <DialogCard
+      title={translate("project.send.title")}
+      onClose={onClose}
+      className="send-dialog"
+      actions={
         <button type="button" className="btn" onClick={onClose}>
           {translate("project.cancel")}
         </button>
+      }
+    >
+      <p className="dialog-lead">{translate("project.send.body")}</p>
+      <div className="send-options">
+        {keptCount > 0 && (
+          <OptionButton
+            id="send-editor"
+            icon={<EditorIcon />}
+            name={translate("project.send.editor.name")}
+            note={translate("project.send.editor.note", { count: keptCount })}
+            onClick={onEditor}
+          />
+        )}
+        <OptionButton
+          id="send-file"
+          icon={<FileIcon />}
+          name={translate("project.send.file.name")}
+          note={translate("project.send.file.note")}
+          onClick={onFile}
+        />
       </div>
-    </DialogFrame>
+    </DialogCard>
   );
 }

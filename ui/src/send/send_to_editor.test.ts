@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { memory_store } from "../lib/memory_store";
 import { set_core } from "../transport";
-import { fails, fake_core } from "../test_core";
+import { fails, fake_core } from "../transport/fake_core";
 import { send_to_editor } from "./send_to_editor";
 
 afterEach(() => set_core(null));

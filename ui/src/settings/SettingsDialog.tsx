@@ -41,6 +41,38 @@ export interface SettingsDialogProps {
   onClose: () => void;
 }
 
+interface ChipRowProps<T extends string> {
+  id: string;
+  label: string;
+  choices: readonly T[];
+  current: T;
+  name: (choice: T) => string;
+  onChoose: (choice: T) => void;
+}
+
+/** A labelled row of toggle chips, the current choice pressed. */
+function ChipRow<T extends string>({ id, label, choices, current, name, onChoose }: ChipRowProps<T>) {
+  return (
+    <div className="settings-row">
+      <span className="settings-label">{label}</span>
+      <div className="chips" role="group" id={id} aria-label={label}>
+        {choices.map((choice) => (
+          <button
+            type="button"
+            className="chip"
+            key={choice}
+            data-value={choice}
+            aria-pressed={current === choice}
+            onClick={() => onChoose(choice)}
+          >
+            {name(choice)}
+          </button>
+        ))}
+      </div>
+    </div>
+  );
+}
+
 // The zoom setting and the zoom in force as one value that changes when either does.
 function scale_snapshot(): string {
   return ui_scale_setting() + " " + ui_scale_current();
@@ -159,42 +191,24 @@ export function SettingsDialog({
               ))}
             </select>
           </div>
-          <div className="settings-row">
-            <span className="settings-label">{translate("settings.look.theme")}</span>
-            <div className="chips" role="group" id="settings-theme">
-              {THEMES.map((choice) => (
-                <button
-                  type="button"
-                  className="chip"
-                  key={choice}
-                  data-value={choice}
-                  aria-pressed={theme === choice}
-                  onClick={() => onTheme(choice)}
-                >
-                  {translate("settings.look.themes." + choice)}
-                </button>
-              ))}
-            </div>
-          </div>
-          <div className="settings-row">
-            <span className="settings-label">{translate("settings.look.size")}</span>
-            <div className="chips" role="group" id="settings-size">
-              {SIZES.map((choice) => (
-                <button
-                  type="button"
-                  className="chip"
-                  key={choice}
-                  data-value={choice}
-                  aria-pressed={size_setting === choice}
-                  onClick={() => set_ui_scale(choice)}
-                >
-                  {choice === "auto"
-                    ? translate("settings.look.sizes.auto")
-                    : format_percent(Number(choice), language)}
-                </button>
-              ))}
-            </div>
-          </div>
+          <ChipRow
+            id="settings-theme"
+            label={translate("settings.look.theme")}
+            choices={THEMES}
+            current={theme}
+            name={(choice) => translate("settings.look.themes." + choice)}
+            onChoose={onTheme}
+          />
+          <ChipRow
+            id="settings-size"
+            label={translate("settings.look.size")}
+            choices={SIZES}
+            current={size_setting}
+            name={(choice) =>
+              choice === "auto" ? translate("settings.look.sizes.auto") : format_percent(Number(choice), language)
+            }
+            onChoose={set_ui_scale}
+          />
           <p className="field-hint" id="settings-size-note">
             {translate("settings.look.sizeNote", {
               size: format_percent(ui_scale_current(), language),

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { set_core } from "../transport";
-import { fails, fake_core } from "../test_core";
+import { fails, fake_core } from "../transport/fake_core";
 import { cache_totals, clear_and_measure } from "./cache";
 
 afterEach(() => set_core(null));

@@ -1,7 +1,7 @@
 // A fake core for unit tests: answers commands and shell operations from a
 // table, records every call, and sends events on demand.
 
-import { type Core, type EventHandler, set_core } from "./transport";
+import { type Core, type EventHandler, set_core } from "./index";
 
 export type Answer = (args: Record<string, unknown>) => unknown;
 
