@@ -43,6 +43,12 @@ const none = { library: 0, unsafe_name: 0, outside_roots: 0 };
 const sealed_peek = { encrypted: true, has_thumbnails: true, has_originals: false, photos: 1232, bytes: 48213 };
 const originals_peek = { encrypted: false, has_thumbnails: true, has_originals: true, photos: 2464, bytes: 9_800_000_000 };
 
+// Clicks through the page itself: the driver's pointer misses its target
+// once the page is zoomed (at full HD the interface is drawn at 145 %).
+function press(app, selector) {
+  return app.execute("document.querySelector(arguments[0]).click();", [selector]);
+}
+
 async function type_into(app, selector, text) {
   const id = await app.find(selector);
   await app.request("POST", app.path(`/element/${id}/value`), { text });
@@ -58,7 +64,7 @@ const scenes = [
     answers: { export_estimate: { value: { photos: 1232, bytes: 418_640, skipped: { ...none, unsafe_name: 2 } } } },
     async act(app) {
       await app.waitFor("document.querySelector('#export-estimate')");
-      await app.click("#export-protect");
+      await press(app, "#export-protect");
       await type_into(app, "#export-password", "correct horse");
       await type_into(app, "#export-password-again", "correct hors");
     },
@@ -71,9 +77,9 @@ const scenes = [
       export_project: { error: "could not write the file: Permission denied (os error 13)" },
     },
     async act(app) {
-      await app.click("#export-mode-originals");
+      await press(app, "#export-mode-originals");
       await app.queueDialogAnswer("/mnt/readonly/Summer.vallix");
-      await app.click("#export-go");
+      await press(app, "#export-go");
       await app.waitFor("document.querySelector('#export-error')");
     },
   },
@@ -94,7 +100,7 @@ const scenes = [
     },
     async act(app) {
       await app.queueDialogAnswer("/home/anna/Exports/Summer.vallix");
-      await app.click("#export-go");
+      await press(app, "#export-go");
       await app.waitFor("document.querySelector('#export-done')");
     },
   },
@@ -111,7 +117,7 @@ const scenes = [
     async act(app) {
       await app.waitFor("document.querySelector('#open-description')");
       await app.queueDialogAnswer("/home/anna/Pictures/Restored from Summer 2024");
-      await app.click("#open-restore-root");
+      await press(app, "#open-restore-root");
       await app.waitFor("document.querySelector('#open-restore-root .mono')");
     },
   },
@@ -125,7 +131,7 @@ const scenes = [
     async act(app) {
       await app.waitFor("document.querySelector('#open-password')");
       await type_into(app, "#open-password", "guess");
-      await app.click("#open-go");
+      await press(app, "#open-go");
       await app.waitFor("document.querySelector('#open-error')");
     },
   },
@@ -147,7 +153,7 @@ const scenes = [
     },
     async act(app) {
       await app.waitFor("document.querySelector('#open-description')");
-      await app.click("#open-go");
+      await press(app, "#open-go");
       await app.waitFor("document.querySelector('#open-result')");
     },
   },
@@ -160,16 +166,15 @@ const scenes = [
   {
     name: "settings-cleared",
     dialog: "settings",
-    answers: `{
+    answers: `(window.__shotCleared = false) || {
       cache_usage: () => (window.__shotCleared
         ? { previews_bytes: 0, previews_files: 0, scans_bytes: 0, scans_files: 0 }
         : { previews_bytes: 412337000, previews_files: 4928, scans_bytes: 3114000, scans_files: 1 }),
       clear_cache: () => { window.__shotCleared = true; return { previews_bytes: 412337000, previews_files: 4928, scans_bytes: 3114000, scans_files: 1 }; },
     }`,
     async act(app) {
-      await app.execute("window.__shotCleared = false;");
       await app.waitFor("!document.querySelector('#settings-clear-cache').disabled");
-      await app.click("#settings-clear-cache");
+      await press(app, "#settings-clear-cache");
       await app.waitFor("document.querySelector('#settings-cache-freed')");
     },
   },
@@ -194,10 +199,12 @@ try {
   await app.execute(INSTALL_STAND_IN);
   for (const [width, height] of sizes) {
     await app.setWindowRect({ width, height });
-    await sleep(400);
+    // The page zooms with the window; wait until it has settled.
+    await app.waitFor(`Math.abs(window.innerWidth * (window.devicePixelRatio || 1) - ${width}) < 40`).catch(() => {});
+    await sleep(800);
     for (const theme of ["light", "dark"]) {
       for (const lang of ["en", "de"]) {
-        await app.executeAsync(`document.documentElement.setAttribute("data-theme", args[0]);
+        await app.executeAsync(`window.__vallixShotTheme(args[0]);
           await window.__vallixStrings.change_language(args[1]);`, [theme, lang]);
         for (const scene of scenes) {
           if (!scene.name.includes(filter)) continue;
@@ -210,7 +217,7 @@ try {
           if (scene.wait) await app.waitFor(`document.querySelector(${JSON.stringify(scene.wait)})`);
           if (scene.act) await scene.act(app);
           await app.executeAsync("await document.fonts.ready;");
-          await sleep(150);
+          await sleep(300);
           const file = path.join(out, `${scene.name}-${theme}-${lang}-${width}x${height}.png`);
           await app.screenshot(file);
           await app.execute("window.__vallixShot(null);");

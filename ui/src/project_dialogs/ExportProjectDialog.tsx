@@ -12,6 +12,7 @@ import { DialogCard } from "../components/DialogCard";
 import { OptionButton } from "../components/OptionButton";
 import { translate } from "../i18n";
 import { useLanguage } from "../i18n/use_language";
+import { scroll_into_view } from "../lib/scroll_into_view";
 import { useMounted } from "../lib/use_mounted";
 import { format_bytes } from "../lib/format";
 import { error_text, invoke, save_dialog } from "../transport";
@@ -110,6 +111,7 @@ export function ExportProjectDialog({ threshold, suggestedName: name, onClose }:
   if (result) {
     return (
       <DialogCard
+        key="result"
         title={translate("project.export.doneTitle")}
         onClose={onClose}
         className="export-dialog"
@@ -133,8 +135,10 @@ export function ExportProjectDialog({ threshold, suggestedName: name, onClose }:
 
   return (
     <DialogCard
+      key="form"
       title={translate("project.export.title")}
       onClose={onClose}
+      size="wide"
       className="export-dialog"
       actions={
         <>
@@ -186,22 +190,24 @@ export function ExportProjectDialog({ threshold, suggestedName: name, onClose }:
       </label>
       {protect && (
         <>
-          <PasswordField
-            id="export-password"
-            label={translate("project.password")}
-            value={password}
-            onChange={set_password}
-            hint={translate("project.export.passwordHint")}
-            autoFocus
-          />
-          <PasswordField
-            id="export-password-again"
-            label={translate("project.export.passwordAgain")}
-            value={again}
-            onChange={set_again}
-          />
+          <div className="password-pair">
+            <PasswordField
+              id="export-password"
+              label={translate("project.password")}
+              value={password}
+              onChange={set_password}
+              hint={translate("project.export.passwordHint")}
+              autoFocus
+            />
+            <PasswordField
+              id="export-password-again"
+              label={translate("project.export.passwordAgain")}
+              value={again}
+              onChange={set_again}
+            />
+          </div>
           {passwords_differ(pair) && (
-            <p className="error" id="export-mismatch">
+            <p className="error" id="export-mismatch" ref={scroll_into_view}>
               {translate("project.export.mismatch")}
             </p>
           )}
@@ -209,7 +215,7 @@ export function ExportProjectDialog({ threshold, suggestedName: name, onClose }:
       )}
       {error !== null && (
         <>
-          <p className="error" id="export-error">
+          <p className="error" id="export-error" ref={scroll_into_view}>
             {translate("project.export.failed")}
           </p>
           <p className="error error-detail">{error}</p>

@@ -13,6 +13,7 @@ import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { DialogCard } from "../components/DialogCard";
 import { translate } from "../i18n";
 import { useLanguage } from "../i18n/use_language";
+import { scroll_into_view } from "../lib/scroll_into_view";
 import { useMounted } from "../lib/use_mounted";
 import { error_text, invoke } from "../transport";
 import { PasswordField } from "./PasswordField";
@@ -101,6 +102,7 @@ export function OpenProjectDialog({ path, onImported, onClose }: OpenProjectDial
     const hand_over = () => onImported(result);
     return (
       <DialogCard
+        key="result"
         title={title}
         onClose={hand_over}
         className="open-dialog"
@@ -124,6 +126,7 @@ export function OpenProjectDialog({ path, onImported, onClose }: OpenProjectDial
   if (shown?.error) {
     return (
       <DialogCard
+        key="failed"
         title={title}
         onClose={onClose}
         className="open-dialog"
@@ -134,8 +137,8 @@ export function OpenProjectDialog({ path, onImported, onClose }: OpenProjectDial
         }
       >
         {file_line}
-        {peek_failure_lines(shown.error).map((line) => (
-          <p className="error" key={line}>
+        {peek_failure_lines(shown.error).map((line, at) => (
+          <p className={at === 0 ? "error" : "error error-detail"} key={line}>
             {line}
           </p>
         ))}
@@ -150,6 +153,7 @@ export function OpenProjectDialog({ path, onImported, onClose }: OpenProjectDial
   const disabled = opening || !info || (info.encrypted && password === "");
   return (
     <DialogCard
+      key="form"
       title={title}
       onClose={onClose}
       className="open-dialog"
@@ -192,7 +196,7 @@ export function OpenProjectDialog({ path, onImported, onClose }: OpenProjectDial
         </>
       )}
       {error !== null && (
-        <p className="error" id="open-error">
+        <p className="error" id="open-error" ref={scroll_into_view}>
           {import_failure_text(error)}
         </p>
       )}

@@ -38,7 +38,7 @@ export function PasswordField({ label, value, onChange, hint, autoFocus, id }: P
         />
         <button
           type="button"
-          className="btn small quiet password-toggle mono"
+          className="btn password-toggle mono"
           aria-pressed={shown}
           onClick={() => set_shown((value) => !value)}
         >

@@ -221,21 +221,23 @@ export function SettingsDialog({
           <h3 className="settings-block-title" id="settings-about-title">
             {translate("settings.about.title")}
           </h3>
-          <p className="settings-about">
-            <span className="settings-product">Vallix</span>
-            {version && (
-              <span className="mono settings-version" id="settings-version">
-                {version}
-              </span>
-            )}
-          </p>
-          <div className="settings-links">
-            <button type="button" className="link" id="settings-open-guide" onClick={onOpenGuide}>
-              {translate("guide.open")}
-            </button>
-            <button type="button" className="link" onClick={() => void open_url(WEB_SITE.url).catch(() => {})}>
-              {WEB_SITE.label}
-            </button>
+          <div className="settings-about">
+            <p className="settings-name">
+              <span className="settings-product">Vallix</span>
+              {version && (
+                <span className="mono settings-version" id="settings-version">
+                  {version}
+                </span>
+              )}
+            </p>
+            <div className="settings-links">
+              <button type="button" className="link" id="settings-open-guide" onClick={onOpenGuide}>
+                {translate("guide.open")}
+              </button>
+              <button type="button" className="link" onClick={() => void open_url(WEB_SITE.url).catch(() => {})}>
+                {WEB_SITE.label}
+              </button>
+            </div>
           </div>
         </section>
 
