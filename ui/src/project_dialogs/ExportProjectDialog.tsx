@@ -124,9 +124,6 @@ export function ExportProjectDialog({ threshold, suggestedName: name, onClose }:
         <p className="dialog-line" id="export-done">
           {translate("project.export.doneBody", { count: result.photos, size: format_bytes(result.bytes, language) })}
         </p>
-        <p className="dialog-file mono" title={result.path}>
-          {result.path}
-        </p>
         {result.encrypted && <p className="dialog-line">{translate("project.export.doneEncrypted")}</p>}
         {skip_warnings(result.skipped)}
       </DialogCard>
