@@ -1,0 +1,47 @@
+// A photo's picture in a card: the small thumbnail first, loaded lazily, and
+// with `sharp` the full preview once the picture has been on screen. The
+// switch happens only after the preview has loaded in the background, so the
+// card never shows an empty box in between.
+
+import { useEffect, useRef, useState } from "react";
+import type { Photo } from "../lib/core_types";
+import { file_src } from "../transport";
+
+export interface LazyThumbProps {
+  photo: Pick<Photo, "path" | "name" | "preview" | "thumb">;
+  sharp?: boolean;
+}
+
+export function LazyThumb({ photo, sharp }: LazyThumbProps) {
+  const first = photo.thumb || photo.preview;
+  const target = sharp && photo.thumb ? photo.preview : null;
+  const [shown, set_shown] = useState({ key: "", src: "" });
+  const element = useRef<HTMLImageElement | null>(null);
+  const key = photo.path + "\n" + photo.preview + "\n" + (photo.thumb ?? "");
+
+  useEffect(() => {
+    const node = element.current;
+    if (!target || !node || typeof IntersectionObserver === "undefined") return;
+    let live = true;
+    let loader: HTMLImageElement | null = null;
+    const observer = new IntersectionObserver((entries) => {
+      if (!entries.some((entry) => entry.isIntersecting)) return;
+      observer.disconnect();
+      loader = new Image();
+      loader.decoding = "async";
+      loader.onload = () => {
+        if (live) set_shown({ key, src: target });
+      };
+      loader.src = file_src(target);
+    });
+    observer.observe(node);
+    return () => {
+      live = false;
+      observer.disconnect();
+      if (loader) loader.onload = null;
+    };
+  }, [key, target]);
+
+  const src = shown.key === key && shown.src ? shown.src : first;
+  return <img ref={element} src={file_src(src)} alt={photo.name} loading="lazy" decoding="async" draggable={false} />;
+}
