@@ -6,6 +6,12 @@ import { translate } from "../i18n";
 import { PREF_SHARE_APP, type PreferenceStore, page_storage, remove_pref, write_pref } from "../lib/preferences";
 import { invoke, open_dialog } from "../transport";
 
+/** What sending needs of the core and the shell (the root's flows hand in their own). */
+export interface SendCore {
+  invoke: <T>(cmd: string, args?: Record<string, unknown>) => Promise<T>;
+  open_dialog: typeof open_dialog;
+}
+
 export type SendOutcome =
   /** The application was started; `app` is the path to remember. */
   | { kind: "sent"; app: string }
@@ -22,19 +28,20 @@ export type SendOutcome =
 export async function send_to_editor(
   share_app: string | null,
   paths: string[],
+  core: SendCore = { invoke, open_dialog },
   store: PreferenceStore | null = page_storage(),
 ): Promise<SendOutcome> {
   let app = share_app;
   if (!app) {
     try {
-      app = await open_dialog({ directory: false, multiple: false, title: translate("stats.sharePick") });
+      app = await core.open_dialog({ directory: false, multiple: false, title: translate("stats.sharePick") });
     } catch {
       app = null;
     }
     if (!app) return { kind: "cancelled" };
   }
   try {
-    await invoke("share_to_app", { appPath: app, paths });
+    await core.invoke("share_to_app", { appPath: app, paths });
   } catch {
     remove_pref(PREF_SHARE_APP, store);
     return { kind: "failed" };
