@@ -6,12 +6,14 @@
 //
 // The pictures go to out-dir (default: a "vallix-dialog-shots" folder in the
 // system temp folder), named scene-theme-lang-WxH.png; `filter` keeps only
-// the scenes whose name contains it. Commands whose replies a scene needs
-// (an estimate with left-out photos, a sealed project, a failed write) are
-// answered by a stand-in installed in the page; everything else goes to the
-// real core.
+// the scenes whose name contains it. The dialogs open over the results of a
+// small scanned folder. Commands whose replies a scene needs (an estimate
+// with left-out photos, a sealed project, a failed write) are answered by a
+// stand-in installed in the page; everything else goes to the real core.
+import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { solidPng } from "../fixtures.mjs";
 import { launchApp } from "../harness.mjs";
 
 const out = process.argv[2] ?? path.join(os.tmpdir(), "vallix-dialog-shots");
@@ -23,20 +25,16 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // the shell, as the page's own transport would.
 const INSTALL_STAND_IN = `
   window.__shotAnswers = {};
-  const real = async (cmd, args) => {
-    const reply = await window.webkit.messageHandlers.vallix.postMessage({ cmd, args });
-    if (!reply[0]) throw reply[1];
-    return reply[1];
-  };
+  const real = window.__vallixTransport.get_core();
   window.__vallixTransport.set_core({
     async call(cmd, args) {
       const answer = window.__shotAnswers[cmd];
-      if (!answer) return real(cmd, args);
+      if (!answer) return real.call(cmd, args);
       if (typeof answer === "function") return answer(args);
       if ("error" in answer) throw answer.error;
       return answer.value;
     },
-    subscribe: () => () => {},
+    subscribe: (event, handler) => real.subscribe(event, handler),
   });`;
 
 const none = { library: 0, unsafe_name: 0, outside_roots: 0 };
@@ -54,10 +52,22 @@ async function type_into(app, selector, text) {
   await app.request("POST", app.path(`/element/${id}/value`), { text });
 }
 
-// Each scene: the dialog to show, its props, the stand-in answers, and what to do before the picture.
+// How each dialog is opened: a change of the root's state, as its opener makes it.
+const OPEN = {
+  send: "store.set({ send_open: true })",
+  export: "store.set({ export_open: true })",
+  open: 'store.set({ project_to_open: "/home/anna/Exports/Summer 2024.vallix" })',
+  settings: "store.set({ settings_open: true })",
+  "settings-scanning": "store.set({ view: 'scanning', progress: { done: 1234, total: 5210, phase: 2 }, settings_open: true })",
+  guide: "store.set({ guide_open: true })",
+  review: "store.set({ review_open: true })",
+};
+const CLOSE_ALL = `store.set({ send_open: false, export_open: false, project_to_open: null, settings_open: false,
+  guide_open: false, review_open: false, view: "results" })`;
+
+// Each scene: the dialog to show, the stand-in answers, and what to do before the picture.
 const scenes = [
   { name: "send", dialog: "send" },
-  { name: "send-nothing-kept", dialog: "send", props: { keptCount: 0 } },
   {
     name: "export-form",
     dialog: "export",
@@ -180,8 +190,7 @@ const scenes = [
   },
   {
     name: "settings-scanning",
-    dialog: "settings",
-    props: { scanning: true, inResults: true },
+    dialog: "settings-scanning",
     answers: { cache_usage: { value: { previews_bytes: 412_337_000, previews_files: 4928, scans_bytes: 3_114_000, scans_files: 1 } } },
     wait: "#settings-version",
   },
@@ -196,23 +205,29 @@ const sizes = [
 
 const app = await launchApp();
 try {
+  const folder = path.join(app.dirs.files, "Summer");
+  fs.mkdirSync(folder);
+  const colours = [[200, 40, 40], [40, 160, 90], [40, 80, 200], [220, 180, 40], [120, 60, 160]];
+  colours.forEach((colour, i) => fs.writeFileSync(path.join(folder, `IMG_${1001 + i}.png`), solidPng(320, 240, colour)));
+  fs.copyFileSync(path.join(folder, "IMG_1001.png"), path.join(folder, "IMG_1001 copy.png"));
+  await app.waitFor("window.__vallixShell && document.querySelector('.home-choose')");
+  await app.executeAsync(`await window.__vallixShell.flows.start_scan([args[0]]);`, [folder]);
+  await app.execute(`const { store } = window.__vallixShell; ${CLOSE_ALL};`);
   await app.execute(INSTALL_STAND_IN);
   for (const [width, height] of sizes) {
     await app.setWindowRect({ width, height });
-    // The page zooms with the window; wait until it has settled.
-    await app.waitFor(`Math.abs(window.innerWidth * (window.devicePixelRatio || 1) - ${width}) < 40`).catch(() => {});
     await sleep(800);
     for (const theme of ["light", "dark"]) {
       for (const lang of ["en", "de"]) {
-        await app.executeAsync(`window.__vallixShotTheme(args[0]);
-          await window.__vallixStrings.change_language(args[1]);`, [theme, lang]);
+        await app.executeAsync(
+          `window.__vallixShell.store.set({ theme_choice: args[0] });
+           await window.__vallixStrings.change_language(args[1]);`,
+          [theme, lang],
+        );
         for (const scene of scenes) {
           if (!scene.name.includes(filter)) continue;
           const answers = typeof scene.answers === "string" ? scene.answers : JSON.stringify(scene.answers ?? {});
-          await app.execute(`window.__shotAnswers = ${answers}; window.__vallixShot(arguments[0], arguments[1]);`, [
-            scene.dialog,
-            scene.props ?? {},
-          ]);
+          await app.execute(`const { store } = window.__vallixShell; window.__shotAnswers = ${answers}; ${OPEN[scene.dialog]};`);
           await app.waitFor("document.querySelector('.dialog')");
           if (scene.wait) await app.waitFor(`document.querySelector(${JSON.stringify(scene.wait)})`);
           if (scene.act) await scene.act(app);
@@ -220,7 +235,7 @@ try {
           await sleep(300);
           const file = path.join(out, `${scene.name}-${theme}-${lang}-${width}x${height}.png`);
           await app.screenshot(file);
-          await app.execute("window.__vallixShot(null);");
+          await app.execute(`const { store } = window.__vallixShell; ${CLOSE_ALL};`);
           console.log(file);
         }
       }

@@ -249,6 +249,16 @@ export function AppShell() {
         />
       )}
 
+      {/* The guide opens with the page, so anything opened later (a project
+          named on the command line) stacks over it. */}
+      {state.guide_open && (
+        <GuideDialog
+          onClose={() => {
+            mark_guide_seen();
+            store.set({ guide_open: false });
+          }}
+        />
+      )}
       {state.send_open && (
         <SendDialog
           keptCount={kept_count}
@@ -281,14 +291,6 @@ export function AppShell() {
           onOpenGuide={() => store.set({ settings_open: false, guide_open: true })}
           onCacheCleared={() => store.set({ settings_open: false, view: "home" })}
           onClose={() => store.set({ settings_open: false })}
-        />
-      )}
-      {state.guide_open && (
-        <GuideDialog
-          onClose={() => {
-            mark_guide_seen();
-            store.set({ guide_open: false });
-          }}
         />
       )}
       {state.review_open && <ReviewPrompt onClose={() => store.set({ review_open: false })} />}
