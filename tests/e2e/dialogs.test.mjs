@@ -20,10 +20,18 @@ function press_key(app, key) {
   });
 }
 
+// Clicks through the page: once the page is zoomed, the driver's pointer misses its target.
+function press(app, selector) {
+  return app.execute("document.querySelector(arguments[0]).click();", [selector]);
+}
+
 async function type_into(app, selector, text) {
   const id = await app.find(selector);
   await app.request("POST", app.path(`/element/${id}/value`), { text });
 }
+
+// The text of an element as the page holds it.
+const text_of = (app, selector) => app.execute("return document.querySelector(arguments[0])?.textContent ?? null;", [selector]);
 
 const state = (app) => app.execute("return window.__vallixShell.store.get();");
 
@@ -118,8 +126,8 @@ test("the settings count the cache folder's files, clear them, and refuse to dur
   assert.ok(before.count > 0, "the scan left previews in the cache");
   await app.click('button[aria-label="Settings"]');
   await app.waitFor(`document.querySelector('#settings-cache-files')?.textContent === "${before.count} files"`);
-  assert.equal(await app.text("#settings-cache-size"), size_text(before.bytes));
-  assert.match(await app.text(".settings-dialog"), /Clearing closes the results on screen/);
+  assert.equal(await text_of(app, "#settings-cache-size"), size_text(before.bytes));
+  assert.match(await text_of(app, ".settings-dialog"), /Clearing closes the results on screen/);
 
   // With a result on screen, clearing closes the settings and goes home.
   await app.click("#settings-clear-cache");
@@ -140,7 +148,7 @@ test("the settings count the cache folder's files, clear them, and refuse to dur
   await app.click('button[aria-label="Settings"]');
   await app.waitFor("document.querySelector('#settings-clear-cache')");
   assert.equal(await app.execute("return document.querySelector('#settings-clear-cache').disabled;"), true);
-  assert.match(await app.text(".settings-dialog"), /once the scan has finished/);
+  assert.match(await text_of(app, ".settings-dialog"), /once the scan has finished/);
   await press_key(app, ESCAPE);
   await app.waitFor("window.__vallixShell.store.get().view === 'results'", 60000);
   await release_replies(app);
@@ -168,13 +176,13 @@ test("language, theme and size take effect at once and survive a restart", async
   await app.restart();
   await app.waitFor("window.__vallixShell && document.documentElement.lang === 'de'");
   assert.equal(await app.execute("return document.documentElement.dataset.theme;"), "dark");
-  await app.click('button[aria-label="Einstellungen"]');
+  await press(app, 'button[aria-label="Einstellungen"]');
   await app.waitFor("document.querySelector('#settings-size [data-value=\"1.25\"]')?.getAttribute('aria-pressed') === 'true'");
   assert.equal(await app.execute("return document.querySelector('#settings-language').value;"), "de");
 
   // Back to the defaults for the tests that follow.
-  await app.click('#settings-theme [data-value="auto"]');
-  await app.click('#settings-size [data-value="auto"]');
+  await press(app, '#settings-theme [data-value="auto"]');
+  await press(app, '#settings-size [data-value="auto"]');
   await app.executeAsync("await window.__vallixStrings.change_language('en');");
   await press_key(app, ESCAPE);
   await app.waitFor("!document.querySelector('.settings-dialog') && !document.documentElement.dataset.theme");
@@ -205,7 +213,7 @@ test("To an editor hands exactly the kept photos to the chosen program, and reus
   assert.equal(kept.length, 5, "the copy gives way to its original");
 
   await open_send(app);
-  assert.match(await app.text("#send-editor"), /Opens the 5 photos you are keeping/);
+  assert.match(await text_of(app, "#send-editor"), /Opens the 5 photos you are keeping/);
   await app.invokeOk("shell:automation_dialog_requests");
   await app.queueDialogAnswer(editor);
   await app.click("#send-editor");
@@ -242,7 +250,7 @@ async function export_to(app, file, password) {
   await open_send(app);
   await app.click("#send-file");
   await app.waitFor("document.querySelector('#export-estimate')");
-  assert.equal(await app.text("#export-estimate").then((text) => text.split(" · ")[0]), "6 photos");
+  assert.equal(await text_of(app, "#export-estimate").then((text) => text.split(" · ")[0]), "6 photos");
   if (password) {
     await app.click("#export-protect");
     await type_into(app, "#export-password", password);
@@ -251,7 +259,7 @@ async function export_to(app, file, password) {
   await app.queueDialogAnswer(file);
   await app.click("#export-go");
   await app.waitFor("document.querySelector('#export-done')", 60000);
-  const done = await app.text(".export-dialog");
+  const done = await text_of(app, ".export-dialog");
   await app.click(".export-dialog .btn.primary");
   return done;
 }
@@ -280,14 +288,14 @@ test("vallix Summer.vallix in a fresh home opens the dialog at start and shows t
   const fresh = await launchApp({ args: [plain_file] });
   try {
     await fresh.waitFor("document.querySelector('.open-dialog #open-description')");
-    assert.equal(await fresh.text(".open-dialog .dialog-file"), "Summer.vallix");
-    assert.equal(await fresh.text("#open-description"), "Findings only — the photographs are not in this file.");
+    assert.equal(await text_of(fresh, ".open-dialog .dialog-file"), "Summer.vallix");
+    assert.equal(await text_of(fresh, "#open-description"), "Findings only — the photographs are not in this file.");
     await fresh.queueDialogAnswer(path.dirname(folder));
     await fresh.click("#open-search-root");
     await fresh.waitFor("document.querySelector('#open-search-root .mono')");
     await fresh.click("#open-go");
     await fresh.waitFor("document.querySelector('#open-result')", 60000);
-    assert.match(await fresh.text("#open-result"), /“Summer” — 6 photos\./);
+    assert.match(await text_of(fresh, "#open-result"), /“Summer” — 6 photos\./);
     await fresh.click("#open-close");
     await fresh.waitFor("window.__vallixShell.store.get().view === 'results' && !document.querySelector('.open-dialog')", 60000);
     // The guide of a first start waited under the project.
@@ -307,7 +315,7 @@ test("vallix Summer.vallix in a fresh home opens the dialog at start and shows t
     await fresh.click("#open-go");
     await fresh.waitFor("document.querySelector('#open-error')", 60000);
     assert.equal(
-      await fresh.text("#open-error"),
+      await text_of(fresh, "#open-error"),
       "Wrong password, or the file has been altered. There is no way to tell which.",
     );
     assert.equal(await fresh.execute("return document.querySelector('#open-password').value;"), "wrong horse");
