@@ -10,7 +10,7 @@ import path from "node:path";
 import { solidPng } from "./fixtures.mjs";
 import { launchApp, useApp } from "./harness.mjs";
 
-const { test } = useApp();
+const { test } = useApp({ firstStart: true });
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const ESCAPE = "\uE00C";
 
@@ -285,7 +285,7 @@ test("a scanned folder's findings go to a .vallix file, plain and sealed", async
 
 test("vallix Summer.vallix in a fresh home opens the dialog at start and shows the same groups", async (_app, t) => {
   if (!plain_file) return t.skip("nothing was exported");
-  const fresh = await launchApp({ args: [plain_file] });
+  const fresh = await launchApp({ args: [plain_file], firstStart: true });
   try {
     await fresh.waitFor("document.querySelector('.open-dialog #open-description')");
     assert.equal(await text_of(fresh, ".open-dialog .dialog-file"), "Summer.vallix");
