@@ -58,6 +58,8 @@ const OPEN = {
   export: "store.set({ export_open: true })",
   open: 'store.set({ project_to_open: "/home/anna/Exports/Summer 2024.vallix" })',
   settings: "store.set({ settings_open: true })",
+  // On the home view clearing keeps the settings open, with what was freed.
+  "settings-home": "store.set({ view: 'home', settings_open: true })",
   "settings-scanning": "store.set({ view: 'scanning', progress: { done: 1234, total: 5210, phase: 2 }, settings_open: true })",
   guide: "store.set({ guide_open: true })",
   review: "store.set({ review_open: true })",
@@ -175,7 +177,7 @@ const scenes = [
   },
   {
     name: "settings-cleared",
-    dialog: "settings",
+    dialog: "settings-home",
     answers: `(window.__shotCleared = false) || {
       cache_usage: () => (window.__shotCleared
         ? { previews_bytes: 0, previews_files: 0, scans_bytes: 0, scans_files: 0 }
