@@ -290,7 +290,7 @@ test("vallix Summer.vallix in a fresh home opens the dialog at start and shows t
     await fresh.waitFor("document.querySelector('.open-dialog #open-description')");
     assert.equal(await text_of(fresh, ".open-dialog .dialog-file"), "Summer.vallix");
     assert.equal(await text_of(fresh, "#open-description"), "Findings only — the photographs are not in this file.");
-    await fresh.queueDialogAnswer(path.dirname(folder));
+    await fresh.queueDialogAnswer(folder);
     await fresh.click("#open-search-root");
     await fresh.waitFor("document.querySelector('#open-search-root .mono')");
     await fresh.click("#open-go");
@@ -321,8 +321,9 @@ test("vallix Summer.vallix in a fresh home opens the dialog at start and shows t
     assert.equal(await fresh.execute("return document.querySelector('#open-password').value;"), "wrong horse");
 
     // Closed while the core still reads, the import is taken all the same.
-    await fresh.execute("document.querySelector('#open-password').select();");
-    await type_into(fresh, "#open-password", "correct horse");
+    // Control-A selects what was typed, so the right password replaces it.
+    await type_into(fresh, "#open-password", "\uE009a\uE000correct horse");
+    assert.equal(await fresh.execute("return document.querySelector('#open-password').value;"), "correct horse");
     await hold_replies(fresh, "import_project", 1500);
     await fresh.execute("window.__vallixShell.store.set({ result: null, day_list: [] });");
     await fresh.click("#open-go");
