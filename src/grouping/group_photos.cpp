@@ -17,7 +17,7 @@
 #include "grouping/disjoint_sets.h"
 #include "grouping/hash_search.h"
 #include "grouping/suggest_keep.h"
-#include "scan/raw_extension.h"
+#include "decoding/photo_extensions.h"
 
 namespace vallix {
 namespace {
