@@ -14,7 +14,11 @@
 
 namespace vallix {
 
-Expected<std::vector<uint8_t>> encode_jpeg(const Rgb8Image& image, int quality) {
+namespace {
+
+// jfif_minor 0 keeps the library's own header version.
+Expected<std::vector<uint8_t>> encode(const Rgb8Image& image, int quality, std::span<const uint8_t> icc_profile,
+                                     int jfif_minor) {
   jpeg_compress_struct cinfo{};
   JpegErrorManager err{};
   unsigned char* buffer = nullptr;
@@ -40,9 +44,12 @@ Expected<std::vector<uint8_t>> encode_jpeg(const Rgb8Image& image, int quality) 
     cinfo.comp_info[c].h_samp_factor = 1;
     cinfo.comp_info[c].v_samp_factor = 1;
   }
+  if (jfif_minor != 0) cinfo.JFIF_minor_version = static_cast<UINT8>(jfif_minor);
   // Sides beyond what JPEG allows, and pictures without pixels, are refused
   // here by the library with its own text.
   jpeg_start_compress(&cinfo, TRUE);
+  if (!icc_profile.empty())
+    jpeg_write_icc_profile(&cinfo, icc_profile.data(), static_cast<unsigned int>(icc_profile.size()));
   rows.resize(image.height);
   const size_t stride = size_t{image.width} * 3;
   for (uint32_t y = 0; y < image.height; ++y)
@@ -55,6 +62,15 @@ Expected<std::vector<uint8_t>> encode_jpeg(const Rgb8Image& image, int quality) 
   jpeg_destroy_compress(&cinfo);
   std::free(buffer);
   return out;
+}
+
+}  // namespace
+
+Expected<std::vector<uint8_t>> encode_jpeg(const Rgb8Image& image, int quality) { return encode(image, quality, {}, 0); }
+
+Expected<std::vector<uint8_t>> encode_jpeg_copy(const Rgb8Image& image, int quality,
+                                                std::span<const uint8_t> icc_profile) {
+  return encode(image, quality, icc_profile, 2);
 }
 
 }  // namespace vallix

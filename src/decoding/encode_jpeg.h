@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/expected.h"
@@ -25,5 +26,11 @@ inline constexpr int kDetailJpegQuality = 92;
 // instance for a picture without pixels or one wider or taller than JPEG
 // allows.
 Expected<std::vector<uint8_t>> encode_jpeg(const Rgb8Image& image, int quality);
+
+// The same encoding for a copy the user saves: a JFIF 1.02 header and, when
+// `icc_profile` is not empty, that profile in APP2 chunks; nothing else
+// (no EXIF, XMP or comment).
+Expected<std::vector<uint8_t>> encode_jpeg_copy(const Rgb8Image& image, int quality,
+                                                std::span<const uint8_t> icc_profile);
 
 }  // namespace vallix

@@ -1,24 +1,18 @@
 #include "scan/preview_files.h"
 
-#include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
 #include <filesystem>
 
 #include "core/hex_text.h"
-#include "core/os_error.h"
 #include "core/path_text.h"
 #include "core/paths.h"
+#include "core/temporary_file.h"
 #include "core/user_dirs.h"
 
 namespace vallix {
 namespace {
-
-std::atomic<uint64_t> temporary_counter{0};
 
 std::string sha256_hex(std::string_view text) {
   static const int sodium_ready = sodium_init();
@@ -26,18 +20,6 @@ std::string sha256_hex(std::string_view text) {
   unsigned char digest[crypto_hash_sha256_BYTES];
   crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(text.data()), text.size());
   return hex_text(digest, sizeof digest);
-}
-
-Expected<void> write_all(int fd, std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail(last_os_error_text());
-    if (n == 0) return fail(os_error_text(ENOSPC));
-    done += static_cast<size_t>(n);
-  }
-  return {};
 }
 
 }  // namespace
@@ -77,33 +59,6 @@ std::string preview_cache_key(const std::string& path, std::string_view variant)
 bool file_exists(const std::string& path) {
   struct stat st{};
   return is_system_path(path) && ::stat(path.c_str(), &st) == 0;
-}
-
-std::string temporary_name(const std::string& folder, std::string_view prefix) {
-  const uint64_t n = temporary_counter.fetch_add(1, std::memory_order_relaxed);
-  return path_join(folder, std::string(prefix) + "-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".part");
-}
-
-Expected<void> write_file_replacing(const std::string& folder, const std::string& target,
-                                    std::span<const uint8_t> bytes, std::string_view prefix) {
-  if (!is_system_path(folder) || !is_system_path(target)) return fail(os_error_text(EINVAL));
-  // A name left behind by an earlier process with our pid is skipped.
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temporary = temporary_name(folder, prefix);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return fail(last_os_error_text());
-  }
-  if (fd < 0) return fail(os_error_text(EEXIST));
-  Expected<void> written = write_all(fd, bytes);
-  // Flushed before the rename, so that after a crash the name never points
-  // at a file whose blocks were not written yet.
-  if (written && ::fdatasync(fd) != 0) written = fail(last_os_error_text());
-  if (::close(fd) != 0 && written) written = fail(last_os_error_text());
-  if (written && ::rename(temporary.c_str(), target.c_str()) != 0) written = fail(last_os_error_text());
-  if (!written) ::unlink(temporary.c_str());
-  return written;
 }
 
 std::string store_rendered_file(const std::string& folder, const std::string& photo_path, std::string_view variant,

@@ -13,12 +13,16 @@
 #include "commands/command_table.h"
 #include "commands/dispatch.h"
 #include "commands/responders.h"
+#include "support/env_override.h"
+#include "support/temp_dir.h"
 #include "support/test_app.h"
 
 namespace vallix {
 namespace {
 
 using testing::error_json;
+using testing::EnvOverride;
+using testing::TempDir;
 using testing::TestApp;
 
 std::string invalid(const std::string& key, const std::string& command, const std::string& reason) {
@@ -118,6 +122,11 @@ std::vector<CommandCase> command_cases() {
 }
 
 TEST(Dispatcher, EveryCommandReadsItsArgumentsWithTheExactTexts) {
+  // The trash commands really work on the data folder: give them one of
+  // their own rather than the user's.
+  TempDir home;
+  EnvOverride env("XDG_DATA_HOME", home.path());
+  env.set("XDG_CACHE_HOME", home / "cache");
   TestApp t;
   auto cases = command_cases();
   ASSERT_EQ(cases.size(), 35u);
