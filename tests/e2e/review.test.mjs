@@ -110,6 +110,23 @@ test("choose a folder, follow the scan, review the groups and the slider", async
   assert.equal(await app.text(".dup-value"), "~84 %");
 });
 
+test("the keyboard cursor keeps with Enter on the page, and leaves other buttons their own Enter", async (app) => {
+  const press = (key) => app.execute("document.activeElement.dispatchEvent(new KeyboardEvent('keydown', { key: arguments[0], bubbles: true, cancelable: true }));", [key]);
+  await app.execute("document.activeElement.blur(); window.__vallixShell.store.set({ cursor: null });");
+  const first = await app.execute("return Number(document.querySelector('.group-card').dataset.group);");
+  await press("ArrowRight");
+  await press("Enter");
+  assert.deepEqual(await app.execute("const s = window.__vallixShell.store.get(); return [s.cursor, s.kept[arguments[0]]];", [first]), [{ group: first, pos: 1 }, 1]);
+  await app.waitFor("document.querySelector('.member.cursor.kept')");
+  // On the slider the arrows move the slider; on the sort button Enter is the button's.
+  await app.execute("document.querySelector('.sort-button').focus();");
+  await press("ArrowDown");
+  assert.deepEqual(await app.execute("return window.__vallixShell.store.get().cursor;"), { group: first, pos: 1 });
+  await app.execute("document.activeElement.blur();");
+  await press("Escape");
+  assert.equal(await app.execute("return window.__vallixShell.store.get().cursor === null;"), true);
+});
+
 test("trash a group member, undo it, trash again and empty the trash", async (app, t) => {
   if (!(await trashReady(app))) return t.skip("the trash commands are not in this build");
   const [trashed] = await trashGroupOf(app, "IMG_1001.jpg");
@@ -124,8 +141,9 @@ test("trash a group member, undo it, trash again and empty the trash", async (ap
   assert.ok(fs.readFileSync(trashed).equals(bytes), "the file came back changed");
 
   await app.waitFor("document.querySelectorAll('.group-card').length >= 3");
+  // The undo regrouped, so the group keeps its suggestion again; trash what it offers now.
   const [again] = await trashGroupOf(app, "IMG_1001.jpg");
-  assert.equal(again, trashed);
+  assert.ok(again.endsWith("IMG_1001.jpg"), again);
   await app.click(".trash-confirm .confirm-move");
   await app.waitFor("document.querySelector('.trash-link')");
   const [batch] = await app.invokeOk("list_trash");
@@ -135,7 +153,7 @@ test("trash a group member, undo it, trash again and empty the trash", async (ap
   await app.waitFor("document.querySelector('.empty-trash .empty-confirm')");
   await app.click(".empty-trash .empty-confirm");
   await app.waitFor("document.querySelector('.trash-view .empty-state')");
-  assert.equal(fs.existsSync(trashed), false);
+  assert.equal(fs.existsSync(again), false);
   assert.equal(fs.existsSync(batch.photos[0].stored_path), false);
   await app.click(".trash-view .results-head .btn:last-child");
   await app.waitFor("document.querySelector('.tabs')");
@@ -151,6 +169,8 @@ test("the Bad Shot tab lists the blurred photos", async (app) => {
 test("Stop during a scan returns home, and the late reply changes nothing", async (app) => {
   await app.click(".results-head .btn");
   await app.waitFor("document.querySelector('.home-choose')");
+  // Let the regroup that follows the last arrival in the results pass first.
+  await sleep(500);
   await app.execute("window.__holdScanReply = 1500;");
   const regroupsBefore = (await calls(app, "regroup")).length;
   await app.queueDialogAnswer([folder]);

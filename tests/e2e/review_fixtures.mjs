@@ -25,7 +25,7 @@ function date(file, when) {
  * Writes the collection into `folder` and returns what it holds:
  * { photos: [...names], copies: [[original, copy]], blurred: [...names] }.
  */
-export function makeReviewFolder(folder, { blurred = 3, others = 67 } = {}) {
+export function makeReviewFolder(folder, { blurred = 3, others = 85 } = {}) {
   fs.mkdirSync(path.join(folder, "backup"), { recursive: true });
   const names = [];
   for (let i = 0; i < 8; ++i) {

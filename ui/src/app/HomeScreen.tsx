@@ -4,7 +4,7 @@
 import { translate } from "../i18n";
 import type { ErrorKey } from "./shell_state";
 import { folder_name } from "./folder_names";
-import { FolderIcon } from "./icons";
+import { FolderIcon } from "../components/icons";
 import { Wordmark } from "./Wordmark";
 
 export interface HomeScreenProps {

@@ -3,7 +3,7 @@
 
 import { translate } from "../i18n";
 import { format_number } from "../lib/format";
-import { GearIcon, TrashIcon } from "./icons";
+import { GearIcon, TrashIcon } from "../components/icons";
 import type { View } from "./shell_state";
 import { Wordmark } from "./Wordmark";
 

@@ -5,7 +5,7 @@ import { useEffect, useMemo } from "react";
 import { translate } from "../i18n";
 import type { RegroupResult } from "../lib/core_types";
 import { useIncrementalList } from "../components/incremental_list";
-import { SortArrowIcon } from "../app/icons";
+import { SortArrowIcon } from "../components/icons";
 import { type Cursor, cursor_minimum } from "./keyboard_cursor";
 import { type SortDirection, similarity_percent } from "./order_groups";
 import { type GroupActions, GroupCard } from "./GroupCard";

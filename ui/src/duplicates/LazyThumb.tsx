@@ -6,6 +6,7 @@
 import { useEffect, useRef, useState } from "react";
 import type { Photo } from "../lib/core_types";
 import { file_src } from "../transport";
+import { when_first_visible } from "../components/visibility_watch";
 
 export interface LazyThumbProps {
   photo: Pick<Photo, "path" | "name" | "preview" | "thumb">;
@@ -21,12 +22,10 @@ export function LazyThumb({ photo, sharp }: LazyThumbProps) {
 
   useEffect(() => {
     const node = element.current;
-    if (!target || !node || typeof IntersectionObserver === "undefined") return;
+    if (!target || !node) return;
     let live = true;
     let loader: HTMLImageElement | null = null;
-    const observer = new IntersectionObserver((entries) => {
-      if (!entries.some((entry) => entry.isIntersecting)) return;
-      observer.disconnect();
+    const stop = when_first_visible(node, () => {
       loader = new Image();
       loader.decoding = "async";
       loader.onload = () => {
@@ -34,10 +33,9 @@ export function LazyThumb({ photo, sharp }: LazyThumbProps) {
       };
       loader.src = file_src(target);
     });
-    observer.observe(node);
     return () => {
       live = false;
-      observer.disconnect();
+      stop();
       if (loader) loader.onload = null;
     };
   }, [key, target]);
