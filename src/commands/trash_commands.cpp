@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "commands/command_group.h"
+#include "commands/missing_records.h"
 #include "commands/responders.h"
 #include "trash/empty_trash.h"
 #include "trash/reveal_file.h"
@@ -35,11 +36,13 @@ Reply undo_trash(AppHandle& app, const ArgReader& args) {
 
 Reply empty_trash(AppHandle& app, const ArgReader&) { return respond_count(vallix::empty_trash(app.scan_state)); }
 
-Reply save_without_metadata(AppHandle&, const ArgReader& args) {
+Reply save_without_metadata(AppHandle& app, const ArgReader& args) {
   const std::string path = args.text("path");
   const std::string file = args.text("file");
   const std::string label = args.text("label");
   const std::optional<std::string> dest = args.optional_text("dest");
+  const std::vector<std::string> sources = {path, file};
+  if (auto allowed = refuse_missing(app, {&sources}); !allowed) return reply_error(allowed.error());
   auto written = vallix::save_without_metadata(path, file, label, dest);
   if (!written) return reply_error(written.error());
   return reply_text(*written);
@@ -47,6 +50,11 @@ Reply save_without_metadata(AppHandle&, const ArgReader& args) {
 
 void reveal_file(AppHandle& app, const ArgReader& args, ReplyChannel& reply) {
   const std::string path = args.text("path");
+  const std::vector<std::string> paths = {path};
+  if (auto allowed = refuse_missing(app, {&paths}); !allowed) {
+    reply.send(reply_error(allowed.error()));
+    return;
+  }
   // Shared, since the desktop's answer is carried by a copyable callback.
   auto channel = std::make_shared<ReplyChannel>(std::move(reply));
   vallix::reveal_file(app.opener(), path, [channel](Expected<void> shown) {
@@ -57,6 +65,7 @@ void reveal_file(AppHandle& app, const ArgReader& args, ReplyChannel& reply) {
 Reply share_to_app(AppHandle& app, const ArgReader& args) {
   const std::string app_path = args.text("appPath");
   const std::vector<std::string> paths = args.text_list("paths");
+  if (auto allowed = refuse_missing(app, {&paths}); !allowed) return reply_error(allowed.error());
   auto started = vallix::share_to_app(app.processes(), app_path, paths);
   if (!started) return reply_error(started.error());
   return reply_null();

@@ -32,7 +32,8 @@ void on_flush(png_structp) {}
 }  // namespace
 
 Expected<std::vector<uint8_t>> encode_png(uint32_t width, uint32_t height, bool alpha,
-                                          const std::vector<uint8_t>& samples) {
+                                          const std::vector<uint8_t>& samples,
+                                          const std::optional<std::vector<uint8_t>>& icc_profile) {
   EncodeState state;
   std::vector<png_bytep> rows(height);
   const size_t stride = size_t{width} * (alpha ? 4 : 3);
@@ -50,9 +51,15 @@ Expected<std::vector<uint8_t>> encode_png(uint32_t width, uint32_t height, bool 
     png_destroy_write_struct(&png, &info);
     return fail(state.error);
   }
+  // A profile whose header does not match its length or colour space is a
+  // benign error: libpng leaves the chunk out instead of failing the save.
+  png_set_benign_errors(png, 1);
   png_set_write_fn(png, &state, on_write, on_flush);
   png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (icc_profile && !icc_profile->empty())
+    png_set_iCCP(png, info, "ICC profile", PNG_COMPRESSION_TYPE_BASE, icc_profile->data(),
+                 static_cast<png_uint_32>(icc_profile->size()));
   png_write_info(png, info);
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);

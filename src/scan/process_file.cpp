@@ -1,9 +1,9 @@
 #include "scan/process_file.h"
 
 #include "core/path_text.h"
+#include "core/preview_files.h"
 #include "scan/analyse_file.h"
 #include "scan/metadata_probe.h"
-#include "scan/preview_files.h"
 
 namespace vallix {
 

@@ -18,7 +18,7 @@
 #include "decoding/decode_image.h"
 #include "scan/library_packages.h"
 #include "scan/parallel_each.h"
-#include "scan/preview_files.h"
+#include "core/preview_files.h"
 #include "scan/process_file.h"
 #include "core/progress.h"
 #include "scan/scan_cache.h"

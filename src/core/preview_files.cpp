@@ -1,28 +1,16 @@
-#include "scan/preview_files.h"
+#include "core/preview_files.h"
 
-#include <sodium.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
-#include "core/hex_text.h"
 #include "core/path_text.h"
 #include "core/paths.h"
+#include "core/sha256.h"
 #include "core/temporary_file.h"
 #include "core/user_dirs.h"
 
 namespace vallix {
-namespace {
-
-std::string sha256_hex(std::string_view text) {
-  static const int sodium_ready = sodium_init();
-  (void)sodium_ready;
-  unsigned char digest[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  return hex_text(digest, sizeof digest);
-}
-
-}  // namespace
 
 std::optional<std::string> previews_dir() {
   auto cache = app_cache_dir();
@@ -48,7 +36,7 @@ std::string preview_key_text(const std::string& path, std::string_view variant, 
 std::string preview_cache_key(const std::string& path, std::string_view variant) {
   uint64_t mtime = 0;
   uint64_t size = 0;
-  struct stat st{};
+  struct stat st {};
   if (is_system_path(path) && ::stat(path.c_str(), &st) == 0) {
     size = static_cast<uint64_t>(st.st_size);
     if (st.st_mtim.tv_sec >= 0) mtime = static_cast<uint64_t>(st.st_mtim.tv_sec);
@@ -57,7 +45,7 @@ std::string preview_cache_key(const std::string& path, std::string_view variant)
 }
 
 bool file_exists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return is_system_path(path) && ::stat(path.c_str(), &st) == 0;
 }
 
