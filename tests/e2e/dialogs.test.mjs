@@ -303,7 +303,7 @@ test("vallix Summer.vallix in a fresh home opens the dialog at start and shows t
     const now = await fresh.execute("return window.__vallixShell.store.get();");
     assert.deepEqual(group_names(now.result), exported_groups);
     assert.equal(now.last_folders, null);
-    assert.equal(await fresh.execute("return localStorage.getItem('vallix-last-folders');"), null);
+    assert.equal(await fresh.execute("return localStorage.getItem('vallix-last-folders') === null;"), true);
 
     // A sealed file needs its password; a wrong one says so and keeps the dialog.
     await fresh.execute("window.__vallixShell.store.set({ view: 'home' });");
@@ -321,8 +321,13 @@ test("vallix Summer.vallix in a fresh home opens the dialog at start and shows t
     assert.equal(await fresh.execute("return document.querySelector('#open-password').value;"), "wrong horse");
 
     // Closed while the core still reads, the import is taken all the same.
-    // Control-A selects what was typed, so the right password replaces it.
-    await type_into(fresh, "#open-password", "\uE009a\uE000correct horse");
+    // Emptied as a user's deleting would, then the right password typed.
+    await fresh.execute(
+      `const input = document.querySelector("#open-password");
+       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, "");
+       input.dispatchEvent(new Event("input", { bubbles: true }));`,
+    );
+    await type_into(fresh, "#open-password", "correct horse");
     assert.equal(await fresh.execute("return document.querySelector('#open-password').value;"), "correct horse");
     await hold_replies(fresh, "import_project", 1500);
     await fresh.execute("window.__vallixShell.store.set({ result: null, day_list: [] });");
