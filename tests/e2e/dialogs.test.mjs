@@ -345,7 +345,9 @@ test("the first cleanup brings the review prompt a moment later", async (app, t)
   if (!(await core_has(app, "list_trash"))) return t.skip("the trash is not built yet");
   await app.execute("localStorage.removeItem('vallix-review'); window.__vallixShell.store.set({ view: 'results', tab: 'duplicates' });");
   await app.waitFor("document.querySelector('.group-card .group-foot .btn.danger')");
-  await app.click(".group-card .group-foot .btn.danger");
+  // The arrival in the results regroups and draws the cards again: click through the page.
+  await sleep(400);
+  await press(app, ".group-card .group-foot .btn.danger");
   await app.waitFor("document.querySelector('.trash-confirm .confirm-move')");
   await app.click(".trash-confirm .confirm-move");
   const trashed_at = Date.now();
