@@ -62,5 +62,7 @@ class PhotoFile {
 // The whole content of a regular file. Errors as PhotoFile::open, or the
 // operating system's text of a failed read.
 Expected<std::vector<uint8_t>> read_whole_file(const std::string& path);
+// The same of a file already open, read from its start.
+Expected<std::vector<uint8_t>> read_whole_file(PhotoFile& file);
 
 }  // namespace vallix

@@ -17,6 +17,7 @@
 #include "analysis/face_measurements.h"
 #include "core/image.h"
 #include "scan/analysis_result.h"
+#include "scan/photo_read.h"
 
 namespace vallix {
 
@@ -38,6 +39,10 @@ bool needs_grid_preview(const std::string& path);
 // gives an empty result (a RAW file keeps the date of its TIFF walk). Faces
 // and eyes are measured only with `models` holding a detector.
 AnalysisResult analyse_file(const std::string& path, const FaceModels* models);
+
+// The same for a file already read: its format, opened file and EXIF facts
+// are taken from `photo` (a RAW file's bytes are consumed).
+AnalysisResult analyse_photo(PhotoRead& photo, const FaceModels* models);
 
 // The thumbnail JPEG of the file alone, exactly as `analyse_file` renders it,
 // without the measurements; none when the file does not decode.

@@ -10,6 +10,7 @@
 
 #include "analysis/face_measurements.h"
 #include "core/photo.h"
+#include "scan/metadata_probe.h"
 
 namespace vallix {
 
@@ -18,7 +19,10 @@ namespace vallix {
 // previews folder or when the file does not decode. A rendered file that
 // already exists is not written again; one that cannot be written is still
 // named (the next scan finds it missing and analyses the file again).
+// The file is opened and its EXIF block parsed once for the analysis and
+// the probe; `facts`, when given, is the caller's own metadata read of the
+// file, which is then not read again.
 Record process_file(const std::string& path, const FaceModels* models, const std::optional<std::string>& previews,
-                    std::optional<std::string> sha);
+                    std::optional<std::string> sha, const FileFacts* facts = nullptr);
 
 }  // namespace vallix

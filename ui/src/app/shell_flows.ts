@@ -13,7 +13,7 @@
 import type { DayRecord, Photo, RegroupResult, ScanProgress, TrashBatch, TrashReply } from "../lib/core_types";
 import { type DragDropEvent, error_text, invoke as core_invoke, open_dialog as core_open_dialog } from "../transport";
 import { PREF_LAST_FOLDERS, remove_pref, write_last_folders } from "../lib/preferences";
-import { day_key } from "../lib/format";
+import { day_key } from "../lib/day_key";
 import { START_PROGRESS, progress_from_event } from "../scan/progress";
 import { blur_scores, compute_blur_threshold } from "./blur_threshold";
 import { carry_over_kept, carry_over_selection, carry_over_viewer, grid_viewer_without, insert_after_source, sort_by_time } from "./carry_over";
