@@ -67,7 +67,9 @@ Expected<void> read_files(JsonReader& r, std::unordered_map<std::string, CachedF
   return r.end_object();
 }
 
-Expected<ScanCache> parse_cache(std::string_view text) {
+}  // namespace
+
+Expected<ScanCache> parse_scan_cache(std::string_view text) {
   ScanCache cache;
   cache.version = 0;
   JsonReader r(text);
@@ -80,6 +82,8 @@ Expected<ScanCache> parse_cache(std::string_view text) {
   if (auto end = r.finish(); !end) return std::move(end).take_error();
   return cache;
 }
+
+namespace {
 
 // One record to write: the file's stamp and its record, which stays where
 // the caller keeps it (a full cache is not copied to be saved).
@@ -232,7 +236,7 @@ ScanCache load_scan_cache(const std::optional<std::string>& path) {
   if (!path) return {};
   FileText text;
   if (!read_whole_file(*path, text)) return {};
-  auto cache = parse_cache(text.view());
+  auto cache = parse_scan_cache(text.view());
   if (!cache || cache->version != SCAN_CACHE_VERSION) return {};
   return std::move(*cache);
 }

@@ -13,9 +13,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
+#include "core/expected.h"
 #include "core/photo.h"
 
 namespace vallix {
@@ -61,6 +63,10 @@ struct ScanCache {
 std::optional<std::string> scan_cache_path();
 
 ScanCache load_scan_cache(const std::optional<std::string>& path);
+
+// The cache read from its text by the reader's rules, whatever its version;
+// the reader's error text when the text breaks them.
+Expected<ScanCache> parse_scan_cache(std::string_view text);
 
 // One record to save, with the stamp its file had when the analysis began.
 struct StampedRecord {
