@@ -2,14 +2,14 @@
 // with turned, resized and blurred copies among unrelated photos (written by
 // make_grouping_corpus.py, which also says how the files are named).
 //
-//   grouping_recall_bench <corpus folder>
+//   grouping_recall_bench <corpus folder> [--misses]
 //
 // The folder is scanned as scan_folder scans it (with a scan cache in a
 // temporary folder unless XDG_CACHE_HOME is set), then regrouped at each
 // threshold as the regroup command does. A copy counts as found when it ends
 // in the same group as its original. The last columns count the copies that
 // ended in a group without their original, and the groups that mix photos of
-// different families.
+// different families; --misses lists every copy not found and where it went.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/app_handle.h"
+#include "grouping/group_photos.h"
 #include "grouping/regroup_worker.h"
 #include "scan/scan_worker.h"
 
@@ -43,8 +44,9 @@ std::pair<std::string, std::string> family_and_kind(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+  const bool list_misses = argc == 3 && std::string(argv[2]) == "--misses";
+  if (argc != 2 && !list_misses) {
+    std::fprintf(stderr, "usage: %s <corpus folder> [--misses]\n", argv[0]);
     return 2;
   }
   if (!getenv("XDG_CACHE_HOME")) {
@@ -67,7 +69,11 @@ int main(int argc, char** argv) {
   for (const auto& kind : kinds) std::printf("  %8s", kind.c_str());
   std::printf("  %8s  %8s\n", "astray", "mixed");
   for (uint32_t threshold = 20; threshold <= 48; threshold += 4) {
-    const RegroupResult result = regroup_worker(app, threshold, std::nullopt, true);
+    RegroupResult result = regroup_worker(app, threshold, std::nullopt, true);
+    if (getenv("FORMATION_ONLY")) {
+      std::vector<Record> records = app.scan_state.lock()->records;
+      result = group_photos(records, threshold, true);
+    }
     std::vector<int> group_of(result.photos.size(), -1);
     int mixed = 0;
     for (size_t g = 0; g < result.groups.size(); ++g) {
@@ -85,6 +91,7 @@ int main(int argc, char** argv) {
     }
     std::map<std::string, std::pair<int, int>> recall;  // kind -> (found, total)
     int astray = 0;
+    std::string misses;
     for (size_t i = 0; i < result.photos.size(); ++i) {
       const auto [family, kind] = family_and_kind(result.photos[i].path);
       if (kind.empty() || !original.count(family)) continue;
@@ -92,6 +99,13 @@ int main(int argc, char** argv) {
       recall[kind].second += 1;
       recall[kind].first += together ? 1 : 0;
       if (!together && group_of[i] >= 0) ++astray;
+      if (!together && list_misses) {
+        misses += "    " + family + "~" + kind + ": ";
+        if (group_of[i] < 0) misses += "alone";
+        for (size_t m : group_of[i] < 0 ? std::vector<size_t>{} : result.groups[group_of[i]].indices)
+          if (m != i) misses += result.photos[m].name + " ";
+        misses += "\n";
+      }
     }
     std::printf("%9u", threshold);
     for (const auto& kind : kinds) {
@@ -99,7 +113,7 @@ int main(int argc, char** argv) {
       std::snprintf(cell, sizeof cell, "%d/%d", recall[kind].first, recall[kind].second);
       std::printf("  %8s", cell);
     }
-    std::printf("  %8d  %8d\n", astray, mixed);
+    std::printf("  %8d  %8d\n%s", astray, mixed, misses.c_str());
   }
   return 0;
 }

@@ -5,17 +5,18 @@ Usage: make_grouping_corpus.py <folder>
 
 Real photographs from Debian packages (python3-skimage's sample images, and
 the nature photographs of mate-backgrounds and ukui-wallpapers when they are
-installed) become originals, each with five copies beside it: turned by a
-quarter, a half and three quarters (pixels turned, no orientation tag),
-resized to 60 %, and blurred (Gaussian, radius 2). Further photographs go in
-alone, as unrelated photos that a loose threshold may confuse with the
-others. File names say what each file is:
+installed) become originals, each with three copies beside it: one turned
+by a quarter, a half or three quarters (pixels turned, no orientation tag;
+the turn changes from one original to the next), one resized to 60 % and one
+blurred (Gaussian, radius 2). Every third photograph goes in alone, as an
+unrelated photo that a loose threshold may confuse with the others. File
+names say what each file is:
 
     <name>.jpg                an original, or an unrelated photo
     <name>~turn90.jpg         a copy, turned clockwise by 90 degrees
     <name>~turn180.jpg, <name>~turn270.jpg, <name>~resized.jpg, <name>~blurred.jpg
 
-Keep the folder outside the repository; it takes about 30 MB.
+Keep the folder outside the repository; it takes about 10 MB.
 """
 import os
 import sys
@@ -68,23 +69,23 @@ def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
     photos = [(name, fitted(image)) for name, image in list(skimage_photos()) + list(wallpaper_photos())]
-    # Every other photo gets copies; the rest stand alone as unrelated photos.
+    # Two photos of every three get copies; the third stands alone.
+    turns = [("turn90", Image.ROTATE_270), ("turn180", Image.ROTATE_180), ("turn270", Image.ROTATE_90)]
     originals = 0
     for i, (name, image) in enumerate(photos):
         image.save(os.path.join(folder, name + ".jpg"), quality=90)
-        if i % 2:
+        if i % 3 == 2:
             continue
+        turn, transpose = turns[originals % 3]  # PIL turns counter-clockwise
         originals += 1
         copies = {
-            "turn90": image.transpose(Image.ROTATE_270),  # PIL turns counter-clockwise
-            "turn180": image.transpose(Image.ROTATE_180),
-            "turn270": image.transpose(Image.ROTATE_90),
+            turn: image.transpose(transpose),
             "resized": image.resize((round(image.width * 0.6), round(image.height * 0.6)), Image.LANCZOS),
             "blurred": image.filter(ImageFilter.GaussianBlur(2)),
         }
         for kind, copy in copies.items():
             copy.save(os.path.join(folder, f"{name}~{kind}.jpg"), quality=90)
-    print(f"{len(photos)} photographs, {originals} of them with 5 copies each, in {folder}")
+    print(f"{len(photos)} photographs, {originals} of them with 3 copies each, in {folder}")
 
 
 if __name__ == "__main__":
