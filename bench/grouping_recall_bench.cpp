@@ -2,14 +2,15 @@
 // with turned, resized and blurred copies among unrelated photos (written by
 // make_grouping_corpus.py, which also says how the files are named).
 //
-//   grouping_recall_bench <corpus folder> [--misses]
+//   grouping_recall_bench <corpus folder> [--formation] [--misses]
 //
 // The folder is scanned as scan_folder scans it (with a scan cache in a
 // temporary folder unless XDG_CACHE_HOME is set), then regrouped at each
 // threshold as the regroup command does. A copy counts as found when it ends
 // in the same group as its original. The last columns count the copies that
 // ended in a group without their original, and the groups that mix photos of
-// different families; --misses lists every copy not found and where it went.
+// different families. --formation counts the groups of group formation alone
+// (before verification); --misses lists every copy not found and where it went.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -44,9 +45,15 @@ std::pair<std::string, std::string> family_and_kind(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool list_misses = argc == 3 && std::string(argv[2]) == "--misses";
-  if (argc != 2 && !list_misses) {
-    std::fprintf(stderr, "usage: %s <corpus folder> [--misses]\n", argv[0]);
+  bool list_misses = false, formation_only = false, usage = argc < 2;
+  for (int i = 2; i < argc; ++i) {
+    const std::string option = argv[i];
+    list_misses = list_misses || option == "--misses";
+    formation_only = formation_only || option == "--formation";
+    usage = usage || (option != "--misses" && option != "--formation");
+  }
+  if (usage) {
+    std::fprintf(stderr, "usage: %s <corpus folder> [--formation] [--misses]\n", argv[0]);
     return 2;
   }
   if (!getenv("XDG_CACHE_HOME")) {
@@ -69,11 +76,8 @@ int main(int argc, char** argv) {
   for (const auto& kind : kinds) std::printf("  %8s", kind.c_str());
   std::printf("  %8s  %8s\n", "astray", "mixed");
   for (uint32_t threshold = 20; threshold <= 48; threshold += 4) {
-    RegroupResult result = regroup_worker(app, threshold, std::nullopt, true);
-    if (getenv("FORMATION_ONLY")) {
-      std::vector<Record> records = app.scan_state.lock()->records;
-      result = group_photos(records, threshold, true);
-    }
+    const RegroupResult result = formation_only ? group_photos(app.scan_state.lock()->records, threshold, true)
+                                                : regroup_worker(app, threshold, std::nullopt, true);
     std::vector<int> group_of(result.photos.size(), -1);
     int mixed = 0;
     for (size_t g = 0; g < result.groups.size(); ++g) {
