@@ -129,8 +129,12 @@ std::string serialize_cache(const ScanCache& kept, const std::unordered_map<std:
 }
 
 // The whole file, read in one call into a buffer of its size (more calls only
-// when the file grew or the system returned less). The buffer is not cleared
-// first: on a large cache that would touch every page twice.
+// when the system returned less). The buffer is not cleared first: on a large
+// cache that would touch every page twice. Only a regular file of at most
+// kScanCacheMaxBytes is read: the file is opened without blocking (a FIFO in
+// its place would otherwise wait for a writer forever), and its size is
+// checked before anything is allocated; a file that grows past the bound
+// while it is read counts as unreadable too.
 struct FileText {
   std::unique_ptr<char[]> bytes;
   size_t size = 0;
@@ -139,22 +143,22 @@ struct FileText {
 
 bool read_whole_file(const std::string& path, FileText& out) {
   if (!is_system_path(path)) return false;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
   struct stat st{};
-  size_t capacity = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 1 << 16;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+      static_cast<uint64_t>(st.st_size) > kScanCacheMaxBytes) {
+    close(fd);
+    return false;
+  }
+  // One byte more than the file holds, so that growth shows as a full buffer.
+  const size_t capacity = static_cast<size_t>(st.st_size) + 1;
   out.bytes.reset(new char[capacity]);
   out.size = 0;
   for (;;) {
-    if (out.size == capacity) {
-      capacity *= 2;
-      std::unique_ptr<char[]> larger(new char[capacity]);
-      std::memcpy(larger.get(), out.bytes.get(), out.size);
-      out.bytes = std::move(larger);
-    }
     const ssize_t n = read(fd, out.bytes.get() + out.size, capacity - out.size);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
+    if (n < 0 || (n > 0 && out.size + static_cast<size_t>(n) == capacity)) {
       close(fd);
       return false;
     }

@@ -24,6 +24,11 @@ namespace vallix {
 
 inline constexpr uint32_t SCAN_CACHE_VERSION = 8;
 
+// The largest cache file that is read (about 200,000 photos' entries): a
+// larger one, like anything but a regular file, counts as no cache, and the
+// next save writes the scan's records afresh.
+inline constexpr uint64_t kScanCacheMaxBytes = 256ull << 20;
+
 // A file's modification time in whole seconds since the epoch and its size.
 struct FileStamp {
   uint64_t mtime = 0;
