@@ -1,5 +1,7 @@
 #include "scan/process_file.h"
 
+#include <exception>
+
 #include "core/path_text.h"
 #include "scan/analyse_file.h"
 #include "scan/metadata_probe.h"
@@ -9,7 +11,15 @@ namespace vallix {
 
 Record process_file(const std::string& path, const FaceModels* models, const std::optional<std::string>& previews,
                     std::optional<std::string> sha) {
-  AnalysisResult analysis = analyse_file(path, models);
+  // Whatever a file holds, its failure stays its own: a decode that runs out
+  // of memory, or any other fault while it is analysed, leaves the photo
+  // with its probe data alone, as a file that does not decode gets.
+  AnalysisResult analysis;
+  try {
+    analysis = analyse_file(path, models);
+  } catch (const std::exception&) {
+    analysis = AnalysisResult{};
+  }
 
   std::string preview = lossy_path_text(path);
   if (previews && analysis.grid_jpeg)

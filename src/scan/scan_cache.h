@@ -53,12 +53,15 @@ struct CachedFile {
 
 struct ScanCache {
   uint32_t version = SCAN_CACHE_VERSION;
-  std::unordered_map<std::string, CachedFile> files;  // key: the photo's path text
+  // Key: the file's path as it is on disk. For a UTF-8 path that is its
+  // text, the member's name in the file; another path is kept beside its
+  // text in the entry, so that two paths of one text never share an entry.
+  std::unordered_map<std::string, CachedFile> files;
 
-  // The entry for `path_text` when it was saved for a file with this stamp.
-  const CachedFile* find_fresh(const std::string& path_text, const FileStamp& stamp) const;
-  CachedFile* find_fresh(const std::string& path_text, const FileStamp& stamp) {
-    return const_cast<CachedFile*>(std::as_const(*this).find_fresh(path_text, stamp));
+  // The entry for the file at `path` when it was saved with this stamp.
+  const CachedFile* find_fresh(const std::string& path, const FileStamp& stamp) const;
+  CachedFile* find_fresh(const std::string& path, const FileStamp& stamp) {
+    return const_cast<CachedFile*>(std::as_const(*this).find_fresh(path, stamp));
   }
 };
 
@@ -73,10 +76,13 @@ ScanCache load_scan_cache(const std::optional<std::string>& path);
 // the reader's error text when the text breaks them.
 Expected<ScanCache> parse_scan_cache(std::string_view text);
 
-// One record to save, with the stamp its file had when the analysis began.
+// One record to save, with the stamp its file had when the analysis began,
+// and the file's path as it is on disk when that differs from the record's
+// path text (a path that is not UTF-8); empty: the record's path.
 struct StampedRecord {
   const Record* record = nullptr;
   std::optional<FileStamp> stamp;
+  std::string_view path = {};
 };
 
 // Merges the records into the cache file at `path`. A record is saved with

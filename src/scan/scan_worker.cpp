@@ -143,7 +143,7 @@ Expected<uint64_t> scan_worker(AppHandle& app, std::span<const std::string> root
     parallel_each(to_digest.size(), [&](size_t k) {
       if (stopped()) return;
       const size_t i = to_digest[k];
-      if (auto sha = file_sha256(files[i])) digests[i] = std::move(*sha);
+      if (auto sha = file_sha256(files[i], stopped)) digests[i] = std::move(*sha);
       meter.advance();
     });
   }
@@ -160,21 +160,18 @@ Expected<uint64_t> scan_worker(AppHandle& app, std::span<const std::string> root
     parallel_each(n, [&](size_t i) {
       if (stopped()) return;
       const std::string& path = files[i];
+      // The cache is keyed by the paths themselves, like the digests: two
+      // files whose names differ only in bytes that are not UTF-8 share a
+      // path text but never an entry.
+      CachedFile* cached = stamps[i] ? cache.find_fresh(path, *stamps[i]) : nullptr;
       // Almost every path is UTF-8 already and is its own text: no copy.
-      std::string lossy_key;
-      const bool valid_text = is_valid_utf8(path);
-      if (!valid_text) lossy_key = lossy_path_text(path);
-      const std::string& key = valid_text ? path : lossy_key;
-      CachedFile* cached = stamps[i] ? cache.find_fresh(key, *stamps[i]) : nullptr;
-      if (cached && previews_present(cached->record, key)) {
+      const bool valid_text = cached && is_valid_utf8(path);
+      const std::string lossy_text = cached && !valid_text ? lossy_path_text(path) : std::string();
+      if (cached && previews_present(cached->record, valid_text ? path : lossy_text)) {
         meter.advance();
-        // The record is moved out of the cache rather than copied. Walked
-        // paths are distinct, so a path text is looked up by one file only,
-        // unless it holds U+FFFD: a path that is not UTF-8 and one that
-        // really contains the replacement character can share a text, and
-        // then the entry is copied.
-        const bool shared_text = key.find("\xEF\xBF\xBD") != std::string::npos;
-        Record record = shared_text ? cached->record : std::move(cached->record);
+        // The record is moved out of the cache rather than copied: walked
+        // paths are distinct, so each entry is looked up by one file only.
+        Record record = std::move(cached->record);
         // Only what is set below can differ from the saved record.
         bool differs = record.sha != digests[i];
         const std::optional<Colour> saved_colour = record.photo.colour;
@@ -195,18 +192,21 @@ Expected<uint64_t> scan_worker(AppHandle& app, std::span<const std::string> root
 
   std::vector<Record> records;
   records.reserve(n);
-  std::vector<std::optional<FileStamp>> record_stamps;
-  record_stamps.reserve(n);
+  std::vector<size_t> record_files;
+  record_files.reserve(n);
   for (size_t i = 0; i < n; ++i) {
     if (!results[i]) continue;
     records.push_back(std::move(*results[i]));
-    record_stamps.push_back(stamps[i]);
+    record_files.push_back(i);
   }
   // When every record came from the cache unchanged, saving would write the
   // file just read back over itself; a large cache is not rewritten for that.
   if (changed.load()) {
     std::vector<StampedRecord> to_save(records.size());
-    for (size_t i = 0; i < records.size(); ++i) to_save[i] = StampedRecord{&records[i], record_stamps[i]};
+    for (size_t k = 0; k < records.size(); ++k) {
+      const size_t i = record_files[k];
+      to_save[k] = StampedRecord{&records[k], stamps[i], files[i]};
+    }
     save_scan_cache(cache_path, to_save);
   }
   if (stopped()) return fail(kCancelled);
