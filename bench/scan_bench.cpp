@@ -2,7 +2,7 @@
 // physical floor of a cold scan: decoding the same files with djpeg at the
 // same parallelism. Prints figures; checks nothing.
 //
-//   scan_bench <photo folder> [--models <resource folder>] [--warm-files N]
+//   scan_bench <photo folder> [--models <resource folder>] [--warm-files N] [--keep-caches]
 //
 // Make the photos first with bench/make_scan_photos.py (500 photos of 12
 // megapixels: `make_scan_photos.py /tmp/photos 500`). Figures:
@@ -42,8 +42,8 @@
 #include "analysis/dominant_colour.h"
 #include "analysis/face_measurements.h"
 #include "scan/analyse_file.h"
-#include "scan/decode_image.h"
-#include "scan/encode_jpeg.h"
+#include "decoding/decode_image.h"
+#include "decoding/encode_jpeg.h"
 #include "core/photo.h"
 #include "scan/scan_cache.h"
 #include "scan/scan_worker.h"
@@ -238,6 +238,8 @@ int main(int argc, char** argv) {
   const std::string photos = argv[1];
   std::string resources = VALLIX_RESOURCE_DIR;
   size_t warm_files = 10000;
+  bool keep_caches = false;
+  for (int i = 2; i < argc; ++i) keep_caches = keep_caches || std::strcmp(argv[i], "--keep-caches") == 0;
   for (int i = 2; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--models") == 0) resources = argv[i + 1];
     if (std::strcmp(argv[i], "--warm-files") == 0) warm_files = std::strtoull(argv[i + 1], nullptr, 10);
@@ -315,6 +317,11 @@ int main(int argc, char** argv) {
   }
   if (!files.empty()) in_child(scratch + "/cache-passes", [&](ChildFigures&) { print_pass_costs(files[0], resources); });
   std::printf("load average at end: %s\n", load_average().c_str());
-  std::filesystem::remove_all(scratch);
+  // --keep-caches leaves the cache folders of the runs (previews and scan
+  // cache) for comparing the bytes of two builds.
+  if (keep_caches)
+    std::printf("cache folders kept in %s\n", scratch.c_str());
+  else
+    std::filesystem::remove_all(scratch);
   return 0;
 }

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "scan/photo_extensions.h"
+#include "decoding/photo_extensions.h"
 #include "scan/walk_roots.h"
 
 namespace {

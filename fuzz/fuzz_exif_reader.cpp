@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <span>
 
-#include "scan/exif_date.h"
-#include "scan/exif_reader.h"
-#include "scan/metadata_probe.h"
-#include "scan/orientation.h"
-#include "scan/raw_preview.h"
-#include "scan/raw_tiff_walk.h"
+#include "decoding/exif_date.h"
+#include "decoding/exif_facts.h"
+#include "decoding/exif_reader.h"
+#include "decoding/orientation.h"
+#include "decoding/raw_preview.h"
+#include "decoding/raw_tiff_walk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const uint8_t> bytes(data, size);

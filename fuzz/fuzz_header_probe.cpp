@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <span>
 
-#include "scan/byte_source.h"
-#include "scan/image_size_probe.h"
+#include "decoding/byte_source.h"
+#include "decoding/image_size_probe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vallix::MemorySource source(std::span<const uint8_t>(data, size));

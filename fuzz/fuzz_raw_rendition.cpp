@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "scan/raw_preview.h"
-#include "scan/raw_tiff_walk.h"
+#include "decoding/raw_preview.h"
+#include "decoding/raw_tiff_walk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const uint8_t> bytes(data, size);

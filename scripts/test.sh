@@ -3,6 +3,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
+# The house rules first, since they fail in seconds: no include crosses the
+# layers, and the C++ sources keep their layout.
+python3 "$root/scripts/check-layers.py"
+bash "$root/scripts/check-format.sh"
 bash "$root/scripts/build.sh"
 build=${VALLIX_BUILD_DIR:-$root/build}
 cd "$build"

@@ -260,4 +260,13 @@ Expected<Record> deserialize_record(JsonReader& r) {
   return record;
 }
 
+void write_photo_list(const std::vector<Photo>& photos, std::string& out) {
+  out += '[';
+  for (size_t i = 0; i < photos.size(); ++i) {
+    if (i) out += ',';
+    serialize_photo(photos[i], out);
+  }
+  out += ']';
+}
+
 }  // namespace vallix

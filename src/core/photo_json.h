@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/expected.h"
 #include "core/json/json_reader.h"
@@ -21,6 +22,9 @@ namespace vallix {
 // form (non-finite floats are written as null; a colour that is not finite as
 // a whole null).
 void serialize_photo(const Photo& photo, std::string& out);
+
+// Appends [photo,photo,...] in the photos' JSON form.
+void write_photo_list(const std::vector<Photo>& photos, std::string& out);
 
 // Reads one photo at the reader's position.
 Expected<Photo> deserialize_photo(JsonReader& reader);

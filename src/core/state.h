@@ -10,12 +10,18 @@
 #include <utility>
 #include <vector>
 
-#include "core/record_stamp.h"
 #include "core/guarded.h"
 #include "core/hash_combine.h"
 #include "core/photo.h"
+#include "core/record_stamp.h"
 
 namespace vallix {
+
+// The types of grouping's caches stand here rather than in grouping/: the scan
+// state holds the caches so that they survive scans and are dropped with the
+// records they describe, and the state belongs to the application handle,
+// which every layer shares. Defining them in grouping would make core
+// include a subsystem.
 
 // One photo pair found by grouping's content-similarity pass, with the
 // stamps of the two files as they were examined: a match applies only while

@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "analysis/resample.h"
-#include "scan/orientation.h"
+#include "decoding/orientation.h"
 
 namespace vallix::contained {
 namespace {

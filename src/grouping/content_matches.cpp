@@ -13,8 +13,8 @@
 #include "grouping/containment.h"
 #include "grouping/embedding_pass.h"
 #include "grouping/suggest_keep.h"
-#include "scan/decode_image.h"
-#include "scan/progress.h"
+#include "decoding/decode_image.h"
+#include "core/progress.h"
 
 namespace vallix {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/catmull_rom_resize.h"
 #include "analysis/resample.h"
-#include "grouping/catmull_rom_resize.h"
 
 namespace vallix {
 namespace {

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <unordered_set>
 
-#include "scan/progress.h"
+#include "core/progress.h"
 
 namespace vallix {
 

@@ -18,7 +18,7 @@
 #include "grouping/hash_distance.h"
 #include "grouping/hash_search.h"
 #include "grouping/suggest_keep.h"
-#include "scan/raw_extension.h"
+#include "decoding/photo_extensions.h"
 
 namespace vallix {
 namespace {

@@ -8,9 +8,9 @@
 #include "grouping/detail_loss.h"
 #include "grouping/embedding_pass.h"
 #include "grouping/keep_order.h"
-#include "scan/decode_for_edit.h"
-#include "scan/image_size_probe.h"
-#include "scan/progress.h"
+#include "decoding/decode_for_edit.h"
+#include "decoding/image_size_probe.h"
+#include "core/progress.h"
 
 namespace vallix {
 namespace {

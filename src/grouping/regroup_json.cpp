@@ -1,7 +1,7 @@
 #include "grouping/regroup_json.h"
 
 #include "core/json/json_writer.h"
-#include "scan/day_summary.h"
+#include "core/photo_json.h"
 
 namespace vallix {
 

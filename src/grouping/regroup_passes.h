@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "core/app_handle.h"
+#include "core/progress.h"
 #include "grouping/photo_group.h"
 #include "grouping/similarity_model.h"
-#include "scan/progress.h"
 
 namespace vallix {
 

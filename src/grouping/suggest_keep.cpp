@@ -7,7 +7,7 @@
 #include "grouping/dir_and_stem.h"
 #include "grouping/hash_distance.h"
 #include "grouping/keep_order.h"
-#include "scan/raw_extension.h"
+#include "decoding/photo_extensions.h"
 
 namespace vallix {
 namespace {

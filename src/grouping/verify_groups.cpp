@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "decoding/photo_extensions.h"
 #include "grouping/dir_and_stem.h"
 #include "grouping/hash_distance.h"
 #include "grouping/suggest_keep.h"
-#include "scan/raw_extension.h"
 
 namespace vallix {
 namespace {

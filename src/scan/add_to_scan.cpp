@@ -10,7 +10,7 @@
 #include "analysis/file_digest.h"
 #include "core/path_text.h"
 #include "scan/inside_roots.h"
-#include "scan/photo_extensions.h"
+#include "decoding/photo_extensions.h"
 #include "scan/preview_files.h"
 #include "scan/process_file.h"
 #include "scan/scan_cache.h"

@@ -4,15 +4,15 @@
 
 #include "analysis/resample.h"
 #include "scan/analysis_pass.h"
-#include "scan/decode_heif.h"
-#include "scan/decode_image.h"
-#include "scan/decode_jpeg.h"
-#include "scan/image_format.h"
-#include "scan/encode_jpeg.h"
-#include "scan/orientation.h"
-#include "scan/photo_extension.h"
-#include "scan/photo_file.h"
-#include "scan/raw_preview.h"
+#include "decoding/decode_heif.h"
+#include "decoding/decode_image.h"
+#include "decoding/decode_jpeg.h"
+#include "decoding/image_format.h"
+#include "decoding/encode_jpeg.h"
+#include "decoding/orientation.h"
+#include "decoding/photo_extensions.h"
+#include "decoding/photo_file.h"
+#include "decoding/raw_preview.h"
 
 namespace vallix {
 namespace {

@@ -7,7 +7,7 @@
 #include "analysis/face_detector.h"
 #include "analysis/luma.h"
 #include "scan/analyse_file.h"
-#include "scan/encode_jpeg.h"
+#include "decoding/encode_jpeg.h"
 
 namespace vallix {
 namespace {

@@ -41,13 +41,4 @@ std::vector<DayRecord> scan_days(const ScanState& state) {
   return days;
 }
 
-void write_photo_list(const std::vector<Photo>& photos, std::string& out) {
-  out += '[';
-  for (size_t i = 0; i < photos.size(); ++i) {
-    if (i) out += ',';
-    serialize_photo(photos[i], out);
-  }
-  out += ']';
-}
-
 }  // namespace vallix

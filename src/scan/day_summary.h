@@ -28,7 +28,4 @@ std::string day_list_json(const std::vector<DayRecord>& days);
 // key. Each cover is a photo's thumbnail, else its preview.
 std::vector<DayRecord> scan_days(const ScanState& state);
 
-// Appends [photo,photo,...] in the photos' JSON form.
-void write_photo_list(const std::vector<Photo>& photos, std::string& out);
-
 }  // namespace vallix

@@ -4,9 +4,9 @@
 
 #include "core/path_text.h"
 #include "core/paths.h"
-#include "scan/decode_for_edit.h"
-#include "scan/encode_jpeg.h"
-#include "scan/photo_extension.h"
+#include "decoding/decode_for_edit.h"
+#include "decoding/encode_jpeg.h"
+#include "decoding/photo_extensions.h"
 #include "scan/preview_files.h"
 
 namespace vallix {

@@ -1,8 +1,8 @@
 // Embedding a photo file (see embed_image.h).
 #include "scan/embed_image.h"
 
-#include "scan/decode_image.h"
-#include "scan/orientation.h"
+#include "decoding/decode_image.h"
+#include "decoding/orientation.h"
 
 namespace vallix {
 

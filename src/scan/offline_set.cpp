@@ -4,7 +4,7 @@
 
 #include "core/json/json_writer.h"
 #include "core/path_text.h"
-#include "scan/progress.h"
+#include "core/progress.h"
 
 namespace vallix {
 

@@ -5,8 +5,8 @@
 #include "core/canonical_path.h"
 #include "core/folder_walk.h"
 #include "core/paths.h"
+#include "decoding/photo_extensions.h"
 #include "scan/library_packages.h"
-#include "scan/photo_extensions.h"
 
 namespace vallix {
 

@@ -1,7 +1,7 @@
 #include "shell/file_dialogs.h"
 
-#include "core/path_text.h"
 #include "core/json/json_writer.h"
+#include "core/path_text.h"
 
 namespace vallix {
 namespace {

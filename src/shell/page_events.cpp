@@ -3,7 +3,7 @@
 #include <glib.h>
 
 #include "core/json/json_writer.h"
-#include "scan/progress.h"
+#include "core/progress.h"
 
 namespace vallix {
 

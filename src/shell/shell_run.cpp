@@ -15,7 +15,7 @@
 #include "core/startup_thread.h"
 #include "core/user_dirs.h"
 #include "platform/desktop_opener.h"
-#include "project/pending_project.h"
+#include "commands/startup.h"
 #include "shell/app_context.h"
 #include "shell/color_scheme.h"
 #include "shell/command_bridge.h"
@@ -205,7 +205,7 @@ void on_activate(GApplication*, gpointer data) {
   register_uri_schemes(web_context, shell->context->assets);
   g_object_unref(web_context);  // the view holds it
 
-  app_setup(shell->app, shell->args);
+  setup_from_command_line(shell->app, shell->args);
 
   std::string page = std::string(kAppOrigin) + shell->context->window.page;
   webkit_web_view_load_uri(shell->view, page.c_str());

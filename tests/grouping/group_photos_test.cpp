@@ -13,7 +13,7 @@
 #include "grouping/hash_distance.h"
 #include "grouping/suggest_keep.h"
 #include "record_builder.h"
-#include "scan/raw_extension.h"
+#include "decoding/photo_extensions.h"
 
 namespace vallix {
 namespace {

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "grouping/catmull_rom_resize.h"
+#include "analysis/catmull_rom_resize.h"
 #include "grouping/detail_loss.h"
 #include "grouping/suggest_keep.h"
 #include "record_builder.h"

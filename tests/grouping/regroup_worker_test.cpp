@@ -7,8 +7,8 @@
 
 #include "core/json/json_value.h"
 
-#include "grouping/embedding_pass.h"
 #include "fake_embedder.h"
+#include "grouping/embedding_pass.h"
 #include "record_builder.h"
 #include "support/test_app.h"
 

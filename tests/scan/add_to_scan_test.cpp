@@ -6,7 +6,7 @@
 
 #include "core/json/json_writer.h"
 #include "core/path_text.h"
-#include "fixtures.h"
+#include "support/image_file_fixtures.h"
 #include "pipeline_fixtures.h"
 #include "scan/scan_cache.h"
 #include "support/test_app.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "core/photo_json.h"
 #include "scan/day_summary.h"
 #include "support/env_override.h"
 #include "support/temp_dir.h"

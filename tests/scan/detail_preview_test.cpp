@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "core/json/json_writer.h"
-#include "fixtures.h"
 #include "pipeline_fixtures.h"
 #include "scan/detail_preview.h"
 #include "scan/preview_files.h"
+#include "support/image_file_fixtures.h"
 #include "support/test_app.h"
 
 namespace vallix {

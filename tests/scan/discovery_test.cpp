@@ -17,7 +17,7 @@
 #include "core/canonical_path.h"
 #include "scan/inside_roots.h"
 #include "scan/library_packages.h"
-#include "scan/photo_extensions.h"
+#include "decoding/photo_extensions.h"
 #include "scan/walk_roots.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"

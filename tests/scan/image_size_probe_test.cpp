@@ -1,7 +1,7 @@
 // Header dimensions of every format the probe knows, read through probe_file
 // (the record's width and height when the analysis has none) under two time
 // zones far apart, since the same call also fills the record's date.
-#include "scan/image_size_probe.h"
+#include "decoding/image_size_probe.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <time.h>
 
-#include "fixtures.h"
+#include "support/image_file_fixtures.h"
 #include "scan/metadata_probe.h"
 #include "support/temp_dir.h"
 

@@ -1,3 +1,4 @@
+#include "decoding/exif_facts.h"
 #include "scan/metadata_probe.h"
 
 #include <gtest/gtest.h>
@@ -6,8 +7,8 @@
 #include <sys/stat.h>
 #include <time.h>
 
-#include "fixtures.h"
-#include "scan/exif_reader.h"
+#include "support/image_file_fixtures.h"
+#include "decoding/exif_reader.h"
 #include "support/temp_dir.h"
 
 namespace vallix {

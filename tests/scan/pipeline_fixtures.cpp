@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "fixtures.h"
+#include "support/image_file_fixtures.h"
 
 namespace vallix::testing {
 namespace {

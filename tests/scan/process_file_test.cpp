@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
-#include "fixtures.h"
+#include "support/image_file_fixtures.h"
 #include "pipeline_fixtures.h"
 #include "scan/analyse_file.h"
 #include "scan/preview_files.h"

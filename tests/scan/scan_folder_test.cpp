@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "core/json/json_writer.h"
-#include "fixtures.h"
+#include "support/image_file_fixtures.h"
 #include "pipeline_fixtures.h"
 #include "scan/analyse_file.h"
 #include "scan/scan_cache.h"

@@ -1,0 +1,109 @@
+// libpng reports fatal errors by longjmp to png_jmpbuf; everything the decode
+// changes after setting the jump lives in the caller's frame (DecodeState).
+#include "decoding/decode_png.h"
+
+#include <csetjmp>
+#include <cstring>
+#include <string>
+
+#include <png.h>
+
+#include "decoding/decode_limits.h"
+
+namespace vallix {
+namespace {
+
+struct DecodeState {
+  PhotoFile* file = nullptr;
+  uint64_t position = 0;
+  std::string error;
+  DecodedPhoto photo;
+  std::vector<png_bytep> rows;
+};
+
+void on_error(png_structp png, png_const_charp message) {
+  auto* state = static_cast<DecodeState*>(png_get_error_ptr(png));
+  state->error = std::string("format error decoding PNG: ") + message;
+  png_longjmp(png, 1);
+}
+
+void on_warning(png_structp, png_const_charp) {}
+
+void on_read(png_structp png, png_bytep data, size_t length) {
+  auto* state = static_cast<DecodeState*>(png_get_io_ptr(png));
+  if (!state->file->read_exact(state->position, data, length)) png_error(png, "unexpected end of file");
+  state->position += length;
+}
+
+bool run_decode(png_structp png, png_infop info, DecodeState* state) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  // The decoding limit below bounds the image; libpng's own default caps on
+  // width and height are lifted so they do not add a second, smaller limit.
+  png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+  png_read_info(png, info);
+
+  png_charp name;
+  int compression;
+  png_bytep profile;
+  png_uint_32 profile_length;
+  if (png_get_iCCP(png, info, &name, &compression, &profile, &profile_length) && profile) {
+    state->photo.icc_profile.emplace(profile, profile + profile_length);
+  }
+
+  const int color_type = png_get_color_type(png, info);
+  const int depth = png_get_bit_depth(png, info);
+  if (color_type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (color_type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+  if (depth == 16) {
+    uint16_t probe = 1;
+    uint8_t first;
+    std::memcpy(&first, &probe, 1);
+    if (first == 1) png_set_swap(png);  // PNG stores big-endian; keep native values
+  }
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+
+  const uint32_t w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+  const int channels = png_get_channels(png, info);
+  const bool wide = png_get_bit_depth(png, info) == 16;
+  static constexpr PixelLayout k8[] = {PixelLayout::Luma8, PixelLayout::LumaAlpha8, PixelLayout::Rgb8,
+                                       PixelLayout::Rgba8};
+  static constexpr PixelLayout k16[] = {PixelLayout::Luma16, PixelLayout::LumaAlpha16, PixelLayout::Rgb16,
+                                        PixelLayout::Rgba16};
+  if (channels < 1 || channels > 4) png_error(png, "unsupported channel count");
+  const PixelLayout layout = (wide ? k16 : k8)[channels - 1];
+  if (!check_decode_limit(w, h, layout)) {
+    state->error = kDecodeLimitText;
+    return false;
+  }
+  state->photo.image = DecodedImage::zeroed(w, h, layout);
+  auto* base = wide ? reinterpret_cast<png_bytep>(state->photo.image.u16().data()) : state->photo.image.u8().data();
+  const size_t stride = size_t{w} * channels * (wide ? 2 : 1);
+  state->rows.resize(h);
+  for (uint32_t y = 0; y < h; ++y) state->rows[y] = base + y * stride;
+  png_read_image(png, state->rows.data());
+  png_read_end(png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+Expected<DecodedPhoto> decode_png_file(PhotoFile& file) {
+  DecodeState state;
+  state.file = &file;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, on_error, on_warning);
+  if (!png) return fail("format error decoding PNG: out of memory");
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return fail("format error decoding PNG: out of memory");
+  }
+  png_set_read_fn(png, &state, on_read);
+  const bool ok = run_decode(png, info, &state);
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (!ok) return fail(std::move(state.error));
+  return std::move(state.photo);
+}
+
+}  // namespace vallix
