@@ -11,6 +11,7 @@
 
 #include "core/os_error.h"
 #include "core/path_text.h"
+#include "decoding/decode_limits.h"
 
 namespace vallix {
 
@@ -112,6 +113,7 @@ std::vector<uint8_t> PhotoFile::read_vector(uint64_t offset, size_t n) {
 Expected<std::vector<uint8_t>> read_whole_file(const std::string& path) {
   auto file = PhotoFile::open(path);
   if (!file) return std::move(file).take_error();
+  if (file->size() > kWholeFileLimit) return fail(kWholeFileLimitText);
   std::vector<uint8_t> bytes;
   // The size at open is a hint: a file that grows or shrinks meanwhile is read to its end.
   bytes.resize(static_cast<size_t>(file->size()));
@@ -127,6 +129,7 @@ Expected<std::vector<uint8_t>> read_whole_file(const std::string& path) {
         return fail(last_os_error_text());
       }
       if (got == 0) break;
+      if (length + static_cast<size_t>(got) > kWholeFileLimit) return fail(kWholeFileLimitText);
       bytes.insert(bytes.end(), extra, extra + got);
       length += static_cast<size_t>(got);
       continue;

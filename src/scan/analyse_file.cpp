@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "analysis/resample.h"
+#include "core/stop_scope.h"
 #include "scan/analysis_pass.h"
 #include "decoding/decode_heif.h"
 #include "decoding/decode_image.h"
@@ -24,12 +25,12 @@ struct UprightPhoto {
   std::optional<RawTiffInfo> raw;  // RAW files only
 };
 
-UprightPhoto decode_upright(const std::string& path) {
+UprightPhoto decode_upright(const std::string& path, const std::function<bool()>& stop = {}) {
   UprightPhoto out;
   if (is_raw_extension(path)) {
     auto bytes = read_whole_file(path);
     if (!bytes) return out;
-    RawPreview preview = decode_raw_preview(*bytes);
+    RawPreview preview = decode_raw_preview(*bytes, stop);
     out.raw = preview.info;
     if (preview.image) out.image = std::move(*preview.image);
     return out;
@@ -121,12 +122,22 @@ void analyse_image(const std::string& path, const DecodedImage& image, const Fac
   const bool wants_grid = needs_grid_preview(path);
   const bool shrink_grid = wants_grid && rgb_layout && (width > kGridBound || height > kGridBound);
   AnalysisPass pass(width, height, AnalysisPass::Options{.models = models, .thumb = shrink_thumb, .grid = shrink_grid});
-  if (rgb_layout) {
-    pass.add_rows(image.u8().data(), size_t{width} * 3, nullptr, 0, height);
-  } else {
-    const Rgb8Image rgb = to_rgb8(image);
-    const LumaImage luma = to_luma8(image);
-    pass.add_rows(rgb.pixels.data(), size_t{width} * 3, luma.pixels.data(), width, height);
+  // A band of rows at a time, and a stop heard between bands. Layouts other
+  // than 8-bit RGB are converted band by band: whole RGB and luma copies of a
+  // large picture (a one-bit PNG of 23000 x 23000 decodes to 0.5 GB of grey)
+  // would take four times the decode's own memory.
+  constexpr uint32_t kBand = 64;
+  for (uint32_t y = 0; y < height; y += kBand) {
+    if (stop_requested()) return;  // the caller drops what a stop cut short
+    const uint32_t count = std::min(kBand, height - y);
+    if (rgb_layout) {
+      pass.add_rows(image.u8().data() + size_t{y} * width * 3, size_t{width} * 3, nullptr, 0, count);
+    } else {
+      const DecodedImage band = image_rows(image, y, count);
+      const Rgb8Image rgb = to_rgb8(band);
+      const LumaImage luma = to_luma8(band);
+      pass.add_rows(rgb.pixels.data(), size_t{width} * 3, luma.pixels.data(), width, count);
+    }
   }
   pass.finish(result);
   if (wants_grid && !shrink_grid) result.grid_jpeg = encode_grid_jpeg(image);
@@ -139,7 +150,7 @@ bool is_jpeg_by_extension(const std::string& path) {
 
 }  // namespace
 
-AnalysisResult analyse_file(const std::string& path, const FaceModels* models) {
+AnalysisResult analyse_file(const std::string& path, const FaceModels* models, const std::function<bool()>& stop) {
   analysed_files.fetch_add(1, std::memory_order_relaxed);
   AnalysisResult result;
   static const FaceModels kNoModels;
@@ -162,7 +173,7 @@ AnalysisResult analyse_file(const std::string& path, const FaceModels* models) {
     return result;
   }
 
-  UprightPhoto photo = decode_upright(path);
+  UprightPhoto photo = decode_upright(path, stop);
   if (photo.raw) result.raw_taken = photo.raw->taken;
   if (!photo.image) return result;
   analyse_image(path, *photo.image, models, result);

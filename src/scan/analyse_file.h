@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,8 +37,11 @@ bool needs_grid_preview(const std::string& path);
 
 // Decodes and measures the file. Never fails: a file that does not decode
 // gives an empty result (a RAW file keeps the date of its TIFF walk). Faces
-// and eyes are measured only with `models` holding a detector.
-AnalysisResult analyse_file(const std::string& path, const FaceModels* models);
+// and eyes are measured only with `models` holding a detector. `stop`, when
+// given, can end the search for a RAW file's rendition early (the result is
+// then empty, and the caller is expected to drop it).
+AnalysisResult analyse_file(const std::string& path, const FaceModels* models,
+                            const std::function<bool()>& stop = {});
 
 // The thumbnail JPEG of the file alone, exactly as `analyse_file` renders it,
 // without the measurements; none when the file does not decode.

@@ -10,13 +10,13 @@
 namespace vallix {
 
 Record process_file(const std::string& path, const FaceModels* models, const std::optional<std::string>& previews,
-                    std::optional<std::string> sha) {
+                    std::optional<std::string> sha, const std::function<bool()>& stop) {
   // Whatever a file holds, its failure stays its own: a decode that runs out
   // of memory, or any other fault while it is analysed, leaves the photo
   // with its probe data alone, as a file that does not decode gets.
   AnalysisResult analysis;
   try {
-    analysis = analyse_file(path, models);
+    analysis = analyse_file(path, models, stop);
   } catch (const std::exception&) {
     analysis = AnalysisResult{};
   }

@@ -5,6 +5,7 @@
 // for its one file and the pictures-folder day view without models.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,7 +20,8 @@ namespace vallix {
 // previews folder or when the file does not decode. A rendered file that
 // already exists is not written again; one that cannot be written is still
 // named (the next scan finds it missing and analyses the file again).
+// `stop` is handed to the analysis (see analyse_file).
 Record process_file(const std::string& path, const FaceModels* models, const std::optional<std::string>& previews,
-                    std::optional<std::string> sha);
+                    std::optional<std::string> sha, const std::function<bool()>& stop = {});
 
 }  // namespace vallix

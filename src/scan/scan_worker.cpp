@@ -15,7 +15,9 @@
 #include "analysis/file_digest.h"
 #include "core/dispose_later.h"
 #include "core/path_text.h"
+#include "core/stop_scope.h"
 #include "decoding/decode_image.h"
+#include "scan/decode_budget.h"
 #include "scan/library_packages.h"
 #include "scan/parallel_each.h"
 #include "scan/preview_files.h"
@@ -183,7 +185,18 @@ Expected<uint64_t> scan_worker(AppHandle& app, std::span<const std::string> root
         results[i] = std::move(record);
         return;
       }
-      results[i] = process_file(path, use_models, previews, digests[i]);
+      {
+        // The decode waits for room in the budget, and gives up when the
+        // scan stops meanwhile; an analysis that a stop cut short is dropped,
+        // never cached.
+        const std::function<bool()> stop = stopped;
+        const auto lease = scan_decode_budget().acquire(decode_memory_estimate(path), stop);
+        if (!lease) return;
+        const StopScope scope(stop);  // heard by the decoders' and measures' row loops
+        Record record = process_file(path, use_models, previews, digests[i], stop);
+        if (stopped()) return;
+        results[i] = std::move(record);
+      }
       changed.store(true, std::memory_order_relaxed);
       meter.advance();
     });
