@@ -35,8 +35,7 @@ class FileDescriptor {
 
 Expected<std::string> file_sha256(const std::string& path, const std::function<bool()>& stop) {
   if (!is_system_path(path)) return fail(os_error_text(EINVAL));
-  // Without blocking: a FIFO in place of a photo must not wait for a writer.
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return fail(last_os_error_text());
 
   // Idempotent and thread-safe; the hash itself needs no further set-up.
