@@ -68,7 +68,7 @@ std::string load_average() {
 class NoOpener : public Opener {
  public:
   Expected<void> open_url(const std::string&) override { return {}; }
-  Expected<void> show_item(const std::string&) override { return {}; }
+  void show_item(const std::string&, Done done) override { done({}); }
 };
 
 class NoEvents : public EventSink {

@@ -8,13 +8,14 @@ packages=(
   build-essential cmake ninja-build pkg-config git clang-format
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev libwebp-dev libheif-dev
-  zlib1g-dev libsodium-dev libargon2-dev libicu-dev libtbb-dev
+  zlib1g-dev libdeflate-dev libsodium-dev libargon2-dev libicu-dev libtbb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nodejs npm
   xvfb xauth webkit2gtk-driver dbus dbus-x11 strace util-linux locales
   imagemagick libimage-exiftool-perl libheif-examples webp libjpeg-turbo-progs
   python3 python3-onnx python3-numpy python3-skimage python3-pil python3-gi gir1.2-glib-2.0
   fonts-noto-cjk python3-fonttools python3-brotli
+  python3-nacl python3-argon2 python3-cbor2
 )
 
 missing=()
@@ -34,9 +35,12 @@ fi
 
 # A Turkish locale, in which the C library lower-cases "I" differently: the
 # grouping tests check that file stems are lower-cased by Unicode's own rules
-# whatever the process locale.
-if ! locale -a 2>/dev/null | grep -qi '^tr_TR\.utf-\?8$'; then
-  SUDO=""
-  [[ $(id -u) -ne 0 ]] && SUDO=sudo
-  $SUDO localedef -i tr_TR -f UTF-8 tr_TR.UTF-8
-fi
+# whatever the process locale. A German one, whose decimal separator is a
+# comma: the LUT tests check that numbers are read the same in it.
+for wanted in tr_TR de_DE; do
+  if ! locale -a 2>/dev/null | grep -qi "^${wanted}\.utf-\?8\$"; then
+    SUDO=""
+    [[ $(id -u) -ne 0 ]] && SUDO=sudo
+    $SUDO localedef -i "$wanted" -f UTF-8 "$wanted.UTF-8"
+  fi
+done

@@ -21,10 +21,17 @@ enum class Runs {
 // are thrown as ArgumentError by the reader.
 using CommandHandler = Reply (*)(AppHandle& app, const ArgReader& args);
 
+// A main-thread command whose reply comes later (when a desktop service has
+// answered): it reads its arguments, then moves the channel out of `reply`
+// and sends on it when its work ends. Until it moves the channel, a thrown
+// argument error is still replied by the dispatcher.
+using DeferredHandler = void (*)(AppHandle& app, const ArgReader& args, ReplyChannel& reply);
+
 struct CommandSpec {
   std::string_view name;
   Runs runs;
   CommandHandler handler;
+  DeferredHandler deferred = nullptr;  // set instead of `handler` (Runs::main only)
 };
 
 std::span<const CommandSpec> command_table();

@@ -58,6 +58,17 @@ bool invoke_handler(AppHandle& app, CommandCall call) {
   const CommandSpec* entry = find_command(call.name);
   if (!entry) return false;
 
+  if (entry->deferred) {
+    try {
+      entry->deferred(app, ArgReader(entry->name, call.payload), call.reply);
+    } catch (const ArgumentError& e) {
+      call.reply.send(reply_error(e.text));
+    } catch (const std::exception& e) {
+      call.reply.send(reply_error(e.what()));
+    }
+    return true;
+  }
+
   if (entry->runs == Runs::main) {
     Reply reply;
     try {

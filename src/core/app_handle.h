@@ -14,6 +14,7 @@ struct AppServices {
   EventSink* events = nullptr;
   // Folder that holds "models/" and the other files shipped beside the program.
   std::string resource_dir;
+  ProcessStarter* processes = nullptr;
 };
 
 class AppHandle {
@@ -28,6 +29,7 @@ class AppHandle {
 
   Opener& opener() const { return *services_.opener; }
   EventSink& events() const { return *services_.events; }
+  ProcessStarter& processes() const { return *services_.processes; }
   const std::string& resource_dir() const { return services_.resource_dir; }
 
  private:

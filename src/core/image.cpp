@@ -130,6 +130,29 @@ Rgb8Image to_rgb8(DecodedImage&& image) {
   return to_rgb8(static_cast<const DecodedImage&>(image));
 }
 
+std::vector<uint8_t> to_rgba8_samples(const DecodedImage& image) {
+  const size_t pixels = size_t{image.width} * image.height;
+  std::vector<uint8_t> out(pixels * 4, 255);
+  uint8_t* dst = out.data();
+  each_rgb8(image, [dst](size_t i, uint8_t r, uint8_t g, uint8_t b) {
+    dst[i * 4] = r;
+    dst[i * 4 + 1] = g;
+    dst[i * 4 + 2] = b;
+  });
+  if (!has_alpha(image.layout)) return out;
+  const uint32_t c = image.channels();
+  auto alpha = [&](const auto& samples, auto to8) {
+    for (size_t i = 0; i < pixels; ++i) dst[i * 4 + 3] = to8(samples[i * c + c - 1]);
+  };
+  if (bytes_per_sample(image.layout) == 1)
+    alpha(image.u8(), [](uint8_t v) { return v; });
+  else if (is_float(image.layout))
+    alpha(image.f32(), from_float);
+  else
+    alpha(image.u16(), from16);
+  return out;
+}
+
 void rgb8_luma_row(const uint8_t* rgb, uint8_t* luma, size_t pixels) { luma_of_rgb8(rgb, luma, pixels); }
 
 LumaImage to_luma8(const DecodedImage& image) {

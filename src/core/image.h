@@ -152,6 +152,11 @@ Rgb8Image to_rgb8(const DecodedImage& image);
 // Moves the pixels out when the image already is 8-bit RGB.
 Rgb8Image to_rgb8(DecodedImage&& image);
 
+// 8-bit RGBA samples (R, G, B, A per pixel, rows packed) of any layout: colour
+// as `to_rgb8` makes it, alpha scaled to 8 bits the same way, 255 for layouts
+// without alpha.
+std::vector<uint8_t> to_rgba8_samples(const DecodedImage& image);
+
 // 8-bit luma copy of any layout. Luma layouts keep their luma channel (scaled
 // to 8 bits as above); colour layouts are first made 8-bit RGB as `to_rgb8`
 // does and then weighted 0.2126 R + 0.7152 G + 0.0722 B in single precision,

@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include <array>
 #include <string>
 #include <utility>
 
@@ -34,6 +35,33 @@ class SecretText {
     text_.clear();
   }
   std::string text_;
+};
+
+// A 32-byte key (a project file's sealing key). Move-only; every copy of the
+// bytes is overwritten with zeros before its memory goes away, including the
+// source of a move.
+class SecretKey {
+ public:
+  static constexpr size_t kSize = 32;
+  SecretKey() { bytes_.fill(0); }
+  SecretKey(SecretKey&& other) noexcept : bytes_(other.bytes_) { other.wipe(); }
+  SecretKey& operator=(SecretKey&& other) noexcept {
+    if (this != &other) {
+      bytes_ = other.bytes_;
+      other.wipe();
+    }
+    return *this;
+  }
+  SecretKey(const SecretKey&) = delete;
+  SecretKey& operator=(const SecretKey&) = delete;
+  ~SecretKey() { wipe(); }
+
+  unsigned char* data() { return bytes_.data(); }
+  const unsigned char* data() const { return bytes_.data(); }
+  void wipe() { explicit_bzero(bytes_.data(), bytes_.size()); }
+
+ private:
+  std::array<unsigned char, kSize> bytes_;
 };
 
 }  // namespace vallix

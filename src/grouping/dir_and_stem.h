@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/unicode_lower.h"
+
 namespace vallix {
 
 struct DirAndStem {
@@ -26,9 +28,5 @@ std::optional<DirAndStem> dir_and_stem(std::string_view path);
 
 // The components of `folder` joined in one normal form (see DirAndStem::folder).
 std::string normal_folder(std::string_view folder);
-
-// Unicode lower case of UTF-8 text (root locale rules, so "I" becomes "i" in
-// every locale); invalid sequences become U+FFFD first.
-std::string unicode_lower(std::string_view text);
 
 }  // namespace vallix

@@ -29,36 +29,74 @@ std::string error_message(GError* error) {
   return error->message;
 }
 
-Expected<void> call_file_manager(GDBusConnection* bus, const std::string& uri) {
-  GVariantBuilder uris;
-  g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
-  g_variant_builder_add(&uris, "s", uri.c_str());
+// One reveal in flight: the D-Bus calls are made asynchronously on the
+// caller's main loop, one after the other, each with its own timeout, so the
+// window never waits for a desktop service that is slow or missing.
+struct Reveal {
+  std::string path;
+  std::string uri;
+  Opener::Done done;
+  GDBusConnection* bus = nullptr;
+
+  ~Reveal() {
+    if (bus) g_object_unref(bus);
+  }
+  void finish(Expected<void> result) {
+    Opener::Done callback = std::move(done);
+    delete this;
+    callback(std::move(result));
+  }
+};
+
+void on_portal_reply(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* reveal = static_cast<Reveal*>(data);
   GError* raw = nullptr;
-  GVariant* result = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-      "ShowItems", g_variant_new("(ass)", &uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, kDbusTimeoutMs, nullptr, &raw);
-  if (!result) return fail(error_message(ErrorPtr(raw).get()));
-  g_variant_unref(result);
-  return {};
+  GVariant* reply =
+      g_dbus_connection_call_with_unix_fd_list_finish(G_DBUS_CONNECTION(source), nullptr, result, &raw);
+  if (!reply) return reveal->finish(fail(error_message(ErrorPtr(raw).get())));
+  g_variant_unref(reply);
+  reveal->finish({});
 }
 
-Expected<void> call_portal_open_directory(GDBusConnection* bus, const std::string& path) {
-  // The portal takes the file as a descriptor, not a name, so it works
-  // across a sandbox boundary; O_PATH is enough for it to find the folder.
-  int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
-  if (fd < 0) return fail(last_os_error_text());
+// The portal takes the file as a descriptor, not a name, so it works across
+// a sandbox boundary; O_PATH is enough for it to find the folder.
+void call_portal_open_directory(Reveal* reveal) {
+  int fd = open(reveal->path.c_str(), O_PATH | O_CLOEXEC);
+  if (fd < 0) return reveal->finish(fail(last_os_error_text()));
   GUnixFDList* fds = g_unix_fd_list_new_from_array(&fd, 1);  // takes the descriptor
   GVariantBuilder options;
   g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
-  GError* raw = nullptr;
-  GVariant* result = g_dbus_connection_call_with_unix_fd_list_sync(
-      bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", "org.freedesktop.portal.OpenURI",
-      "OpenDirectory", g_variant_new("(sh@a{sv})", "", 0, g_variant_builder_end(&options)), nullptr,
-      G_DBUS_CALL_FLAGS_NONE, kDbusTimeoutMs, fds, nullptr, nullptr, &raw);
+  g_dbus_connection_call_with_unix_fd_list(
+      reveal->bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+      "org.freedesktop.portal.OpenURI", "OpenDirectory",
+      g_variant_new("(sh@a{sv})", "", 0, g_variant_builder_end(&options)), nullptr, G_DBUS_CALL_FLAGS_NONE,
+      kDbusTimeoutMs, fds, nullptr, on_portal_reply, reveal);
   g_object_unref(fds);
-  if (!result) return fail(error_message(ErrorPtr(raw).get()));
-  g_variant_unref(result);
-  return {};
+}
+
+void on_file_manager_reply(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* reveal = static_cast<Reveal*>(data);
+  GError* raw = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw);
+  if (!reply) {
+    g_error_free(raw);  // the portal's answer decides
+    return call_portal_open_directory(reveal);
+  }
+  g_variant_unref(reply);
+  reveal->finish({});
+}
+
+void on_bus(GObject*, GAsyncResult* result, gpointer data) {
+  auto* reveal = static_cast<Reveal*>(data);
+  GError* raw = nullptr;
+  reveal->bus = g_bus_get_finish(result, &raw);
+  if (!reveal->bus) return reveal->finish(fail(ErrorPtr(raw)->message));
+  GVariantBuilder uris;
+  g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
+  g_variant_builder_add(&uris, "s", reveal->uri.c_str());
+  g_dbus_connection_call(reveal->bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                         "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &uris, ""), nullptr,
+                         G_DBUS_CALL_FLAGS_NONE, kDbusTimeoutMs, nullptr, on_file_manager_reply, reveal);
 }
 
 }  // namespace
@@ -70,20 +108,14 @@ Expected<void> DesktopOpener::open_url(const std::string& url) {
   return {};
 }
 
-Expected<void> DesktopOpener::show_item(const std::string& path) {
-  if (!g_path_is_absolute(path.c_str())) return fail("Failed to convert path to file:// url");
-  gchar* uri_raw = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-  if (!uri_raw) return fail("Failed to convert path to file:// url");
-  std::string uri(uri_raw);
-  g_free(uri_raw);
-
-  GError* raw = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw);
-  if (!bus) return fail(ErrorPtr(raw)->message);
-  Expected<void> shown = call_file_manager(bus, uri);
-  if (!shown) shown = call_portal_open_directory(bus, path);
-  g_object_unref(bus);
-  return shown;
+void DesktopOpener::show_item(const std::string& path, Done done) {
+  constexpr const char* kNoUri = "Failed to convert path to file:// url";
+  if (!g_path_is_absolute(path.c_str())) return done(fail(kNoUri));
+  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  if (!uri) return done(fail(kNoUri));
+  auto* reveal = new Reveal{path, uri, std::move(done)};
+  g_free(uri);
+  g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus, reveal);
 }
 
 }  // namespace vallix

@@ -18,9 +18,11 @@ class DesktopOpener final : public Opener {
 
   // Shows the file selected in its folder: the file manager's ShowItems
   // first, the portal's OpenDirectory (the folder only) when no file manager
-  // answers. `path` should be absolute and resolved; returns once the
-  // request is accepted, without waiting for any window.
-  Expected<void> show_item(const std::string& path) override;
+  // answers. `path` should be absolute and resolved. Returns at once: the
+  // calls run on the calling thread's main loop, each with a timeout, and
+  // `done` runs when the request is accepted or both services refused it
+  // (with the portal's error text).
+  void show_item(const std::string& path, Done done) override;
 };
 
 }  // namespace vallix

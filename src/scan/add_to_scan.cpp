@@ -11,7 +11,7 @@
 #include "core/path_text.h"
 #include "scan/inside_roots.h"
 #include "decoding/photo_extensions.h"
-#include "scan/preview_files.h"
+#include "core/preview_files.h"
 #include "scan/process_file.h"
 #include "scan/scan_cache.h"
 

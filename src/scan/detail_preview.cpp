@@ -4,10 +4,10 @@
 
 #include "core/path_text.h"
 #include "core/paths.h"
+#include "core/preview_files.h"
 #include "decoding/decode_for_edit.h"
 #include "decoding/encode_jpeg.h"
 #include "decoding/photo_extensions.h"
-#include "scan/preview_files.h"
 
 namespace vallix {
 namespace {

@@ -21,7 +21,7 @@
 #include "scan/metadata_probe.h"
 #include "scan/parallel_each.h"
 #include "decoding/photo_extensions.h"
-#include "scan/preview_files.h"
+#include "core/preview_files.h"
 #include "scan/process_file.h"
 #include "scan/scan_cache.h"
 

@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "core/path_text.h"
+#include "core/preview_files.h"
 #include "scan/analyse_file.h"
 #include "scan/metadata_probe.h"
-#include "scan/preview_files.h"
 
 namespace vallix {
 

@@ -20,7 +20,7 @@
 #include "scan/decode_budget.h"
 #include "scan/library_packages.h"
 #include "scan/parallel_each.h"
-#include "scan/preview_files.h"
+#include "core/preview_files.h"
 #include "scan/process_file.h"
 #include "core/progress.h"
 #include "scan/scan_cache.h"

@@ -15,6 +15,7 @@
 #include "core/startup_thread.h"
 #include "core/user_dirs.h"
 #include "platform/desktop_opener.h"
+#include "platform/process_starter.h"
 #include "commands/startup.h"
 #include "shell/app_context.h"
 #include "shell/color_scheme.h"
@@ -69,7 +70,7 @@ struct Shell {
         dialogs(automation_mode),
         queue([this](std::vector<PageEvent>& batch) { deliver_events(batch); }),
         events(queue),
-        app(AppServices{&opener, &events, resource_dir()}) {}
+        app(AppServices{&opener, &events, resource_dir(), &processes}) {}
 
   void deliver_events(std::vector<PageEvent>& batch) {
     if (!view) return;
@@ -82,6 +83,7 @@ struct Shell {
   bool automation;
   GtkApplication* gtk_app = nullptr;
   DesktopOpener opener;
+  SpawnProcessStarter processes;
   FileDialogs dialogs;
   MainQueue queue;
   QueueEventSink events;

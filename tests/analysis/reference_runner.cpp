@@ -1,6 +1,6 @@
 #include "reference_runner.h"
 
-#include <sys/wait.h>
+#include "support/python_script.h"
 
 #include <cstdio>
 #include <sstream>
@@ -8,17 +8,8 @@
 namespace vallix::testing {
 
 ReferenceRun run_reference(const std::string& script, const std::string& arguments) {
-  const std::string command =
-      "/usr/bin/python3 '" VALLIX_SOURCE_DIR "/tests/analysis/reference/" + script + "' " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return {false, "could not start " + command};
-  std::string output;
-  char buffer[65536];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  const int status = pclose(pipe);
-  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {false, command + " failed:\n" + output};
-  return {true, output};
+  const ScriptRun run = run_python_script("analysis/reference/" + script, arguments);
+  return {run.ok, run.output};
 }
 
 uint64_t splitmix_value(uint64_t seed, uint64_t i) {

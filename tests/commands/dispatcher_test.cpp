@@ -13,12 +13,16 @@
 #include "commands/command_table.h"
 #include "commands/dispatch.h"
 #include "commands/responders.h"
+#include "support/env_override.h"
+#include "support/temp_dir.h"
 #include "support/test_app.h"
 
 namespace vallix {
 namespace {
 
 using testing::error_json;
+using testing::EnvOverride;
+using testing::TempDir;
 using testing::TestApp;
 
 std::string invalid(const std::string& key, const std::string& command, const std::string& reason) {
@@ -121,6 +125,11 @@ std::vector<CommandCase> command_cases() {
 }
 
 TEST(Dispatcher, EveryCommandReadsItsArgumentsWithTheExactTexts) {
+  // The trash commands really work on the data folder: give them one of
+  // their own rather than the user's.
+  TempDir home;
+  EnvOverride env("XDG_DATA_HOME", home.path());
+  env.set("XDG_CACHE_HOME", home / "cache");
   TestApp t;
   auto cases = command_cases();
   ASSERT_EQ(cases.size(), 35u);
@@ -197,7 +206,9 @@ TEST(Dispatcher, ExportModesAndFrames) {
   TestApp t;
   auto estimate = [&](const std::string& mode) { return t.call("export_estimate", R"({"mode":)" + mode + "}"); };
   for (const char* good : {"\"project\"", "\"thumbnails\"", "\"originals\"", R"({"originals":null})"})
-    EXPECT_EQ(estimate(good).json, error_json("export_estimate is not available yet")) << good;
+    EXPECT_EQ(estimate(good).json,
+              R"({"photos":0,"bytes":0,"skipped":{"library":0,"unsafe_name":0,"outside_roots":0}})")
+        << good;
   EXPECT_EQ(estimate(R"({"project":null,"thumbnails":null})").json,
             invalid("mode", "export_estimate", "invalid value: map, expected map with a single key"));
   EXPECT_EQ(estimate("null").json, invalid("mode", "export_estimate", "invalid type: unit value, expected string or map"));
@@ -208,7 +219,7 @@ TEST(Dispatcher, ExportModesAndFrames) {
   auto save = [&](const std::string& frame) {
     return t.call("save_filtered", R"({"path":"/a","file":"/a","label":"l","frame":)" + frame + "}");
   };
-  EXPECT_EQ(save("null").json, error_json("save_filtered is not available yet"));
+  EXPECT_EQ(save("null").json, error_json("nothing to save"));  // a null frame is none
   EXPECT_EQ(save("[1,2,3,4,5]").json,
             invalid("frame", "save_filtered", "invalid length 5, expected fewer elements in array"));
   EXPECT_EQ(save("[1,2,\"3\",4]").json, invalid("frame", "save_filtered", "invalid type: string \"3\", expected f64"));

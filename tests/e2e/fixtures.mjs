@@ -1,5 +1,11 @@
 // Small files for end-to-end tests, made on the spot.
+import { execFileSync } from "node:child_process";
 import zlib from "node:zlib";
+
+// A textured picture (the difference hash needs texture), made by ImageMagick.
+export function plasma(file, seed, size) {
+  execFileSync("convert", ["-seed", String(seed), "-size", size, "plasma:fractal", file]);
+}
 
 const crcTable = Array.from({ length: 256 }, (_, n) => {
   let c = n;

@@ -5,14 +5,10 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
+import { plasma } from "./fixtures.mjs";
 import { useApp } from "./harness.mjs";
 
 const { test } = useApp();
-
-// A textured picture (the difference hash needs texture), made by ImageMagick.
-function plasma(file, seed, size) {
-  execFileSync("convert", ["-seed", String(seed), "-size", size, "plasma:fractal", file]);
-}
 
 test("regroup finds exact copies, a RAW pair and a resized copy, and says what to keep", async (app) => {
   const folder = path.join(app.dirs.files, "shoot");

@@ -53,12 +53,5 @@ TEST(DesktopOpener, RefusesOutsideTheScopeWithoutAskingTheDesktop) {
   EXPECT_NE(result.error().find("not allowed"), std::string::npos);
 }
 
-TEST(DesktopOpener, ShowItemNeedsAnAbsolutePath) {
-  DesktopOpener opener;
-  Expected<void> result = opener.show_item("relative/photo.jpg");
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error(), "Failed to convert path to file:// url");
-}
-
 }  // namespace
 }  // namespace vallix

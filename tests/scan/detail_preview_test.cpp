@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "core/json/json_writer.h"
+#include "core/preview_files.h"
 #include "pipeline_fixtures.h"
 #include "scan/detail_preview.h"
-#include "scan/preview_files.h"
 #include "support/image_file_fixtures.h"
 #include "support/test_app.h"
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "core/json/json_writer.h"
+#include "core/preview_files.h"
 #include "pipeline_fixtures.h"
-#include "scan/preview_files.h"
 #include "support/image_file_fixtures.h"
 #include "support/test_app.h"
 

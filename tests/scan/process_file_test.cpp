@@ -6,7 +6,7 @@
 #include "support/image_file_fixtures.h"
 #include "pipeline_fixtures.h"
 #include "scan/analyse_file.h"
-#include "scan/preview_files.h"
+#include "core/preview_files.h"
 #include "scan/process_file.h"
 
 namespace vallix {

@@ -18,9 +18,15 @@ Expected<void> FakeOpener::open_url(const std::string& url) {
   return {};
 }
 
-Expected<void> FakeOpener::show_item(const std::string& path) {
-  if (failure) return fail(*failure);
+void FakeOpener::show_item(const std::string& path, Done done) {
+  if (failure) return done(fail(*failure));
   shown.push_back(path);
+  done({});
+}
+
+Expected<void> FakeProcessStarter::start(const std::string& program, const std::vector<std::string>& arguments) {
+  if (failure) return fail(*failure);
+  started.emplace_back(program, arguments);
   return {};
 }
 
@@ -34,7 +40,7 @@ std::vector<std::pair<std::string, std::string>> RecordingEvents::events() const
   return events_;
 }
 
-TestApp::TestApp(std::string resource_dir) : app(AppServices{&opener, &events, std::move(resource_dir)}) {}
+TestApp::TestApp(std::string resource_dir) : app(AppServices{&opener, &events, std::move(resource_dir), &processes}) {}
 
 Reply TestApp::call(const std::string& name, std::string_view args_json, std::chrono::seconds timeout) {
   struct Slot {

@@ -17,7 +17,7 @@ namespace vallix::testing {
 class FakeOpener : public Opener {
  public:
   Expected<void> open_url(const std::string& url) override;
-  Expected<void> show_item(const std::string& path) override;
+  void show_item(const std::string& path, Done done) override;
 
   std::optional<std::string> failure;  // when set, every call fails with it
   std::vector<std::string> opened;
@@ -34,6 +34,15 @@ class RecordingEvents : public EventSink {
   std::vector<std::pair<std::string, std::string>> events_;
 };
 
+// Records every start instead of starting anything.
+class FakeProcessStarter : public ProcessStarter {
+ public:
+  Expected<void> start(const std::string& program, const std::vector<std::string>& arguments) override;
+
+  std::optional<std::string> failure;  // when set, every start fails with it
+  std::vector<std::pair<std::string, std::vector<std::string>>> started;
+};
+
 struct TestApp {
   explicit TestApp(std::string resource_dir = "");
 
@@ -43,6 +52,7 @@ struct TestApp {
 
   FakeOpener opener;
   RecordingEvents events;
+  FakeProcessStarter processes;
   AppHandle app;
 };
 

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "core/expected.h"
+#include "core/temporary_file.h"  // write_file_replacing
 
 namespace vallix {
 
@@ -37,16 +38,6 @@ std::string preview_key_text(const std::string& path, std::string_view variant, 
 
 // True when something exists at `path` (its metadata can be read, links followed).
 bool file_exists(const std::string& path);
-
-// A unique temporary name in `folder`: "<prefix>-<pid>-<n>.part", n from one
-// process-wide counter.
-std::string temporary_name(const std::string& folder, std::string_view prefix);
-
-// Writes `bytes` to a new temporary file of `folder` and renames it onto
-// `target` (replacing whatever appeared there meanwhile). On failure the
-// temporary file is removed and the system's error text returned.
-Expected<void> write_file_replacing(const std::string& folder, const std::string& target,
-                                    std::span<const uint8_t> bytes, std::string_view prefix);
 
 // The target path in `folder` for `bytes` under the photo's name for
 // `variant`: written when no file of that name exists yet (a failure is
