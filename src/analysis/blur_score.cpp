@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "analysis/resample.h"
-#include "core/rgb_lanes.h"
 #include "core/vector_kernel.h"
 
 namespace vallix {
@@ -207,7 +206,7 @@ VALLIX_VECTOR_KERNEL TileStats whole_tile_sharpness_plain(const uint8_t* in, siz
   return stats_from_sums(s1, s2, p1, p2, kTile, kTile);
 }
 
-#ifdef VALLIX_RGB_LANES
+#ifdef VALLIX_AVX2_KERNELS
 // whole_tile_sharpness_plain written out for AVX2: a row of the tile is four
 // vectors of sixteen 16-bit values, and the neighbours to the left and right
 // are the same vectors shifted by one value (zeros shifted in at the tile's
@@ -219,29 +218,29 @@ namespace tile_lanes {
 
 using Row = __m256i[4];
 
-[[gnu::target("avx2"), gnu::always_inline]] inline void widen(const uint8_t* p, Row r) {
+VALLIX_AVX2_INLINE void widen(const uint8_t* p, Row r) {
   for (int k = 0; k < 4; ++k) r[k] = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)));
 }
 
 // Value x - 1 (left) and x + 1 (right) of each position x, 0 beyond the row.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i left(const Row r, int k) {
+VALLIX_AVX2_INLINE __m256i left(const Row r, int k) {
   const __m256i before = k > 0 ? r[k - 1] : _mm256_setzero_si256();
   return _mm256_alignr_epi8(r[k], _mm256_permute2x128_si256(before, r[k], 0x21), 14);
 }
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i right(const Row r, int k) {
+VALLIX_AVX2_INLINE __m256i right(const Row r, int k) {
   const __m256i after = k < 3 ? r[k + 1] : _mm256_setzero_si256();
   return _mm256_alignr_epi8(_mm256_permute2x128_si256(r[k], after, 0x21), r[k], 2);
 }
 
 // A multiplier per position: `border` at x = 0 and 63, `inside` elsewhere.
-[[gnu::target("avx2"), gnu::always_inline]] inline void multipliers(uint16_t border, uint16_t inside, Row m) {
+VALLIX_AVX2_INLINE void multipliers(uint16_t border, uint16_t inside, Row m) {
   for (int k = 0; k < 4; ++k) m[k] = _mm256_set1_epi16(static_cast<short>(inside));
   m[0] = _mm256_insert_epi16(m[0], static_cast<short>(border), 0);
   m[3] = _mm256_insert_epi16(m[3], static_cast<short>(border), 15);
 }
 
 // Sum of the 32-bit lanes.
-[[gnu::target("avx2"), gnu::always_inline]] inline int64_t lane_sum(__m256i v) {
+VALLIX_AVX2_INLINE int64_t lane_sum(__m256i v) {
   alignas(32) int32_t lanes[8];
   _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), v);
   int64_t total = 0;
@@ -251,7 +250,7 @@ using Row = __m256i[4];
 
 }  // namespace tile_lanes
 
-[[gnu::target("avx2")]] TileStats whole_tile_sharpness_avx2(const uint8_t* in, size_t stride) {
+VALLIX_AVX2 TileStats whole_tile_sharpness_avx2(const uint8_t* in, size_t stride) {
   using namespace tile_lanes;
   Row inner_rows, border_rows;
   multipliers(10923, 7282, inner_rows);    // columns of three rows: / 6 at the borders, / 9 inside
@@ -304,8 +303,8 @@ using Row = __m256i[4];
 #endif
 
 TileStats whole_tile_sharpness(const uint8_t* in, size_t stride) {
-#ifdef VALLIX_RGB_LANES
-  if (rgb_lanes::have_avx2()) return whole_tile_sharpness_avx2(in, stride);
+#ifdef VALLIX_AVX2_KERNELS
+  if (have_avx2()) return whole_tile_sharpness_avx2(in, stride);
 #endif
   return whole_tile_sharpness_plain(in, stride);
 }

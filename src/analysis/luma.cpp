@@ -25,12 +25,12 @@ VALLIX_VECTOR_KERNEL void weigh_plain(const uint8_t* in, uint8_t* out, size_t pi
   }
 }
 
-#ifdef VALLIX_RGB_LANES
+#ifdef VALLIX_AVX2_KERNELS
 // The same eight pixels at a time, with the same two corrections of the f32
 // estimate. Multiply-add of 16-bit pairs: red and green share a lane's two
 // 16-bit halves, so one instruction gives 2126 R + 7152 G; blue's pair is
 // (B, 0).
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i weigh8(const uint8_t* rgb) {
+VALLIX_AVX2_INLINE __m256i weigh8(const uint8_t* rgb) {
   const __m256i v = rgb_lanes::load8(rgb);
   const __m256i n =
       _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(v, rgb_lanes::pick(0, 1)),
@@ -49,8 +49,8 @@ VALLIX_VECTOR_KERNEL void weigh_plain(const uint8_t* in, uint8_t* out, size_t pi
 #endif
 
 void weigh(const uint8_t* in, uint8_t* out, size_t pixels) {
-#ifdef VALLIX_RGB_LANES
-  if (rgb_lanes::have_avx2()) return rgb_lanes::convert_row<weigh8, weigh_plain>(in, out, pixels);
+#ifdef VALLIX_AVX2_KERNELS
+  if (have_avx2()) return rgb_lanes::convert_row<weigh8, weigh_plain>(in, out, pixels);
 #endif
   weigh_plain(in, out, pixels);
 }

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "analysis/saturating_cast.h"
-#include "core/rgb_lanes.h"
 #include "core/vector_kernel.h"
 
 namespace vallix::resample {
@@ -85,17 +84,17 @@ VALLIX_VECTOR_KERNEL void accumulate_rows_plain(const Targets<K>& t, const T* in
   }
 }
 
-#ifdef VALLIX_RGB_LANES
+#ifdef VALLIX_AVX2_KERNELS
 // The loop above for 8-bit samples, written out for AVX2: each sample
 // widened straight from its byte to a 32-bit lane and converted (the
 // compiler's own code goes through 16 bits and shuffles), the weights held
 // in registers. The same IEEE operations in the same order.
-[[gnu::target("avx2")]] inline __m256 widen8(const uint8_t* p) {
+VALLIX_AVX2 inline __m256 widen8(const uint8_t* p) {
   return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
 }
 
 template <int N, int K>
-[[gnu::target("avx2")]] void accumulate_rows_avx2(const Targets<K>& t, const uint8_t* in, size_t stride, size_t n) {
+VALLIX_AVX2 void accumulate_rows_avx2(const Targets<K>& t, const uint8_t* in, size_t stride, size_t n) {
   __m256 weight[K][N];
   for (int r = 0; r < K; ++r) {
     for (int k = 0; k < N; ++k) weight[r][k] = _mm256_set1_ps(t.weights[r][k]);
@@ -120,9 +119,9 @@ template <int N, int K>
 
 template <int N, int K, class T>
 void accumulate_rows(const Targets<K>& t, const T* in, size_t stride, size_t n) {
-#ifdef VALLIX_RGB_LANES
+#ifdef VALLIX_AVX2_KERNELS
   if constexpr (std::is_same_v<T, uint8_t>) {
-    if (rgb_lanes::have_avx2()) return accumulate_rows_avx2<N, K>(t, in, stride, n);
+    if (have_avx2()) return accumulate_rows_avx2<N, K>(t, in, stride, n);
   }
 #endif
   accumulate_rows_plain<N, K>(t, in, stride, n);

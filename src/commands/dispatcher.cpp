@@ -1,42 +1,16 @@
 #include "commands/dispatcher.h"
 
-#include <cstdio>
 #include <exception>
 #include <memory>
 
 #include "commands/command_table.h"
 #include "commands/dispatch.h"
 #include "commands/responders.h"
+#include "core/quoted_text.h"
 #include "core/task_runtime.h"
 
 namespace vallix {
 namespace {
-
-// Backslash escapes of a quoted panic message: quote, backslash, the common
-// control characters by name and every other control character as \u{..}.
-std::string quoted_message(const char* message) {
-  std::string out = "\"";
-  for (const char* p = message; *p; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          char buf[12];
-          std::snprintf(buf, sizeof buf, "\\u{%x}", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
 
 Reply run_handler(const CommandSpec& entry, AppHandle& app, const Payload& payload) {
   try {
@@ -50,7 +24,7 @@ Reply run_handler(const CommandSpec& entry, AppHandle& app, const Payload& paylo
 
 std::string task_panic_text(uint64_t task_number, const char* message) {
   std::string text = "task " + std::to_string(task_number) + " panicked";
-  if (message) text += " with message " + quoted_message(message);
+  if (message) text += " with message " + quoted_text(message);
   return text;
 }
 

@@ -43,11 +43,11 @@ VALLIX_VECTOR_KERNEL void luma_of_rgb8_plain(const uint8_t* in, uint8_t* out, si
   for (size_t i = 0; i < pixels; ++i) out[i] = weigh_luma(in[3 * i], in[3 * i + 1], in[3 * i + 2]);
 }
 
-#ifdef VALLIX_RGB_LANES
+#ifdef VALLIX_AVX2_KERNELS
 // `weigh_luma` eight pixels at a time, the same f32 operations in the same
 // order: products, the first two summed, the third added; then the rounding
 // of round_non_negative and the cap at 255.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i weigh_luma8(const uint8_t* rgb) {
+VALLIX_AVX2_INLINE __m256i weigh_luma8(const uint8_t* rgb) {
   const rgb_lanes::Rgb32 p = rgb_lanes::split8(rgb);
   const __m256 red = _mm256_mul_ps(_mm256_set1_ps(0.2126f), _mm256_cvtepi32_ps(p.r));
   const __m256 green = _mm256_mul_ps(_mm256_set1_ps(0.7152f), _mm256_cvtepi32_ps(p.g));
@@ -61,8 +61,8 @@ VALLIX_VECTOR_KERNEL void luma_of_rgb8_plain(const uint8_t* in, uint8_t* out, si
 #endif
 
 void luma_of_rgb8(const uint8_t* in, uint8_t* out, size_t pixels) {
-#ifdef VALLIX_RGB_LANES
-  if (rgb_lanes::have_avx2()) return rgb_lanes::convert_row<weigh_luma8, luma_of_rgb8_plain>(in, out, pixels);
+#ifdef VALLIX_AVX2_KERNELS
+  if (have_avx2()) return rgb_lanes::convert_row<weigh_luma8, luma_of_rgb8_plain>(in, out, pixels);
 #endif
   luma_of_rgb8_plain(in, out, pixels);
 }

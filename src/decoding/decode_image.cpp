@@ -22,7 +22,9 @@ Error unknown_format(const std::string& path) {
   return fail("the image format could not be determined");
 }
 
-Expected<DecodedPhoto> decode_as(ImageFormat format, PhotoFile& file) {
+}  // namespace
+
+Expected<DecodedPhoto> decode_image_file(PhotoFile& file, ImageFormat format) {
   switch (format) {
     case ImageFormat::Jpeg: return decode_jpeg_file(file);
     case ImageFormat::Png: return decode_png_file(file);
@@ -35,14 +37,12 @@ Expected<DecodedPhoto> decode_as(ImageFormat format, PhotoFile& file) {
   return fail(kAvifUnsupported);
 }
 
-}  // namespace
-
 Expected<DecodedPhoto> decode_image_by_extension(const std::string& path) {
   auto file = PhotoFile::open(path);
   if (!file) return std::move(file).take_error();
   auto format = image_format_from_extension(path);
   if (!format) return unknown_format(path);
-  return decode_as(*format, *file);
+  return decode_image_file(*file, *format);
 }
 
 Expected<DecodedPhoto> decode_image_by_content(const std::string& path) {
@@ -54,7 +54,7 @@ Expected<DecodedPhoto> decode_image_by_content(const std::string& path) {
   auto format = image_format_from_content(std::span<const uint8_t>(head, static_cast<size_t>(got)));
   if (!format) format = image_format_from_extension(path);
   if (!format) return unknown_format(path);
-  return decode_as(*format, *file);
+  return decode_image_file(*file, *format);
 }
 
 }  // namespace vallix

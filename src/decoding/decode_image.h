@@ -8,6 +8,8 @@
 
 #include "core/expected.h"
 #include "decoding/decoded_photo.h"
+#include "decoding/image_format.h"
+#include "decoding/photo_file.h"
 
 namespace vallix {
 
@@ -20,5 +22,8 @@ Expected<DecodedPhoto> decode_image_by_extension(const std::string& path);
 // The format the file's leading bytes identify wins over the extension's;
 // the extension's stands when the bytes identify none. Used for editing.
 Expected<DecodedPhoto> decode_image_by_content(const std::string& path);
+
+// An open file decoded as the given format, the caller having decided it.
+Expected<DecodedPhoto> decode_image_file(PhotoFile& file, ImageFormat format);
 
 }  // namespace vallix

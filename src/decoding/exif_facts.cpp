@@ -7,6 +7,7 @@
 #include "decoding/byte_source.h"
 #include "decoding/exif_date.h"
 #include "decoding/exif_reader.h"
+#include "decoding/orientation.h"
 
 namespace vallix {
 namespace {
@@ -154,6 +155,20 @@ int64_t exif_taken(const std::string& path, int64_t fallback) {
   auto exif = read_exif(path);
   if (!exif) return fallback;
   return exif_date_taken(*exif).value_or(fallback);
+}
+
+ExifFacts exif_facts(const ExifData& exif) {
+  ExifFacts facts;
+  facts.orientation = exif_orientation(exif);
+  facts.taken = exif_date_taken(exif);
+  auto lat = exif_gps_coordinate(exif, kTagGpsLatitude, kTagGpsLatitudeRef, 'S');
+  auto lon = exif_gps_coordinate(exif, kTagGpsLongitude, kTagGpsLongitudeRef, 'W');
+  if (lat && lon && !(*lat == 0.0 && *lon == 0.0) && std::fabs(*lat) <= 90.0 && std::fabs(*lon) <= 180.0) {
+    facts.lat = lat;
+    facts.lon = lon;
+  }
+  facts.device = exif_camera_model(exif);
+  return facts;
 }
 
 }  // namespace vallix

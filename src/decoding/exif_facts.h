@@ -34,4 +34,18 @@ std::optional<std::string> exif_camera_model(const ExifData& exif);
 // their values in decimal (rationals n/d); several values separated by ", ".
 std::string exif_display_text(const ExifEntry& entry);
 
+// What the scan takes from a photo's EXIF block, parsed once per photo and
+// handed to every step that needs it.
+struct ExifFacts {
+  uint16_t orientation = 1;      // exif_orientation: 1 when absent
+  std::optional<int64_t> taken;  // exif_date_taken
+  // The GPS position: both or neither, and neither for (0, 0) or a latitude
+  // or longitude out of range (a camera without a fix writes such values).
+  std::optional<double> lat;
+  std::optional<double> lon;
+  std::optional<std::string> device;  // exif_camera_model
+};
+
+ExifFacts exif_facts(const ExifData& exif);
+
 }  // namespace vallix

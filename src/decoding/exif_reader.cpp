@@ -166,7 +166,11 @@ std::optional<ExifData> parse_exif_block(std::span<const uint8_t> tiff) {
 std::optional<ExifData> read_exif(const std::string& path) {
   auto file = PhotoFile::open(path);
   if (!file) return std::nullopt;
-  FileSource src(*file);
+  return read_exif(*file);
+}
+
+std::optional<ExifData> read_exif(PhotoFile& file) {
+  FileSource src(file);
   return read_from(src);
 }
 

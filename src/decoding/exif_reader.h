@@ -25,6 +25,8 @@
 
 namespace vallix {
 
+class PhotoFile;
+
 enum class ExifDirectory : uint8_t { Primary, Exif, Gps, Interop };
 
 // TIFF field types.
@@ -91,6 +93,8 @@ std::optional<ExifData> parse_exif_block(std::span<const uint8_t> tiff);
 // Finds and reads the EXIF block of a photo file through an 8 KiB buffer;
 // absent when the file cannot be opened or holds no readable block.
 std::optional<ExifData> read_exif(const std::string& path);
+// The same of a file already open.
+std::optional<ExifData> read_exif(PhotoFile& file);
 
 // The same over a photo file's bytes in memory (such as the JPEG rendition
 // embedded in a RAW file).

@@ -113,17 +113,21 @@ std::vector<uint8_t> PhotoFile::read_vector(uint64_t offset, size_t n) {
 Expected<std::vector<uint8_t>> read_whole_file(const std::string& path) {
   auto file = PhotoFile::open(path);
   if (!file) return std::move(file).take_error();
-  if (file->size() > kWholeFileLimit) return fail(kWholeFileLimitText);
+  return read_whole_file(*file);
+}
+
+Expected<std::vector<uint8_t>> read_whole_file(PhotoFile& file) {
+  if (file.size() > kWholeFileLimit) return fail(kWholeFileLimitText);
   std::vector<uint8_t> bytes;
   // The size at open is a hint: a file that grows or shrinks meanwhile is read to its end.
-  bytes.resize(static_cast<size_t>(file->size()));
+  bytes.resize(static_cast<size_t>(file.size()));
   size_t length = 0;
   for (;;) {
     if (length == bytes.size()) {
       // At the expected end: look for more through a small buffer rather than
       // doubling a large allocation for nothing.
       uint8_t extra[65536];
-      ssize_t got = ::pread(file->fd(), extra, sizeof extra, static_cast<off_t>(length));
+      ssize_t got = ::pread(file.fd(), extra, sizeof extra, static_cast<off_t>(length));
       if (got < 0) {
         if (errno == EINTR) continue;
         return fail(last_os_error_text());
@@ -134,7 +138,7 @@ Expected<std::vector<uint8_t>> read_whole_file(const std::string& path) {
       length += static_cast<size_t>(got);
       continue;
     }
-    ssize_t got = ::pread(file->fd(), bytes.data() + length, bytes.size() - length, static_cast<off_t>(length));
+    ssize_t got = ::pread(file.fd(), bytes.data() + length, bytes.size() - length, static_cast<off_t>(length));
     if (got < 0) {
       if (errno == EINTR) continue;
       return fail(last_os_error_text());

@@ -64,5 +64,7 @@ class PhotoFile {
 // kWholeFileLimitText for a larger file (before anything is allocated) or one
 // that grows past the limit while it is read.
 Expected<std::vector<uint8_t>> read_whole_file(const std::string& path);
+// The same of a file already open, read from its start.
+Expected<std::vector<uint8_t>> read_whole_file(PhotoFile& file);
 
 }  // namespace vallix

@@ -9,15 +9,15 @@
 #include <cstdint>
 
 #include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
+
+#include "core/parallel_each.h"
 
 namespace vallix::filters {
 
 inline constexpr size_t kChunkPixels = 4096;
 
 // body(first, end) for consecutive ranges of [0, count) of at most `chunk`
-// items each. Isolated, so a thread waiting here runs only this pass's chunks.
+// items each, isolated (core/parallel_each.h).
 template <class Body>
 void for_each_chunk(size_t count, size_t chunk, const Body& body) {
   const size_t chunks = (count + chunk - 1) / chunk;
@@ -25,13 +25,11 @@ void for_each_chunk(size_t count, size_t chunk, const Body& body) {
     if (count) body(size_t{0}, count);
     return;
   }
-  tbb::this_task_arena::isolate([&] {
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, chunks), [&](const tbb::blocked_range<size_t>& range) {
-      for (size_t c = range.begin(); c != range.end(); ++c) {
-        const size_t first = c * chunk;
-        body(first, first + chunk < count ? first + chunk : count);
-      }
-    });
+  parallel_over(tbb::blocked_range<size_t>(0, chunks), [&](const tbb::blocked_range<size_t>& range) {
+    for (size_t c = range.begin(); c != range.end(); ++c) {
+      const size_t first = c * chunk;
+      body(first, first + chunk < count ? first + chunk : count);
+    }
   });
 }
 

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "analysis/resample.h"
+#include "core/vector_kernel.h"
 #include "decoding/orientation.h"
 
 namespace vallix::contained {
@@ -93,10 +94,9 @@ typedef float Lanes __attribute__((vector_size(kLanes * sizeof(float))));
 // Scores up to eight placements (x0 .. x0 + 7) of the centred template `tc`
 // (Wt x Ht values t - mt) in the row y0 of `a` and returns the best of them
 // that counts. `a_values` is padded so that every lane reads inside it.
-__attribute__((target_clones("avx2", "default"))) float score_lanes(const float* a_values, uint32_t a_width,
-                                                                     const float* tc, uint32_t tw, uint32_t th,
-                                                                     float n, float vt, uint32_t x0, uint32_t y0,
-                                                                     uint32_t lanes_used, float best) {
+VALLIX_VECTOR_KERNEL float score_lanes(const float* a_values, uint32_t a_width, const float* tc, uint32_t tw,
+                                       uint32_t th, float n, float vt, uint32_t x0, uint32_t y0, uint32_t lanes_used,
+                                       float best) {
   Lanes sum{};
   for (uint32_t r = 0; r < th; ++r) {
     const float* row = a_values + size_t{y0 + r} * a_width + x0;

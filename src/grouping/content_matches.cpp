@@ -1,8 +1,5 @@
 #include "grouping/content_matches.h"
 
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -10,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/parallel_each.h"
 #include "grouping/containment.h"
 #include "grouping/embedding_pass.h"
 #include "grouping/suggest_keep.h"
@@ -74,16 +72,14 @@ void embed_missing(ImageEmbedder& model, const std::vector<Record>& scanned, Emb
 
 std::vector<ContentMatch> find_crop_pairs(const std::vector<Record>& scanned, const std::vector<ContentPair>& pairs) {
   std::vector<char> confirmed(pairs.size(), 0);
-  tbb::this_task_arena::isolate([&] {
-    tbb::parallel_for(size_t{0}, pairs.size(), [&](size_t i) {
-      auto a = decode_image_by_extension(embedding_image(scanned[pairs[i].lower].photo));
-      if (!a) return;
-      auto b = decode_image_by_extension(embedding_image(scanned[pairs[i].higher].photo));
-      if (!b) return;
-      const auto score = larger_score(contained::is_contained(a->image, b->image),
-                                      contained::is_contained(b->image, a->image));
-      confirmed[i] = score && *score >= kContainmentLimit;
-    });
+  parallel_each(pairs.size(), [&](size_t i) {
+    auto a = decode_image_by_extension(embedding_image(scanned[pairs[i].lower].photo));
+    if (!a) return;
+    auto b = decode_image_by_extension(embedding_image(scanned[pairs[i].higher].photo));
+    if (!b) return;
+    const auto score = larger_score(contained::is_contained(a->image, b->image),
+                                    contained::is_contained(b->image, a->image));
+    confirmed[i] = score && *score >= kContainmentLimit;
   });
   std::vector<ContentMatch> out;
   for (size_t i = 0; i < pairs.size(); ++i) {

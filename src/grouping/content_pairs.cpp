@@ -2,13 +2,13 @@
 
 #include <tbb/blocked_range2d.h>
 #include <tbb/enumerable_thread_specific.h>
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
 
+#include "core/parallel_each.h"
+#include "core/vector_kernel.h"
 #include "grouping/embedding_cache.h"
 
 namespace vallix {
@@ -51,8 +51,8 @@ Packed pack(const std::vector<const std::vector<float>*>& embeddings, size_t len
 // out[c * 16 + b * 8 + lane]. Every lane sums its products from element 0 on,
 // one product and one sum at a time, as the plain loop does. The loops over
 // the tile are unrolled so that the eight sums stay in registers.
-__attribute__((target_clones("avx2", "default"))) void dot_tile(const float* const* rows, const float* block0,
-                                                                 const float* block1, size_t length, float* out) {
+VALLIX_VECTOR_KERNEL void dot_tile(const float* const* rows, const float* block0, const float* block1, size_t length,
+                                  float* out) {
   Lanes sums[kTile][2] = {};
   for (size_t k = 0; k < length; ++k) {
     const Lanes b0 = *reinterpret_cast<const UnalignedLanes*>(block0 + k * kLanes);
@@ -117,42 +117,40 @@ std::vector<ContentPair> tiled_search(const std::vector<const std::vector<float>
   const std::vector<float> zeros(length, 0.0f);
 
   tbb::enumerable_thread_specific<std::vector<Hit>> found;
-  tbb::this_task_arena::isolate([&] {
-    tbb::parallel_for(tbb::blocked_range2d<size_t>(0, tiles, 16, 0, chunks, 4), [&](const auto& range) {
-      std::vector<Hit>& hits = found.local();
-      float dots[kTile * 2 * kLanes];
-      for (size_t chunk = range.cols().begin(); chunk < range.cols().end(); ++chunk) {
-        const size_t first_block = chunk * kChunkBlocks;
-        const size_t end_block = std::min(packed.blocks(), first_block + kChunkBlocks);
-        for (size_t tile = range.rows().begin(); tile < range.rows().end(); ++tile) {
-          const size_t tile_begin = tile * kTile;
-          const size_t tile_size = std::min(kTile, usable.size() - tile_begin);
-          const size_t lowest = candidates[usable[tile_begin]];
-          // Only candidates at or below the tile's photos: every pair was tested from the lower one.
-          if (!has_old[chunk] && last[chunk] <= lowest) continue;
-          const float* rows[kTile];
-          for (size_t c = 0; c < kTile; ++c)
-            rows[c] = c < tile_size ? embeddings[candidates[usable[tile_begin + c]]]->data() : zeros.data();
-          for (size_t b = first_block; b < end_block; b += 2) {
-            const bool pair = b + 1 < end_block;
-            dot_tile(rows, packed.block(b), packed.block(pair ? b + 1 : b), length, dots);
-            for (size_t c = 0; c < tile_size; ++c) {
-              const size_t h = candidates[usable[tile_begin + c]];
-              for (size_t half = 0; half < (pair ? 2u : 1u); ++half) {
-                for (size_t lane = 0; lane < kLanes; ++lane) {
-                  const size_t r = (b + half) * kLanes + lane;
-                  if (r >= packed.positions.size()) break;
-                  const size_t j = packed.positions[r];
-                  if (j == h || (is_candidate[j] && j < h)) continue;
-                  const float distance = 1.0f - dots[c * 2 * kLanes + half * kLanes + lane];
-                  if (passes(distance)) hits.push_back({usable[tile_begin + c], j, distance});
-                }
+  parallel_over(tbb::blocked_range2d<size_t>(0, tiles, 16, 0, chunks, 4), [&](const auto& range) {
+    std::vector<Hit>& hits = found.local();
+    float dots[kTile * 2 * kLanes];
+    for (size_t chunk = range.cols().begin(); chunk < range.cols().end(); ++chunk) {
+      const size_t first_block = chunk * kChunkBlocks;
+      const size_t end_block = std::min(packed.blocks(), first_block + kChunkBlocks);
+      for (size_t tile = range.rows().begin(); tile < range.rows().end(); ++tile) {
+        const size_t tile_begin = tile * kTile;
+        const size_t tile_size = std::min(kTile, usable.size() - tile_begin);
+        const size_t lowest = candidates[usable[tile_begin]];
+        // Only candidates at or below the tile's photos: every pair was tested from the lower one.
+        if (!has_old[chunk] && last[chunk] <= lowest) continue;
+        const float* rows[kTile];
+        for (size_t c = 0; c < kTile; ++c)
+          rows[c] = c < tile_size ? embeddings[candidates[usable[tile_begin + c]]]->data() : zeros.data();
+        for (size_t b = first_block; b < end_block; b += 2) {
+          const bool pair = b + 1 < end_block;
+          dot_tile(rows, packed.block(b), packed.block(pair ? b + 1 : b), length, dots);
+          for (size_t c = 0; c < tile_size; ++c) {
+            const size_t h = candidates[usable[tile_begin + c]];
+            for (size_t half = 0; half < (pair ? 2u : 1u); ++half) {
+              for (size_t lane = 0; lane < kLanes; ++lane) {
+                const size_t r = (b + half) * kLanes + lane;
+                if (r >= packed.positions.size()) break;
+                const size_t j = packed.positions[r];
+                if (j == h || (is_candidate[j] && j < h)) continue;
+                const float distance = 1.0f - dots[c * 2 * kLanes + half * kLanes + lane];
+                if (passes(distance)) hits.push_back({usable[tile_begin + c], j, distance});
               }
             }
           }
         }
       }
-    });
+    }
   });
   std::vector<Hit> all;
   for (auto& local : found) all.insert(all.end(), local.begin(), local.end());
@@ -171,16 +169,14 @@ std::vector<ContentPair> find_content_pairs_plain(const std::vector<const std::v
                                                   const std::vector<size_t>& candidates) {
   const std::vector<char> is_candidate = candidate_flags(embeddings.size(), candidates);
   std::vector<std::vector<Hit>> per(candidates.size());
-  tbb::this_task_arena::isolate([&] {
-    tbb::parallel_for(size_t{0}, candidates.size(), [&](size_t c) {
-      const size_t h = candidates[c];
-      if (!embeddings[h]) return;
-      for (size_t j = 0; j < embeddings.size(); ++j) {
-        if (j == h || (is_candidate[j] && j < h) || !embeddings[j]) continue;
-        const float distance = embedding_distance(*embeddings[h], *embeddings[j]);
-        if (passes(distance)) per[c].push_back({c, j, distance});
-      }
-    });
+  parallel_each(candidates.size(), [&](size_t c) {
+    const size_t h = candidates[c];
+    if (!embeddings[h]) return;
+    for (size_t j = 0; j < embeddings.size(); ++j) {
+      if (j == h || (is_candidate[j] && j < h) || !embeddings[j]) continue;
+      const float distance = embedding_distance(*embeddings[h], *embeddings[j]);
+      if (passes(distance)) per[c].push_back({c, j, distance});
+    }
   });
   std::vector<Hit> all;
   for (auto& hits : per) all.insert(all.end(), hits.begin(), hits.end());

@@ -1,11 +1,9 @@
 #include "grouping/embedding_pass.h"
 
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
-
 #include <atomic>
 #include <unordered_set>
 
+#include "core/parallel_each.h"
 #include "core/progress.h"
 
 namespace vallix {
@@ -34,12 +32,10 @@ void embed_all(ImageEmbedder& model, const std::vector<Record>& records, const s
   std::atomic<uint64_t> done{0};
   const uint64_t total = work.size();
   std::vector<std::optional<std::vector<float>>> results(work.size());
-  tbb::this_task_arena::isolate([&] {
-    tbb::parallel_for(size_t{0}, work.size(), [&](size_t i) {
-      results[i] = model.embed(std::string(work[i].image), 0);
-      const uint64_t now_done = done.fetch_add(1) + 1;
-      report(now_done, total);
-    });
+  parallel_each(work.size(), [&](size_t i) {
+    results[i] = model.embed(std::string(work[i].image), 0);
+    const uint64_t now_done = done.fetch_add(1) + 1;
+    report(now_done, total);
   });
   for (size_t i = 0; i < work.size(); ++i)
     if (results[i]) store_embedding(cache, records[work[i].position], std::move(*results[i]));

@@ -1,9 +1,5 @@
 #include "grouping/group_photos.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -12,6 +8,7 @@
 #include <unordered_map>
 
 #include "core/hash_combine.h"
+#include "core/parallel_each.h"
 #include "grouping/bad_shots.h"
 #include "grouping/dir_and_stem.h"
 #include "grouping/disjoint_sets.h"
@@ -22,14 +19,6 @@
 
 namespace vallix {
 namespace {
-
-template <class Body>
-void parallel_rows(size_t n, size_t grain, const Body& body) {
-  tbb::this_task_arena::isolate([&] {
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, n, grain),
-                      [&](const tbb::blocked_range<size_t>& r) { body(r.begin(), r.end()); });
-  });
-}
 
 void join_exact_digests(const std::vector<Record>& records, DisjointSets& sets) {
   std::unordered_map<std::string_view, size_t> first_holder;
@@ -50,7 +39,7 @@ struct StemKeyHash {
 void join_raw_pairs(const std::vector<Record>& records, DisjointSets& sets) {
   // Lower-casing stems is the costly part; it is pure, so it runs in parallel.
   std::vector<std::optional<DirAndStem>> keys(records.size());
-  parallel_rows(records.size(), 256, [&](size_t begin, size_t end) {
+  parallel_ranges(records.size(), 256, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) keys[i] = dir_and_stem(records[i].photo.path);
   });
   struct Members {
@@ -98,7 +87,7 @@ std::vector<size_t> first_matches(const HashColumns& rows, size_t end, size_t co
                                   const QueryHashes& hashes_of, const Accept& accept) {
   constexpr size_t kTile = 4096;  // 64 KiB of hash words
   std::vector<size_t> found(count, end);
-  parallel_rows(count, 16, [&](size_t q_begin, size_t q_end) {
+  parallel_ranges(count, 16, [&](size_t q_begin, size_t q_end) {
     size_t open = q_end - q_begin;
     std::vector<bool> done(q_end - q_begin, false);
     for (size_t tile = 0; tile < end && open > 0; tile += kTile) {
@@ -270,7 +259,7 @@ RegroupResult group_photos(const std::vector<Record>& records, uint32_t threshol
 
   std::vector<std::vector<size_t>> members = collect_sets(sets);
   result.groups.resize(members.size());
-  parallel_rows(members.size(), 8, [&](size_t begin, size_t end) {
+  parallel_ranges(members.size(), 8, [&](size_t begin, size_t end) {
     for (size_t g = begin; g < end; ++g) result.groups[g] = suggest_keep(records, std::move(members[g]));
   });
   clock.mark(&GroupingTimes::suggestions);

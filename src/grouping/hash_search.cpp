@@ -1,8 +1,8 @@
 #include "grouping/hash_search.h"
 
-#include <immintrin.h>
-
 #include <cassert>
+
+#include "core/vector_kernel.h"
 
 namespace vallix {
 namespace {
@@ -46,6 +46,7 @@ size_t scan_plain(const uint64_t* lo, const uint64_t* hi, size_t begin, size_t e
   return scan_scalar<N>(lo, hi, begin, end, q, threshold);
 }
 
+#ifdef VALLIX_AVX2_KERNELS
 template <size_t N>
 [[gnu::target("popcnt")]] size_t scan_popcnt(const uint64_t* lo, const uint64_t* hi, size_t begin, size_t end,
                                              const Query& q, uint32_t threshold) {
@@ -60,15 +61,14 @@ struct Nibbles4 {
   __m256i plane[4];
 };
 
-[[gnu::target("avx2"), gnu::always_inline]] inline Nibbles4 nibbles4(__m256i lo, __m256i hi, __m256i mask) {
+VALLIX_AVX2_INLINE Nibbles4 nibbles4(__m256i lo, __m256i hi, __m256i mask) {
   return {{_mm256_and_si256(lo, mask), _mm256_and_si256(_mm256_srli_epi16(lo, 4), mask),
            _mm256_and_si256(hi, mask), _mm256_and_si256(_mm256_srli_epi16(hi, 4), mask)}};
 }
 
 // One lane per row: all ones where the row lies within the limit of a query.
 template <size_t N>
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i within4(const Nibbles4& row, const Nibbles4* q,
-                                                                   __m256i limit, __m256i table) {
+VALLIX_AVX2_INLINE __m256i within4(const Nibbles4& row, const Nibbles4* q, __m256i limit, __m256i table) {
   __m256i nearest = _mm256_set1_epi64x(255);
   for (size_t k = 0; k < N; ++k) {
     // Counts per byte stay below 17, so the four add without carry before
@@ -85,8 +85,8 @@ template <size_t N>
 }
 
 template <size_t N>
-[[gnu::target("avx2,popcnt")]] size_t scan_avx2(const uint64_t* lo, const uint64_t* hi, size_t begin, size_t end,
-                                                const Query& q, uint32_t threshold) {
+VALLIX_AVX2 size_t scan_avx2(const uint64_t* lo, const uint64_t* hi, size_t begin, size_t end, const Query& q,
+                             uint32_t threshold) {
   const __m256i table = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,  //
                                          0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
   const __m256i nibble = _mm256_set1_epi8(0x0f);
@@ -110,6 +110,8 @@ template <size_t N>
   return scan_scalar<N>(lo, hi, r, end, q, threshold);
 }
 
+#endif
+
 using ScanFn = size_t (*)(const uint64_t*, const uint64_t*, size_t, size_t, const Query&, uint32_t);
 
 struct VariantTable {
@@ -117,8 +119,13 @@ struct VariantTable {
 };
 
 constexpr VariantTable kPlain{{scan_plain<1>, scan_plain<2>, scan_plain<3>}};
+#ifdef VALLIX_AVX2_KERNELS
 constexpr VariantTable kPopcnt{{scan_popcnt<1>, scan_popcnt<2>, scan_popcnt<3>}};
 constexpr VariantTable kAvx2{{scan_avx2<1>, scan_avx2<2>, scan_avx2<3>}};
+#else
+constexpr VariantTable kPopcnt = kPlain;
+constexpr VariantTable kAvx2 = kPlain;
+#endif
 
 const VariantTable& table_of(HashSearchVariant variant) {
   switch (variant) {
@@ -130,9 +137,10 @@ const VariantTable& table_of(HashSearchVariant variant) {
 }
 
 HashSearchVariant detect() {
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) return HashSearchVariant::avx2;
+#ifdef VALLIX_AVX2_KERNELS
+  if (have_avx2()) return HashSearchVariant::avx2;
   if (__builtin_cpu_supports("popcnt")) return HashSearchVariant::popcnt;
+#endif
   return HashSearchVariant::plain;
 }
 

@@ -1,10 +1,8 @@
 #include "grouping/pixel_refinement.h"
 
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
-
 #include <atomic>
 
+#include "core/parallel_each.h"
 #include "grouping/detail_loss.h"
 #include "grouping/embedding_pass.h"
 #include "grouping/keep_order.h"
@@ -68,20 +66,18 @@ std::vector<PixelVerdict> pixels_verdicts(const std::vector<Record>& records, co
   std::vector<PixelVerdict> verdicts(pairs.size(), PixelVerdict::none);
   std::atomic<uint64_t> done{0};
   const uint64_t total = pairs.size();
-  tbb::this_task_arena::isolate([&] {
-    tbb::parallel_for(size_t{0}, pairs.size(), [&](size_t i) {
-      const std::string& kept_path = records[pairs[i].kept].photo.path;
-      const std::string& runner_path = records[pairs[i].runner_up].photo.path;
-      {
-        const uint64_t whole = budget.limit();
-        const auto lease =
-            budget.acquire(expected_pixels(kept_path, whole) + expected_pixels(runner_path, whole));
-        if (auto kept = read(kept_path)) {
-          if (auto runner_up = read(runner_path)) verdicts[i] = enlargement_verdict(*kept, *runner_up);
-        }
+  parallel_each(pairs.size(), [&](size_t i) {
+    const std::string& kept_path = records[pairs[i].kept].photo.path;
+    const std::string& runner_path = records[pairs[i].runner_up].photo.path;
+    {
+      const uint64_t whole = budget.limit();
+      const auto lease =
+          budget.acquire(expected_pixels(kept_path, whole) + expected_pixels(runner_path, whole));
+      if (auto kept = read(kept_path)) {
+        if (auto runner_up = read(runner_path)) verdicts[i] = enlargement_verdict(*kept, *runner_up);
       }
-      progress(done.fetch_add(1) + 1, total);
-    });
+    }
+    progress(done.fetch_add(1) + 1, total);
   });
   return verdicts;
 }

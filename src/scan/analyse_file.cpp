@@ -4,16 +4,15 @@
 
 #include "analysis/resample.h"
 #include "core/stop_scope.h"
-#include "scan/analysis_pass.h"
 #include "decoding/decode_heif.h"
 #include "decoding/decode_image.h"
 #include "decoding/decode_jpeg.h"
-#include "decoding/image_format.h"
 #include "decoding/encode_jpeg.h"
+#include "decoding/image_format.h"
 #include "decoding/orientation.h"
-#include "decoding/photo_extensions.h"
-#include "decoding/photo_file.h"
+#include "decoding/photo_format.h"
 #include "decoding/raw_preview.h"
+#include "scan/analysis_pass.h"
 
 namespace vallix {
 namespace {
@@ -25,23 +24,28 @@ struct UprightPhoto {
   std::optional<RawTiffInfo> raw;  // RAW files only
 };
 
-UprightPhoto decode_upright(const std::string& path, const std::function<bool()>& stop = {}) {
+UprightPhoto decode_upright(PhotoRead& photo) {
   UprightPhoto out;
-  if (is_raw_extension(path)) {
-    auto bytes = read_whole_file(path);
-    if (!bytes) return out;
-    RawPreview preview = decode_raw_preview(*bytes, stop);
-    out.raw = preview.info;
-    if (preview.image) out.image = std::move(*preview.image);
-    return out;
+  switch (photo.format.route) {
+    case PhotoRoute::raw: {
+      if (!photo.raw_bytes) return out;
+      // The search hears a stop of the scan that runs this photo.
+      RawPreview preview = decode_raw_preview(*photo.raw_bytes, [] { return stop_requested(); });
+      out.raw = preview.info;
+      if (preview.image) out.image = std::move(*preview.image);
+      photo.raw_bytes.reset();  // not needed past its preview
+      return out;
+    }
+    case PhotoRoute::heif: {
+      auto image = decode_heif_file(photo.path);
+      if (image) out.image = apply_orientation(std::move(*image), photo.exif.orientation);
+      return out;
+    }
+    case PhotoRoute::image: break;
   }
-  if (is_heic_extension(path)) {
-    auto image = decode_heif_file(path);
-    if (image) out.image = apply_orientation(std::move(*image), read_exif_orientation(path));
-    return out;
-  }
-  auto photo = decode_image_by_extension(path);
-  if (photo) out.image = apply_orientation(std::move(photo->image), read_exif_orientation(path));
+  if (!photo.file || !photo.format.image_format) return out;
+  auto decoded = decode_image_file(*photo.file, *photo.format.image_format);
+  if (decoded) out.image = apply_orientation(std::move(decoded->image), photo.exif.orientation);
   return out;
 }
 
@@ -67,11 +71,7 @@ std::optional<std::vector<uint8_t>> encode_thumb_jpeg(const DecodedImage& image)
   return encode_fitted_jpeg(image, kThumbBound);
 }
 
-bool needs_grid_preview(const std::string& path) {
-  if (is_raw_extension(path) || is_heic_extension(path)) return true;
-  auto ext = file_extension_lower(path);
-  return ext && (*ext == "tif" || *ext == "tiff");
-}
+bool needs_grid_preview(const std::string& path) { return photo_format(path).needs_grid_preview(); }
 
 namespace {
 
@@ -110,7 +110,7 @@ class StreamedJpeg final : public JpegRowSink {
 };
 
 // Every measure and rendering of an upright picture held whole.
-void analyse_image(const std::string& path, const DecodedImage& image, const FaceModels* models,
+void analyse_image(const PhotoFormat& format, const DecodedImage& image, const FaceModels* models,
                    AnalysisResult& result) {
   const uint32_t width = image.width;
   const uint32_t height = image.height;
@@ -119,7 +119,7 @@ void analyse_image(const std::string& path, const DecodedImage& image, const Fac
   // preview writers do, and a picture inside the bound is encoded as it is.
   const bool rgb_layout = image.layout == PixelLayout::Rgb8;
   const bool shrink_thumb = rgb_layout && (width > kThumbBound || height > kThumbBound);
-  const bool wants_grid = needs_grid_preview(path);
+  const bool wants_grid = format.needs_grid_preview();
   const bool shrink_grid = wants_grid && rgb_layout && (width > kGridBound || height > kGridBound);
   AnalysisPass pass(width, height, AnalysisPass::Options{.models = models, .thumb = shrink_thumb, .grid = shrink_grid});
   // A band of rows at a time, and a stop heard between bands. Layouts other
@@ -144,56 +144,57 @@ void analyse_image(const std::string& path, const DecodedImage& image, const Fac
   if (!shrink_thumb) result.thumb_jpeg = encode_thumb_jpeg(image);
 }
 
-bool is_jpeg_by_extension(const std::string& path) {
-  return image_format_from_extension(path) == ImageFormat::Jpeg;
-}
-
 }  // namespace
 
-AnalysisResult analyse_file(const std::string& path, const FaceModels* models, const std::function<bool()>& stop) {
+AnalysisResult analyse_photo(PhotoRead& photo, const FaceModels* models) {
   analysed_files.fetch_add(1, std::memory_order_relaxed);
   AnalysisResult result;
   static const FaceModels kNoModels;
   if (!models) models = &kNoModels;
 
-  if (!is_raw_extension(path) && !is_heic_extension(path) && is_jpeg_by_extension(path)) {
-    const uint16_t orientation = read_exif_orientation(path);
-    auto file = PhotoFile::open(path);
-    if (!file) return result;
+  if (photo.format.route == PhotoRoute::image && photo.format.image_format == ImageFormat::Jpeg) {
+    if (!photo.file) return result;
+    const uint16_t orientation = photo.exif.orientation;
     StreamedJpeg sink(models);
-    auto decoded = orientation == 1 ? decode_jpeg_file(*file, sink) : decode_jpeg_file(*file);
+    auto decoded = orientation == 1 ? decode_jpeg_file(*photo.file, sink) : decode_jpeg_file(*photo.file);
     if (!decoded) return result;
     if (sink.streamed()) {
       sink.finish(result);
       return result;
     }
     DecodedImage image = apply_orientation(std::move(decoded->image), orientation);
-    analyse_image(path, image, models, result);
+    analyse_image(photo.format, image, models, result);
     result.dims = std::make_pair(image.width, image.height);
     return result;
   }
 
-  UprightPhoto photo = decode_upright(path, stop);
-  if (photo.raw) result.raw_taken = photo.raw->taken;
-  if (!photo.image) return result;
-  analyse_image(path, *photo.image, models, result);
+  UprightPhoto upright = decode_upright(photo);
+  if (upright.raw) result.raw_taken = upright.raw->taken;
+  if (!upright.image) return result;
+  analyse_image(photo.format, *upright.image, models, result);
 
-  if (photo.raw) {
-    if (photo.raw->dims) {
-      auto [w, h] = *photo.raw->dims;
-      if (orientation_swaps_sides(photo.raw->orientation.value_or(1))) std::swap(w, h);
+  if (upright.raw) {
+    if (upright.raw->dims) {
+      auto [w, h] = *upright.raw->dims;
+      if (orientation_swaps_sides(upright.raw->orientation.value_or(1))) std::swap(w, h);
       result.dims = std::make_pair(w, h);
     }
   } else {
-    result.dims = std::make_pair(photo.image->width, photo.image->height);
+    result.dims = std::make_pair(upright.image->width, upright.image->height);
   }
   return result;
 }
 
+AnalysisResult analyse_file(const std::string& path, const FaceModels* models) {
+  PhotoRead photo = read_photo(path);
+  return analyse_photo(photo, models);
+}
+
 std::optional<std::vector<uint8_t>> thumbnail_jpeg(const std::string& path) {
-  UprightPhoto photo = decode_upright(path);
-  if (!photo.image) return std::nullopt;
-  return encode_thumb_jpeg(*photo.image);
+  PhotoRead photo = read_photo(path);
+  UprightPhoto upright = decode_upright(photo);
+  if (!upright.image) return std::nullopt;
+  return encode_thumb_jpeg(*upright.image);
 }
 
 uint64_t analysed_file_count() { return analysed_files.load(std::memory_order_relaxed); }

@@ -18,6 +18,7 @@
 #include "analysis/face_measurements.h"
 #include "core/image.h"
 #include "scan/analysis_result.h"
+#include "scan/photo_read.h"
 
 namespace vallix {
 
@@ -37,11 +38,14 @@ bool needs_grid_preview(const std::string& path);
 
 // Decodes and measures the file. Never fails: a file that does not decode
 // gives an empty result (a RAW file keeps the date of its TIFF walk). Faces
-// and eyes are measured only with `models` holding a detector. `stop`, when
-// given, can end the search for a RAW file's rendition early (the result is
-// then empty, and the caller is expected to drop it).
-AnalysisResult analyse_file(const std::string& path, const FaceModels* models,
-                            const std::function<bool()>& stop = {});
+// and eyes are measured only with `models` holding a detector. Inside a
+// StopScope whose stop is asked for, decoding and measuring end early with
+// an incomplete result, which the caller is expected to drop.
+AnalysisResult analyse_file(const std::string& path, const FaceModels* models);
+
+// The same for a file already read: its format, opened file and EXIF facts
+// are taken from `photo` (a RAW file's bytes are consumed).
+AnalysisResult analyse_photo(PhotoRead& photo, const FaceModels* models);
 
 // The thumbnail JPEG of the file alone, exactly as `analyse_file` renders it,
 // without the measurements; none when the file does not decode.

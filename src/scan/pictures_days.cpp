@@ -19,7 +19,7 @@
 #include "scan/library_packages.h"
 #include "decoding/exif_facts.h"
 #include "scan/metadata_probe.h"
-#include "scan/parallel_each.h"
+#include "core/parallel_each.h"
 #include "decoding/photo_extensions.h"
 #include "core/preview_files.h"
 #include "scan/process_file.h"

@@ -1,22 +1,32 @@
 #include "scan/process_file.h"
 
+#include <sys/stat.h>
+
 #include <exception>
 
 #include "core/path_text.h"
+#include "core/paths.h"
 #include "core/preview_files.h"
 #include "scan/analyse_file.h"
-#include "scan/metadata_probe.h"
+#include "scan/photo_read.h"
 
 namespace vallix {
 
 Record process_file(const std::string& path, const FaceModels* models, const std::optional<std::string>& previews,
-                    std::optional<std::string> sha, const std::function<bool()>& stop) {
+                    std::optional<std::string> sha, const FileFacts* facts) {
+  FileFacts own_facts;
+  if (!facts) {
+    struct stat st;
+    if (is_system_path(path) && ::stat(path.c_str(), &st) == 0) own_facts = file_facts(st);
+    facts = &own_facts;
+  }
+  PhotoRead read = read_photo(path);
   // Whatever a file holds, its failure stays its own: a decode that runs out
   // of memory, or any other fault while it is analysed, leaves the photo
   // with its probe data alone, as a file that does not decode gets.
   AnalysisResult analysis;
   try {
-    analysis = analyse_file(path, models, stop);
+    analysis = analyse_photo(read, models);
   } catch (const std::exception&) {
     analysis = AnalysisResult{};
   }
@@ -28,12 +38,12 @@ Record process_file(const std::string& path, const FaceModels* models, const std
   if (previews && analysis.thumb_jpeg)
     thumb = lossy_path_text(store_rendered_file(*previews, path, "thumb", *analysis.thumb_jpeg));
   // The encoded bytes are not needed beyond this point; let them go before
-  // the probe reads the file again.
+  // the probe.
   analysis.grid_jpeg.reset();
   analysis.thumb_jpeg.reset();
 
   Record record;
-  record.photo = probe_file(path, analysis, preview);
+  record.photo = probe_photo(read, *facts, analysis, preview);
   record.photo.thumb = std::move(thumb);
   record.sha = std::move(sha);
   record.phash = analysis.phash;

@@ -5,12 +5,12 @@
 // for its one file and the pictures-folder day view without models.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "analysis/face_measurements.h"
 #include "core/photo.h"
+#include "scan/metadata_probe.h"
 
 namespace vallix {
 
@@ -20,8 +20,10 @@ namespace vallix {
 // previews folder or when the file does not decode. A rendered file that
 // already exists is not written again; one that cannot be written is still
 // named (the next scan finds it missing and analyses the file again).
-// `stop` is handed to the analysis (see analyse_file).
+// The file is opened and its EXIF block parsed once for the analysis and
+// the probe; `facts`, when given, is the caller's own metadata read of the
+// file, which is then not read again.
 Record process_file(const std::string& path, const FaceModels* models, const std::optional<std::string>& previews,
-                    std::optional<std::string> sha, const std::function<bool()>& stop = {});
+                    std::optional<std::string> sha, const FileFacts* facts = nullptr);
 
 }  // namespace vallix

@@ -301,5 +301,19 @@ TEST(RecordJson, FormAndReaderRules) {
   EXPECT_EQ(read_record(R"({"sha":null})").error(), "missing field `photo` at line 1 column 12");
 }
 
+TEST(PhotoList, IsACompactArrayOfPhotos) {
+  std::string out;
+  write_photo_list({}, out);
+  EXPECT_EQ(out, "[]");
+  Photo a;
+  a.path = a.preview = "/a.jpg";
+  out.clear();
+  write_photo_list({a, a}, out);
+  ASSERT_EQ(out.front(), '[');
+  const std::string one = out.substr(1, (out.size() - 3) / 2);
+  EXPECT_EQ(out, "[" + one + "," + one + "]");
+  EXPECT_EQ(one.rfind(R"({"path":"/a.jpg",)", 0), 0u);
+}
+
 }  // namespace
 }  // namespace vallix

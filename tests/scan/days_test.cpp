@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "core/photo_json.h"
 #include "scan/day_summary.h"
 #include "support/env_override.h"
 #include "support/temp_dir.h"
@@ -43,20 +42,6 @@ TEST(DaysCommand, SummarisesTheScanByLocalDay) {
             R"([{"key":"1969-12-31","count":1,"bytes":7,"covers":["/p/early.grid.jpg"]},)"
             R"({"key":"2024-05-01","count":5,"bytes":50,"covers":["/p/0.thumb.jpg","/p/1.grid.jpg",)"
             R"("/p/2.thumb.jpg","/p/3.thumb.jpg"]}])");
-}
-
-TEST(PhotoList, IsACompactArrayOfPhotos) {
-  std::string out;
-  write_photo_list({}, out);
-  EXPECT_EQ(out, "[]");
-  Photo a;
-  a.path = a.preview = "/a.jpg";
-  out.clear();
-  write_photo_list({a, a}, out);
-  ASSERT_EQ(out.front(), '[');
-  const std::string one = out.substr(1, (out.size() - 3) / 2);
-  EXPECT_EQ(out, "[" + one + "," + one + "]");
-  EXPECT_EQ(one.rfind(R"({"path":"/a.jpg",)", 0), 0u);
 }
 
 TEST(IncludePhotosInScan, AlwaysAnswersZero) {

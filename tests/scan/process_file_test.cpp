@@ -163,6 +163,19 @@ TEST(ProcessFile, UndecodableFileAndNoPreviewsFolderShowTheFileItself) {
   EXPECT_TRUE(without.photo.blur);
 }
 
+// The scan hands over its own metadata read of the file: the record shows
+// that read's size and time, and the file is not stat'ed again.
+TEST(ProcessFile, TheRecordTakesTheCallersMetadataRead) {
+  ScanHome home;
+  const std::string path = home.photo("fine.jpg", 640, 480);
+  const FileFacts facts{123456, 1600000000};
+  const Record record = process_file(path, nullptr, std::nullopt, std::nullopt, &facts);
+  EXPECT_EQ(record.photo.size, 123456u);
+  EXPECT_EQ(record.photo.taken, 1600000000);
+  EXPECT_EQ(record.photo.width, 640u);
+  EXPECT_TRUE(record.photo.blur);
+}
+
 TEST(PreviewKey, MissingFileCountsAsTimeAndSizeZero) {
   EXPECT_EQ(preview_cache_key("/no/such/a.jpg", "thumb"), sha256_hex("/no/such/a.jpg|2|thumb|0|0") + ".jpg");
   EXPECT_EQ(preview_key_text("/photos/a.jpg", "thumb", 1700000000, 12345), "/photos/a.jpg|2|thumb|1700000000|12345");

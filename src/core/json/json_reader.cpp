@@ -13,6 +13,7 @@
 #include "core/json/float_digits.h"
 #include "core/json/plain_run.h"
 #include "core/path_text.h"
+#include "core/quoted_text.h"
 
 namespace vallix {
 namespace {
@@ -120,42 +121,7 @@ std::string unexpected_float(double value) {
   return "floating point `" + text + "`";
 }
 
-std::string unexpected_string(std::string_view text) {
-  // Quoted with the escapes of a debug listing: the common control
-  // characters by name, other control characters by code point.
-  std::string out = "string \"";
-  const std::string valid = lossy_path_text(text);
-  for (size_t i = 0; i < valid.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(valid[i]);
-    switch (c) {
-      case '\t': out += "\\t"; continue;
-      case '\r': out += "\\r"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\\': out += "\\\\"; continue;
-      case '"': out += "\\\""; continue;
-      case '\0': out += "\\0"; continue;
-      default: break;
-    }
-    uint32_t control = 0xFFFFFFFF;
-    if (c < 0x20 || c == 0x7F) {
-      control = c;
-    } else if (c == 0xC2 && i + 1 < valid.size() && static_cast<unsigned char>(valid[i + 1]) < 0xA0) {
-      control = (static_cast<unsigned char>(valid[i + 1]) & 0x3Fu) | 0x80u;  // U+0080..U+009F
-      ++i;
-    }
-    if (control != 0xFFFFFFFF) {
-      char hex[8];
-      auto [end, ec] = std::to_chars(hex, hex + sizeof hex, control, 16);
-      out += "\\u{";
-      out.append(hex, end);
-      out += "}";
-    } else {
-      out.push_back(static_cast<char>(c));
-    }
-  }
-  out += "\"";
-  return out;
-}
+std::string unexpected_string(std::string_view text) { return "string " + quoted_text(text); }
 
 std::string invalid_type_text(std::string_view found, std::string_view expected) {
   return "invalid type: " + std::string(found) + ", expected " + std::string(expected);

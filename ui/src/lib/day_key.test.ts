@@ -7,7 +7,7 @@
 
 import { execFileSync } from "node:child_process";
 import { afterAll, describe, expect, it } from "vitest";
-import { day_key } from "./format";
+import { day_key } from "./day_key";
 
 const original_tz = process.env.TZ;
 afterAll(() => {
