@@ -152,7 +152,7 @@ template <class QueryHashes, class Accept>
 std::vector<size_t> nearest_matches(const HashColumns& rows, size_t end, size_t count, uint32_t threshold,
                                     const QueryHashes& hashes_of, const Accept& accept) {
   std::vector<size_t> found(count, end);
-  parallel_rows(count, 16, [&](size_t q_begin, size_t q_end) {
+  parallel_ranges(count, 16, [&](size_t q_begin, size_t q_end) {
     for (size_t q = q_begin; q < q_end; ++q) {
       const auto hashes = hashes_of(q);
       uint32_t limit = threshold;
