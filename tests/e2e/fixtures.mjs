@@ -28,23 +28,29 @@ function chunk(type, data) {
   return Buffer.concat([head, data, crc]);
 }
 
-// A PNG of `width` x `height` pixels in one RGB colour.
-export function solidPng(width, height, [r, g, b] = [200, 40, 40]) {
+// An 8-bit PNG from its filtered rows (each row a 0 filter byte, then the
+// pixels); colour type 0 is grey, 2 is RGB.
+export function pngFromRows(width, height, colourType, rows) {
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
   header[8] = 8; // bit depth
-  header[9] = 2; // colour type RGB
-  const rows = Buffer.alloc((width * 3 + 1) * height);
-  for (let y = 0; y < height; ++y) {
-    for (let x = 0; x < width; ++x) rows.set([r, g, b], y * (width * 3 + 1) + 1 + x * 3);
-  }
+  header[9] = colourType;
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
     chunk("IHDR", header),
     chunk("IDAT", zlib.deflateSync(rows)),
     chunk("IEND", Buffer.alloc(0)),
   ]);
+}
+
+// A PNG of `width` x `height` pixels in one RGB colour.
+export function solidPng(width, height, [r, g, b] = [200, 40, 40]) {
+  const rows = Buffer.alloc((width * 3 + 1) * height);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) rows.set([r, g, b], y * (width * 3 + 1) + 1 + x * 3);
+  }
+  return pngFromRows(width, height, 2, rows);
 }
 
 // Loads `path` into an <img> through the page's local-file address and

@@ -304,8 +304,8 @@ export async function launchApp(options = {}) {
 }
 
 // One application for the tests of a file: started before the first test,
-// closed after the last. `test(name, async (app) => ...)` saves a screenshot
-// when the test fails.
+// closed after the last. `test(name, async (app, t) => ...)` (t: the node:test
+// context) saves a screenshot when the test fails.
 export function useApp(options = {}) {
   let app = null;
   before(async () => {
@@ -315,9 +315,9 @@ export function useApp(options = {}) {
     await app?.quit();
   });
   const test = (name, body) =>
-    nodeTest(name, async () => {
+    nodeTest(name, async (t) => {
       try {
-        await body(app);
+        await body(app, t);
       } catch (error) {
         const file = path.join(artifacts, `e2e-failure-${name.replace(/[^A-Za-z0-9_-]+/g, "_").slice(0, 80)}.png`);
         await app

@@ -5,11 +5,12 @@ import { useApp } from "./harness.mjs";
 
 const { test } = useApp();
 
-test("the page is the embedded interface, titled Vallix, showing the version", async (app) => {
+test("the page is the embedded interface, titled Vallix, opening on the home view", async (app) => {
   assert.equal(await app.execute("return document.title;"), "Vallix");
   assert.equal(await app.execute("return location.href;"), "vallix://localhost/index.html");
-  await app.waitFor("document.getElementById('app-version').textContent === '0.5.7'");
-  assert.equal(await app.text("#app-version"), "0.5.7");
+  await app.waitFor("document.querySelector('.home-choose')");
+  assert.equal(await app.text(".home-choose"), "Choose one or more folders to scan");
+  assert.equal(await app.invokeOk("app_version"), "0.5.7");
 });
 
 test("the window opens at 1100 x 760 and reports its size and scale to the page", async (app) => {

@@ -15,3 +15,8 @@ export function push_dialog(dialog: object): () => void {
 export function is_top_dialog(dialog: object): boolean {
   return open.length > 0 && open[open.length - 1] === dialog;
 }
+
+/** Whether any modal dialog is open (the page's own keys then stay out of the way). */
+export function any_dialog_open(): boolean {
+  return open.length > 0;
+}

@@ -17,6 +17,11 @@ function current(): Core {
   return core;
 }
 
+/** The core in use (end-to-end tests wrap it to watch the calls). */
+export function get_core(): Core {
+  return current();
+}
+
 /** Replaces the core (tests); null returns to the desktop shell's. */
 export function set_core(replacement: Core | null): void {
   core = replacement;

@@ -1,0 +1,215 @@
+// The Duplicates review with a large collection, measured in the real window.
+//
+//   VALLIX_BINARY=build/src/shell/vallix node bench/review_bench.mjs [groups]
+//
+// Writes `groups` (default 5,000) small textured pictures, each with three
+// exact copies (20,000 files for 5,000 groups), scans them through the page,
+// and prints: the time from the regroup reply to the first group cards on
+// screen, the time to grow the list by one step of 24 cards, the longest
+// main-thread stall while scrolling to the end (from the frame times, and
+// from long-task entries where the web view reports them), the time from a
+// slider move to the new groups on screen, and the web process's memory.
+//
+// "In the page" means the cards are in the document and laid out: the
+// page's own work. The frame that shows them comes from the web view's
+// compositor, whose rate depends on the display (under Xvfb with software
+// rendering on a busy machine, frames can be far apart); it is printed
+// beside, not mixed in. The longest main-thread stretch is the largest gap
+// between turns of a message loop running through each step.
+import fs from "node:fs";
+import path from "node:path";
+import { pngFromRows } from "../tests/e2e/fixtures.mjs";
+import { launchApp } from "../tests/e2e/harness.mjs";
+
+const groups = Number(process.argv[2] ?? 5000);
+const copies = 3;
+
+// A 96x72 grey picture of random 8-pixel blocks: distinct per seed, with enough texture for the hashes.
+function texturedPng(seed) {
+  const width = 96;
+  const height = 72;
+  let state = seed * 2654435761 + 1;
+  const random = () => ((state = (state * 1103515245 + 12345) >>> 0) >>> 16) & 0xff;
+  const blocks = Array.from({ length: (width / 8) * (height / 8) }, random);
+  const rows = Buffer.alloc((width + 1) * height);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) rows[y * (width + 1) + 1 + x] = blocks[(y >> 3) * (width / 8) + (x >> 3)];
+  }
+  return pngFromRows(width, height, 0, rows);
+}
+
+// Resident memory of the processes below `pid` whose command name starts with `name`.
+function residentOf(pid, name) {
+  const children = new Map();
+  for (const entry of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
+      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push(Number(entry));
+    } catch {}
+  }
+  let total = 0;
+  const walk = (at) => {
+    for (const child of children.get(at) ?? []) {
+      try {
+        const comm = fs.readFileSync(`/proc/${child}/comm`, "utf8").trim();
+        if (comm.startsWith(name)) {
+          const rss = /VmRSS:\s+(\d+) kB/.exec(fs.readFileSync(`/proc/${child}/status`, "utf8"));
+          if (rss) total += Number(rss[1]) * 1024;
+        }
+      } catch {}
+      walk(child);
+    }
+  };
+  walk(pid);
+  return total;
+}
+
+const app = await launchApp();
+try {
+  const folder = path.join(app.dirs.files, "many");
+  fs.mkdirSync(folder);
+  for (let g = 0; g < groups; ++g) {
+    const bytes = texturedPng(g + 1);
+    const sub = path.join(folder, String(Math.floor(g / 500)).padStart(3, "0"));
+    if (g % 500 === 0) fs.mkdirSync(sub);
+    for (let c = 0; c <= copies; ++c) fs.writeFileSync(path.join(sub, `p${g}_${c}.png`), bytes);
+  }
+  console.log(`files: ${groups * (copies + 1)}`);
+  await app.waitFor("window.__vallixShell && document.querySelector('.home-choose')");
+
+  // Long steps run in the page on their own and are polled for: one WebDriver
+  // request must not wait longer than the HTTP client allows.
+  const runInPage = async (body, args = []) => {
+    await app.execute(
+      `window.__benchResult = undefined;
+       (async (...args) => { ${body} })(...arguments).then(
+         (value) => { window.__benchResult = { ok: true, value }; },
+         (error) => { window.__benchResult = { ok: false, error: String(error && error.stack ? error.stack : error) }; });`,
+      args,
+    );
+    await app.waitFor("window.__benchResult !== undefined", 3600000);
+    const result = await app.execute("return window.__benchResult;");
+    if (!result.ok) throw new Error(result.error);
+    return result.value;
+  };
+
+  const scan = await runInPage(
+    `const { flows, store } = window.__vallixShell;
+     const start = performance.now();
+     await flows.start_scan([args[0]]);
+     const result = store.get().result;
+     return { ms: performance.now() - start, photos: result.photos.length, groups: result.groups.length };`,
+    [folder],
+  );
+  console.log(`scan and first regroup: ${scan.ms.toFixed(0)} ms, ${scan.photos} photos, ${scan.groups} groups`);
+
+  const figures = await runInPage(
+    `const { flows, store } = window.__vallixShell;
+     const t = window.__vallixTransport;
+     const real = t.get_core();
+     let replyAt = 0;
+     t.set_core({
+       call: (cmd, a) => real.call(cmd, a).then((value) => { if (cmd === "regroup") replyAt = performance.now(); return value; }),
+       subscribe: (e, h) => real.subscribe(e, h),
+     });
+     const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now())));
+     const cards = () => document.querySelectorAll(".group-card").length;
+     // The moment the cards are in the page and laid out (the page's own work), and the next frame.
+     const laidOut = (test) => new Promise((resolve) => {
+       const check = () => {
+         if (!test()) return false;
+         void document.body.offsetHeight;
+         resolve(performance.now());
+         return true;
+       };
+       if (check()) return;
+       const observer = new MutationObserver(() => check() && observer.disconnect());
+       observer.observe(document.body, { childList: true, subtree: true });
+     });
+     // The main thread's longest busy stretch: the largest gap between turns of a message loop.
+     const busy = () => {
+       const channel = new MessageChannel();
+       let last = performance.now();
+       let longest = 0;
+       let running = true;
+       channel.port1.onmessage = () => {
+         const now = performance.now();
+         longest = Math.max(longest, now - last);
+         last = now;
+         if (running) channel.port2.postMessage(0);
+       };
+       channel.port2.postMessage(0);
+       return () => { running = false; return longest; };
+     };
+
+     // First cards: the Duplicates tab waiting for a reply, then the regroup. The arrival in the
+     // results runs its own regroup 200 ms later; let it pass first.
+     store.set({ view: "results", tab: "duplicates" });
+     await new Promise((resolve) => setTimeout(resolve, 200));
+     await flows.refresh_groups(store.get().sim_threshold, undefined, true);
+     store.set({ result: null });
+     while (cards() > 0) await new Promise((resolve) => setTimeout(resolve, 20));
+     await frame();
+     const stopFirst = busy();
+     await flows.refresh_groups(store.get().sim_threshold);
+     const firstReply = replyAt;
+     const firstAt = await laidOut(() => cards() > 0);
+     const firstFrame = await frame();
+     const firstBusy = stopFirst();
+
+     // One step of growth: the sentinel brought into view.
+     window.scrollTo(0, 0);
+     await frame();
+     const shownBefore = cards();
+     const growStart = performance.now();
+     const stopGrow = busy();
+     document.querySelector(".list-sentinel").scrollIntoView({ block: "end" });
+     const grownAt = await laidOut(() => cards() >= shownBefore + 24);
+     const growBusy = stopGrow();
+
+     // Scrolling to the end: the longest busy stretch of the main thread.
+     const total = store.get().result.groups.length;
+     const stopScroll = busy();
+     const scrollStart = performance.now();
+     let frames = 0;
+     let slowest = 0;
+     let last = await frame();
+     while (cards() < total && performance.now() - scrollStart < 600000) {
+       window.scrollBy(0, 1200);
+       const now = await frame();
+       slowest = Math.max(slowest, now - last);
+       last = now;
+       frames++;
+     }
+     const scrollMs = performance.now() - scrollStart;
+     const scrollBusy = stopScroll();
+
+     // Slider: a move to a new threshold until its groups are in the page.
+     window.scrollTo(0, 0);
+     await frame();
+     const before = store.get().result;
+     const input = document.querySelector(".dup-threshold input");
+     const stopSlider = busy();
+     const sliderAt = performance.now();
+     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, "20");
+     input.dispatchEvent(new Event("input", { bubbles: true }));
+     const sliderDone = await laidOut(() => store.get().result !== before && cards() > 0);
+     const sliderBusy = stopSlider();
+     return { first: firstAt - firstReply, firstFrame: firstFrame - firstReply, firstBusy, grow: grownAt - growStart, growBusy,
+       scrollBusy, scrollMs, frames, slowest, cards: cards(), slider: sliderDone - sliderAt, sliderAfterReply: sliderDone - replyAt,
+       sliderBusy, heap: performance.memory ? performance.memory.usedJSHeapSize : null };`,
+  );
+  const driver = app.children.find((child) => child.spawnfile === "WebKitWebDriver");
+  const web = driver ? residentOf(driver.pid, "WebKitWebProces") : 0;
+  const ms = (value) => `${value.toFixed(1)} ms`;
+  console.log(`first group cards in the page after the regroup reply: ${ms(figures.first)} (target 300); next frame at ${ms(figures.firstFrame)}; longest main-thread stretch ${ms(figures.firstBusy)}`);
+  console.log(`one step of 24 more cards: ${ms(figures.grow)}; longest main-thread stretch ${ms(figures.growBusy)}`);
+  console.log(`scrolling to the end (${figures.cards} cards, ${figures.frames} frames in ${(figures.scrollMs / 1000).toFixed(1)} s): longest main-thread stretch ${ms(figures.scrollBusy)} (target 50); slowest frame ${ms(figures.slowest)}`);
+  console.log(`slider move to new groups in the page: ${ms(figures.slider)} (200 ms of it the wait after the last move; ${ms(figures.sliderAfterReply)} after the reply); longest main-thread stretch ${ms(figures.sliderBusy)}`);
+  console.log(`JavaScript heap: ${figures.heap === null ? "not reported by this web view" : (figures.heap / 1e6).toFixed(1) + " MB"}; web process resident memory: ${(web / 1e6).toFixed(1)} MB (target: heap under 300 MB)`);
+} finally {
+  await app.quit();
+}

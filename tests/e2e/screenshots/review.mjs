@@ -1,0 +1,73 @@
+// Screenshots of the review screens for a person to look at: home, scan
+// progress, duplicates, the trash confirmation, the trash view and the bad
+// shots, in light and dark, at the window's minimum size and at 1920x1080,
+// in English and Japanese. Not part of the test suite.
+//
+//   VALLIX_BINARY=build/src/shell/vallix node tests/e2e/screenshots/review.mjs [out-folder]
+//
+// The pictures go to the given folder (default: /tmp/vallix-shots/review).
+import fs from "node:fs";
+import path from "node:path";
+import { launchApp } from "../harness.mjs";
+import { makeReviewFolder } from "../review_fixtures.mjs";
+
+const out = path.resolve(process.argv[2] ?? "/tmp/vallix-shots/review");
+fs.mkdirSync(out, { recursive: true });
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const app = await launchApp();
+try {
+  const folder = path.join(app.dirs.files, "Holiday 2024");
+  makeReviewFolder(folder);
+  await app.waitFor("window.__vallixShell && document.querySelector('.home-choose')");
+  const shell = "window.__vallixShell";
+  await app.executeAsync(`await ${shell}.flows.start_scan([args[0]]);`, [folder]);
+  // A batch in the trash for the trash view: the core's own when it has a trash, else a stand-in.
+  const trashed = await app.executeAsync(
+    `const { store, flows } = ${shell};
+     const result = store.get().result;
+     const group = result.groups[0];
+     const photos = group.indices.filter((_, k) => k !== group.suggested).map((i) => result.photos[i]);
+     try {
+       await window.__vallixTransport.invoke("trash_photos", { paths: photos.map((p) => p.path) });
+       await flows.refresh_groups(store.get().sim_threshold);
+       await flows.refresh_trash();
+       return "core";
+     } catch {
+       const when = Date.now() - 3600e3;
+       store.set({ trash_batches: [{ batch_id: String(when), when, bytes: photos.reduce((s, p) => s + p.size, 0),
+         photos: photos.map((p) => ({ stored_path: p.path, preview: p.preview, original: p.path, name: p.name, size: p.size })) }] });
+       return "stand-in";
+     }`,
+  );
+  console.log(`trash: ${trashed}`);
+
+  const screens = {
+    home: `store.set({ view: "home", error_key: null })`,
+    progress: `store.set({ view: "scanning", progress: { done: 1234, total: 5210, phase: 2 } })`,
+    duplicates: `store.set({ view: "results", tab: "duplicates", cursor: { group: store.get().result.groups.length > 1 ? 1 : 0, pos: 0 } })`,
+    confirm: `store.set({ view: "results", tab: "duplicates", cursor: null }); flows.trash_group(0)`,
+    trash: `store.set({ trash_request: null, view: "trash" })`,
+    // Arriving in the results regroups after 200 ms, which empties the selection: select after it.
+    badshots: `store.set({ view: "results", tab: "badshot" }); setTimeout(() => store.set({ badshot_selection: store.get().result.photos.map((p, i) => i).filter((i) => store.get().result.photos[i].bad_shot?.blur >= 0.5).slice(0, 2) }), 400)`,
+  };
+  for (const lang of ["en", "ja"]) {
+    await app.executeAsync(`await window.__vallixStrings.change_language(args[0]);`, [lang]);
+    for (const theme of ["light", "dark"]) {
+      await app.execute(`document.documentElement.setAttribute("data-theme", arguments[0]);`, [theme]);
+      for (const [width, height] of [[880, 600], [1920, 1080]]) {
+        await app.setWindowRect({ width, height });
+        for (const [name, script] of Object.entries(screens)) {
+          await app.execute(`const { store, flows } = ${shell}; ${script};`);
+          await sleep(name === "duplicates" || name === "badshots" ? 1200 : 500);
+          const file = path.join(out, `${name}-${lang}-${theme}-${width}x${height}.png`);
+          await app.screenshot(file);
+          console.log(file);
+        }
+        await app.execute(`${shell}.store.set({ trash_request: null, cursor: null });`);
+      }
+    }
+  }
+} finally {
+  await app.quit();
+}

@@ -1,0 +1,106 @@
+// Carrying the user's choices over to a new regroup reply, by path.
+//
+// Most regroups reset the choices (every group back to its suggestion, the
+// bad-shot selection emptied, the viewer closed). The regroup after a copy
+// saved from the viewer must not: the user is in the middle of a review, and
+// one new file should not undo their choices. Indices change between
+// replies, paths do not, so everything goes through paths.
+
+import type { Photo, RegroupResult } from "../lib/core_types";
+import type { SortDirection } from "../duplicates/order_groups";
+import type { GridViewer, ResultsViewer } from "./shell_state";
+
+/** Each new group keeps its first member that was a kept member before, else its suggestion. */
+export function carry_over_kept(old: RegroupResult, old_kept: readonly number[], next: RegroupResult): number[] {
+  const kept_paths = new Set<string>();
+  old.groups.forEach((group, g) => {
+    const index = group.indices[old_kept[g] ?? group.suggested];
+    const photo = index === undefined ? undefined : old.photos[index];
+    if (photo) kept_paths.add(photo.path);
+  });
+  return next.groups.map((group) => {
+    const pos = group.indices.findIndex((index) => kept_paths.has(next.photos[index]?.path));
+    return pos >= 0 ? pos : group.suggested;
+  });
+}
+
+function index_by_path(photos: readonly Photo[]): Map<string, number> {
+  const map = new Map<string, number>();
+  photos.forEach((photo, index) => map.set(photo.path, index));
+  return map;
+}
+
+/** Old indices become paths, then new indices; photos that are gone are dropped. */
+export function carry_over_selection(old_photos: readonly Photo[], selection: readonly number[], next_photos: readonly Photo[]): number[] {
+  const next = index_by_path(next_photos);
+  const carried: number[] = [];
+  for (const index of selection) {
+    const path = old_photos[index]?.path;
+    const at = path === undefined ? undefined : next.get(path);
+    if (at !== undefined) carried.push(at);
+  }
+  return carried;
+}
+
+/**
+ * The results viewer over a new reply: closed when its photo is gone; moved
+ * to the group that now holds the photo when it was opened from a group;
+ * else its photos that still exist, in their order, without a group.
+ */
+export function carry_over_viewer(old_photos: readonly Photo[], viewer: ResultsViewer, next: RegroupResult): ResultsViewer | null {
+  const current = old_photos[viewer.indices[viewer.at]];
+  if (!current) return null;
+  const paths = index_by_path(next.photos);
+  const now = paths.get(current.path);
+  if (now === undefined) return null;
+  if (viewer.group !== undefined) {
+    const g = next.groups.findIndex((group) => group.indices.includes(now));
+    if (g >= 0) return { indices: next.groups[g].indices, at: next.groups[g].indices.indexOf(now), group: g };
+  }
+  const indices: number[] = [];
+  for (const index of viewer.indices) {
+    const path = old_photos[index]?.path;
+    const at = path === undefined ? undefined : paths.get(path);
+    if (at !== undefined) indices.push(at);
+  }
+  return { indices, at: Math.max(0, indices.indexOf(now)) };
+}
+
+/** The list with the new photo right after its source; unchanged when the source is absent or the photo present. */
+export function insert_after_source(photos: readonly Photo[], source_path: string, added: Photo): Photo[] | null {
+  const at = photos.findIndex((photo) => photo.path === source_path);
+  if (at < 0 || photos.some((photo) => photo.path === added.path)) return null;
+  return [...photos.slice(0, at + 1), added, ...photos.slice(at + 1)];
+}
+
+function name_stem(name: string): string {
+  const dot = name.lastIndexOf(".");
+  return dot > 0 ? name.slice(0, dot) : name;
+}
+
+const collator = new Intl.Collator(undefined, { numeric: true });
+
+/** A day's photos in time order: by taken, then name without extension (IMG_2 before IMG_10), then path. */
+export function sort_by_time(photos: readonly Photo[], direction: SortDirection): Photo[] {
+  const sign = direction === "desc" ? -1 : 1;
+  return [...photos].sort((a, b) => {
+    const by_time = a.taken - b.taken;
+    if (by_time !== 0) return sign * by_time;
+    const by_name = collator.compare(name_stem(a.name), name_stem(b.name));
+    if (by_name !== 0) return sign * by_name;
+    return sign * (a.path < b.path ? -1 : a.path > b.path ? 1 : 0);
+  });
+}
+
+/**
+ * A grid viewer after photos left the list: closed when none is left; else
+ * its position moves back by the removed photos that stood before it and is
+ * capped at the last photo.
+ */
+export function grid_viewer_without(viewer: GridViewer, removed: ReadonlySet<string>): GridViewer | null {
+  const photos = viewer.photos.filter((photo) => !removed.has(photo.path));
+  if (photos.length === 0) return null;
+  let before = 0;
+  for (let i = 0; i < viewer.at && i < viewer.photos.length; ++i) if (removed.has(viewer.photos[i].path)) before += 1;
+  return { ...viewer, photos, at: Math.min(viewer.at - before, photos.length - 1) };
+}

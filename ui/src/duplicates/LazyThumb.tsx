@@ -1,0 +1,45 @@
+// A photo's picture in a card: the small thumbnail first, loaded lazily, and
+// with `sharp` the full preview once the picture has been on screen. The
+// switch happens only after the preview has loaded in the background, so the
+// card never shows an empty box in between.
+
+import { useEffect, useRef, useState } from "react";
+import type { Photo } from "../lib/core_types";
+import { file_src } from "../transport";
+import { when_first_visible } from "../components/visibility_watch";
+
+export interface LazyThumbProps {
+  photo: Pick<Photo, "path" | "name" | "preview" | "thumb">;
+  sharp?: boolean;
+}
+
+export function LazyThumb({ photo, sharp }: LazyThumbProps) {
+  const first = photo.thumb || photo.preview;
+  const target = sharp && photo.thumb ? photo.preview : null;
+  const [shown, set_shown] = useState({ key: "", src: "" });
+  const element = useRef<HTMLImageElement | null>(null);
+  const key = photo.path + "\n" + photo.preview + "\n" + (photo.thumb ?? "");
+
+  useEffect(() => {
+    const node = element.current;
+    if (!target || !node) return;
+    let live = true;
+    let loader: HTMLImageElement | null = null;
+    const stop = when_first_visible(node, () => {
+      loader = new Image();
+      loader.decoding = "async";
+      loader.onload = () => {
+        if (live) set_shown({ key, src: target });
+      };
+      loader.src = file_src(target);
+    });
+    return () => {
+      live = false;
+      stop();
+      if (loader) loader.onload = null;
+    };
+  }, [key, target]);
+
+  const src = shown.key === key && shown.src ? shown.src : first;
+  return <img ref={element} src={file_src(src)} alt={photo.name} loading="lazy" decoding="async" draggable={false} />;
+}
