@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { fake_core } from "./fake_core";
 import { error_text, file_src, invoke, listen, open_dialog, set_core } from "./index";
+import { create_webkit_core } from "./webkit_core";
 
 afterEach(() => set_core(null));
 
@@ -62,5 +63,42 @@ describe("error_text", () => {
     expect(error_text("library")).toBe("library");
     expect(error_text(new TypeError("bad"))).toBe("bad");
     expect(error_text(undefined)).toBe("undefined");
+  });
+});
+
+describe("the desktop shell's core", () => {
+  // A window whose message handler answers every post with the given reply.
+  function shell_window(reply: (message: unknown) => unknown) {
+    const posted: unknown[] = [];
+    const target = {
+      webkit: {
+        messageHandlers: {
+          vallix: {
+            postMessage: async (message: unknown) => {
+              posted.push(message);
+              return reply(message);
+            },
+          },
+        },
+      },
+    } as unknown as Window;
+    return { target, posted };
+  }
+
+  it("parses the reply text itself, so members keep the order the core wrote", async () => {
+    const { target, posted } = shell_window(() => '[true,{"photos":1,"bytes":2,"a":3}]');
+    const value = await create_webkit_core(target).call("offline_set", {});
+    expect(posted).toEqual([{ cmd: "offline_set", args: {} }]);
+    expect(Object.keys(value as object)).toEqual(["photos", "bytes", "a"]);
+  });
+
+  it.each([
+    ['[false,"cancelled"]', "cancelled"],
+    ["[true,", "the desktop shell sent a malformed reply"],
+    ['[true,1,2]', "the desktop shell sent a malformed reply"],
+    [[true, 1], "the desktop shell sent a malformed reply"],
+  ])("rejects %j with %s", async (reply, error) => {
+    const { target } = shell_window(() => reply);
+    await expect(create_webkit_core(target).call("scan_folder", {})).rejects.toBe(error);
   });
 });
