@@ -24,5 +24,10 @@ function(vallix_test_module name)
   target_compile_definitions(test_${name} PRIVATE
     VALLIX_SHARED_DIR="${VALLIX_SHARED_DIR}"
     VALLIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  set(test_environment "")
+  if(VALLIX_SANITIZE)
+    # The inference runtime's own start-up leak is not ours to report.
+    set(test_environment ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan_onnxruntime.supp")
+  endif()
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ${test_environment})
 endfunction()

@@ -1,5 +1,5 @@
 // Fuzzes the EXIF reader (every container walk and the IFD reader), the RAW
-// TIFF walk and the rendition finder on the same bytes.
+// TIFF walk and the rendition finder on the same bytes, whatever their size.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -22,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& entry : exif->entries) (void)vallix::exif_display_text(entry);
   }
   (void)vallix::read_raw_tiff_info(bytes);
-  if (size < 65536) (void)vallix::find_embedded_jpegs(bytes);
+  (void)vallix::find_embedded_jpegs(bytes);
   return 0;
 }

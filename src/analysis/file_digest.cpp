@@ -33,7 +33,7 @@ class FileDescriptor {
 
 }  // namespace
 
-Expected<std::string> file_sha256(const std::string& path) {
+Expected<std::string> file_sha256(const std::string& path, const std::function<bool()>& stop) {
   if (!is_system_path(path)) return fail(os_error_text(EINVAL));
   const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return fail(last_os_error_text());
@@ -45,6 +45,7 @@ Expected<std::string> file_sha256(const std::string& path) {
   crypto_hash_sha256_init(&state);
   const std::unique_ptr<unsigned char[]> buffer(new unsigned char[kPiece]);
   for (;;) {
+    if (stop && stop()) return fail("cancelled");
     const ssize_t n = ::read(file.get(), buffer.get(), kPiece);
     if (n < 0) {
       if (errno == EINTR) continue;

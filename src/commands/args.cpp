@@ -66,6 +66,7 @@ void ArgReader::fail(std::string_view key, const std::string& reason) const {
 }
 
 const JsonValue* ArgReader::member(std::string_view key, bool required) const {
+  if (payload_.json_error) fail(key, *payload_.json_error);
   if (!payload_.json) {
     fail(key, "command " + std::string(command_) + " expected a value for key " + std::string(key) +
                   " but the IPC call used a bytes payload");

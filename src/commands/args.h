@@ -21,9 +21,12 @@ struct ArgumentError {
 };
 
 // The arguments of one call: a JSON value (normally an object), or a raw
-// byte payload, which no command accepts.
+// byte payload, which no command accepts. Arguments sent as JSON text that
+// the reader refuses (nested too deep, a lone surrogate) keep the reader's
+// text, which is the reply of the first argument read.
 struct Payload {
-  std::optional<JsonValue> json;  // absent: raw bytes
+  std::optional<JsonValue> json;  // absent: raw bytes, or unreadable JSON
+  std::optional<std::string> json_error;
 };
 
 class ArgReader {

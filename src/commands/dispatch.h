@@ -13,8 +13,9 @@ namespace vallix {
 
 // Runs the named command with the arguments given as JSON text (normally an
 // object). Unknown names are answered "Command <name> not found", as the
-// shell answers them; arguments that are not JSON at all count as a raw byte
-// payload, which no command accepts.
+// shell answers them; arguments that the JSON reader refuses (too deeply
+// nested, a lone surrogate, no JSON at all) fail the first argument a command
+// reads with the reader's own text.
 void dispatch(AppHandle& app, std::string name, std::string_view args_json, ReplyChannel reply);
 
 }  // namespace vallix

@@ -83,7 +83,11 @@ void dispatch(AppHandle& app, std::string name, std::string_view args_json, Repl
     return;
   }
   Payload payload;
-  if (auto parsed = JsonValue::parse(args_json)) payload.json = std::move(*parsed);
+  if (auto parsed = JsonValue::parse(args_json)) {
+    payload.json = std::move(*parsed);
+  } else {
+    payload.json_error = parsed.error();
+  }
   invoke_handler(app, CommandCall{std::move(name), std::move(payload), std::move(reply)});
 }
 

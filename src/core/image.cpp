@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "core/rgb_lanes.h"
 #include "core/vector_kernel.h"
@@ -171,6 +172,20 @@ LumaImage to_luma8(const DecodedImage& image) {
     each_rgb8(image, [dst](size_t i, uint8_t r, uint8_t g, uint8_t b) { dst[i] = weigh_luma(r, g, b); });
   }
   return out;
+}
+
+DecodedImage image_rows(const DecodedImage& image, uint32_t first, uint32_t count) {
+  first = std::min(first, image.height);
+  count = std::min(count, image.height - first);
+  const size_t row = size_t{image.width} * image.channels();
+  return std::visit(
+      [&](const auto& samples) {
+        using Vector = std::decay_t<decltype(samples)>;
+        Vector band(samples.begin() + static_cast<std::ptrdiff_t>(row * first),
+                    samples.begin() + static_cast<std::ptrdiff_t>(row * (first + count)));
+        return DecodedImage(image.width, count, image.layout, DecodedImage::Samples(std::move(band)));
+      },
+      image.samples);
 }
 
 }  // namespace vallix

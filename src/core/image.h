@@ -139,6 +139,11 @@ struct DecodedImage {
   bool operator==(const DecodedImage&) const = default;
 };
 
+// A copy of `count` rows of the image from row `first` on (clipped to the
+// image), in its own layout: for passes that convert a large picture a band
+// of rows at a time rather than whole.
+DecodedImage image_rows(const DecodedImage& image, uint32_t first, uint32_t count);
+
 // 8-bit RGB copy of any layout: alpha dropped, luma repeated into R, G and B,
 // 16-bit samples scaled to 8 bits (v * 255 / 65535 rounded to nearest), float
 // samples clamped to 0 ... 1 and scaled by 255, rounded half away from zero

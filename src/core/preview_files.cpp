@@ -22,8 +22,11 @@ std::optional<std::string> previews_dir() {
   return folder;
 }
 
+// The path's own bytes, not its text: two files whose names differ only in
+// bytes that are not UTF-8 have one text, and must not share a preview. For
+// every UTF-8 path the two are the same, so existing names stay valid.
 std::string preview_key_text(const std::string& path, std::string_view variant, uint64_t mtime, uint64_t size) {
-  std::string text = lossy_path_text(path);
+  std::string text = path;
   text += "|2|";
   text += variant;
   text += '|';

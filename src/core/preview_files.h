@@ -29,7 +29,9 @@ namespace vallix {
 std::optional<std::string> previews_dir();
 
 // "<64 hex digits>.jpg" for the photo at `path` (its metadata read following
-// links; modification time and size 0 when that fails).
+// links; modification time and size 0 when that fails). The digest covers the
+// path's bytes as they are, so that no two files share a name. The digest covers the
+// path's bytes as they are, so that no two files share a name.
 std::string preview_cache_key(const std::string& path, std::string_view variant);
 
 // The text the key hashes, for a photo of the given modification time and size.

@@ -11,6 +11,12 @@
 
 namespace vallix {
 
+// The most segment, chunk or box headers a container walk reads. Each step
+// of a walk moves forward, so a walk ends on any input, but a sparse file of
+// many gigabytes whose bytes read as chunks of length 0 would take billions
+// of steps; no photo has anywhere near this many.
+inline constexpr uint64_t kMaxContainerSteps = 1 << 20;
+
 class ByteSource {
  public:
   virtual ~ByteSource() = default;

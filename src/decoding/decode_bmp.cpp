@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/stop_scope.h"
 #include "decoding/byte_source.h"
 #include "decoding/decode_limits.h"
 
@@ -102,13 +103,16 @@ struct Cursor {
   bool next(uint8_t* b) { return file.read_exact(position++, b, 1); }
 };
 
-// RLE8 / RLE4 into an index raster (bottom-up rows in file order); pixels the
-// stream skips keep index -1 and stay black.
-Expected<void> decode_rle(Cursor in, const Header& h, std::vector<int16_t>& raster) {
+// RLE8 / RLE4: draw(x, r, index) for every pixel the stream sets, r counting
+// rows in file order (bottom-up). Pixels the stream skips are never drawn
+// and stay black. The colours go straight into the image: an index raster
+// beside it would take two more bytes per pixel than the decode limit counts.
+template <class Draw>
+Expected<void> decode_rle(Cursor in, const Header& h, const Draw& draw) {
   const int64_t w = h.width, height = h.height;
   int64_t x = 0, y = 0;
   auto put = [&](int index) {
-    if (x < w && y < height) raster[static_cast<size_t>(y * w + x)] = static_cast<int16_t>(index);
+    if (x < w && y < height) draw(static_cast<uint32_t>(x), static_cast<uint32_t>(y), index);
     ++x;
   };
   for (;;) {
@@ -198,13 +202,10 @@ Expected<DecodedPhoto> decode_bmp_file(PhotoFile& file) {
   auto row_of = [&](uint32_t r) { return h.top_down ? r : ht - 1 - r; };
 
   if (rle) {
-    std::vector<int16_t> raster(size_t{w} * ht, -1);
-    auto done = decode_rle(Cursor{file, h.data_offset}, h, raster);
+    auto done = decode_rle(Cursor{file, h.data_offset}, h, [&](uint32_t x, uint32_t r, int index) {
+      colour(index, pixels + row_of(r) * out_stride + size_t{x} * 3);
+    });
     if (!done) return std::move(done).take_error();
-    for (uint32_t r = 0; r < ht; ++r) {
-      uint8_t* out = pixels + row_of(r) * out_stride;
-      for (uint32_t x = 0; x < w; ++x) colour(raster[size_t{r} * w + x], out + size_t{x} * 3);
-    }
     return DecodedPhoto{std::move(image), std::nullopt};
   }
 
@@ -212,6 +213,7 @@ Expected<DecodedPhoto> decode_bmp_file(PhotoFile& file) {
   std::vector<uint8_t> row(static_cast<size_t>(stride));
   const Channel channels[4] = {Channel(masks[0]), Channel(masks[1]), Channel(masks[2]), Channel(masks[3])};
   for (uint32_t r = 0; r < ht; ++r) {
+    if (r % 64 == 0 && stop_requested()) return fail(kStoppedText);
     if (!file.read_exact(h.data_offset + uint64_t{r} * stride, row.data(), row.size())) {
       return bmp_error("the pixel data ends early");
     }

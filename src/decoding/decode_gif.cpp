@@ -7,6 +7,7 @@
 
 #include <gif_lib.h>
 
+#include "core/stop_scope.h"
 #include "decoding/decode_limits.h"
 
 namespace vallix {
@@ -92,6 +93,7 @@ Expected<DecodedPhoto> decode_gif_file(PhotoFile& file) {
       for (int y = 0; y < desc.Height; ++y) order.push_back(y);
     }
     for (int row : order) {
+      if (row % 64 == 0 && stop_requested()) return fail(kStoppedText);
       if (DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR) return gif_error(gif->Error);
       const int64_t y = int64_t{desc.Top} + row;
       if (y < 0 || y >= int64_t{h}) continue;

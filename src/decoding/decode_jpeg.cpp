@@ -13,6 +13,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "core/stop_scope.h"
 #include "decoding/decode_limits.h"
 #include "decoding/jpeg_error.h"
 
@@ -136,6 +137,10 @@ bool run_decode(jpeg_decompress_struct* cinfo, JpegErrorManager* err, Attach& at
   const bool inverted = cinfo->saw_Adobe_marker;
   while (cinfo->output_scanline < h) {
     const size_t y = cinfo->output_scanline;
+    if (y % kSinkBandRows == 0 && stop_requested()) {
+      state->error = kStoppedText;
+      return false;
+    }
     // Up to the end of the current band of rows at once: the decoder then
     // writes the rows its upsampler makes together straight into place,
     // instead of keeping one back and copying it on the next call.

@@ -8,6 +8,7 @@
 
 #include <png.h>
 
+#include "core/stop_scope.h"
 #include "decoding/decode_limits.h"
 
 namespace vallix {
@@ -61,7 +62,7 @@ bool run_decode(png_structp png, png_infop info, DecodeState* state) {
     std::memcpy(&first, &probe, 1);
     if (first == 1) png_set_swap(png);  // PNG stores big-endian; keep native values
   }
-  png_set_interlace_handling(png);
+  const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
 
   const uint32_t w = png_get_image_width(png, info), h = png_get_image_height(png, info);
@@ -82,7 +83,17 @@ bool run_decode(png_structp png, png_infop info, DecodeState* state) {
   const size_t stride = size_t{w} * channels * (wide ? 2 : 1);
   state->rows.resize(h);
   for (uint32_t y = 0; y < h; ++y) state->rows[y] = base + y * stride;
-  png_read_image(png, state->rows.data());
+  // Row by row, as png_read_image would, so that a stop is heard within a
+  // band of rows even in a picture of half a gigabyte.
+  for (int pass = 0; pass < passes; ++pass) {
+    for (uint32_t y = 0; y < h; ++y) {
+      if (y % 64 == 0 && stop_requested()) {
+        state->error = kStoppedText;
+        return false;
+      }
+      png_read_row(png, state->rows[y], nullptr);
+    }
+  }
   png_read_end(png, nullptr);
   return true;
 }

@@ -10,6 +10,7 @@
 
 #include <tiffio.h>
 
+#include "core/stop_scope.h"
 #include "decoding/decode_limits.h"
 
 namespace vallix {
@@ -112,6 +113,7 @@ Expected<DecodedImage> read_direct(TIFF* tif, Client& client, uint32_t w, uint32
   if (strip_size <= 0) return tiff_error(client, "bad strip size");
   std::vector<uint8_t> strip(static_cast<size_t>(strip_size));
   for (uint32_t y = 0; y < h; y += rows_per_strip) {
+    if (stop_requested()) return fail(kStoppedText);
     const uint32_t rows = std::min(rows_per_strip, h - y);
     const tmsize_t got = TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, y, 0), strip.data(), strip_size);
     if (got < 0 || uint64_t(got) < uint64_t{rows} * row_bytes) return tiff_error(client, "could not read a strip");

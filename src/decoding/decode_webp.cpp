@@ -1,5 +1,7 @@
 #include "decoding/decode_webp.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include <webp/demux.h>
 
 #include "core/os_error.h"
+#include "decoding/byte_source.h"
 #include "decoding/decode_limits.h"
 
 namespace vallix {
@@ -22,8 +25,19 @@ struct DemuxDeleter {
 }  // namespace
 
 Expected<DecodedPhoto> decode_webp_file(PhotoFile& file) {
-  // The demuxer works on the whole file in memory.
-  std::vector<uint8_t> bytes(static_cast<size_t>(file.size()));
+  // The demuxer works on the file in memory: as much of it as the RIFF
+  // header says the image takes (whatever follows is not read), within the
+  // whole-file limit, which is checked before anything is allocated.
+  uint8_t head[12];
+  const long head_got = file.read_at(0, head, sizeof head);
+  if (head_got < 0) return fail(last_os_error_text());
+  if (head_got < 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WEBP", 4) != 0) {
+    return webp_error("invalid WebP data");
+  }
+  const uint64_t riff_size = load_u32(head + 4, false);
+  const uint64_t wanted = std::min<uint64_t>(file.size(), riff_size + 8);
+  if (wanted > kWholeFileLimit) return fail(kWholeFileLimitText);
+  std::vector<uint8_t> bytes(static_cast<size_t>(wanted));
   const long got = file.read_at(0, bytes.data(), bytes.size());
   if (got < 0) return fail(last_os_error_text());
   bytes.resize(static_cast<size_t>(got));

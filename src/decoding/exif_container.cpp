@@ -1,6 +1,7 @@
 // The container walks that lead to a photo's EXIF block. Each walk only reads
 // segment, chunk or box headers until it meets the block, and each step moves
-// forward by at least one header, so a walk ends on any input.
+// forward by at least one header, so a walk ends on any input; none reads more
+// than kMaxContainerSteps headers.
 #include "decoding/exif_container.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ std::optional<ExifLocation> from_jpeg(ByteSource& src) {
 // PNG: the eXIf chunk, wherever it stands before IEND.
 std::optional<ExifLocation> from_png(ByteSource& src) {
   uint64_t pos = 8;
-  for (;;) {
+  for (uint64_t step = 0; step < kMaxContainerSteps; ++step) {
     uint32_t length;
     char type[4];
     if (!src.u32(pos, true, &length) || !src.read(pos + 4, type, 4)) return std::nullopt;
@@ -53,13 +54,14 @@ std::optional<ExifLocation> from_png(ByteSource& src) {
     if (std::memcmp(type, "IEND", 4) == 0) return std::nullopt;
     pos += 12 + uint64_t{length};
   }
+  return std::nullopt;
 }
 
 // WebP: the EXIF chunk of the RIFF container (a stray "Exif\0\0" prefix, which
 // some writers add, is skipped).
 std::optional<ExifLocation> from_webp(ByteSource& src) {
   uint64_t pos = 12;
-  for (;;) {
+  for (uint64_t step = 0; step < kMaxContainerSteps; ++step) {
     char fourcc[4];
     uint32_t length;
     if (!src.read(pos, fourcc, 4) || !src.u32(pos + 4, false, &length)) return std::nullopt;
@@ -71,6 +73,7 @@ std::optional<ExifLocation> from_webp(ByteSource& src) {
     }
     pos += 8 + uint64_t{length} + (length & 1);
   }
+  return std::nullopt;
 }
 
 // Reads an unsigned big-endian value of 0, 4 or 8 bytes.
@@ -97,7 +100,7 @@ std::optional<uint32_t> exif_item_id(ByteSource& src, const IsoBox& iinf) {
   uint8_t version;
   if (!src.u8(iinf.payload, &version)) return std::nullopt;
   uint64_t pos = iinf.payload + 4 + (version == 0 ? 2 : 4);
-  while (pos + 8 <= iinf.end) {
+  for (uint64_t step = 0; pos + 8 <= iinf.end && step < kMaxContainerSteps; ++step) {
     auto infe = read_iso_box(src, pos, iinf.end);
     if (!infe) return std::nullopt;
     pos = infe->end;

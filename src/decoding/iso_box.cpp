@@ -36,7 +36,8 @@ bool read_iso_uint(ByteSource& src, uint64_t& pos, bool wide, uint32_t* value) {
 
 std::optional<IsoBox> find_iso_box(ByteSource& src, uint64_t from, uint64_t limit, const char (&type)[5]) {
   // Every box is at least 8 bytes long, so the walk always moves forward.
-  for (uint64_t pos = from; pos + 8 <= limit;) {
+  uint64_t step = 0;
+  for (uint64_t pos = from; pos + 8 <= limit && step < kMaxContainerSteps; ++step) {
     auto box = read_iso_box(src, pos, limit);
     if (!box) return std::nullopt;
     if (std::memcmp(box->type, type, 4) == 0) return box;

@@ -11,6 +11,7 @@
 
 #include "core/os_error.h"
 #include "core/path_text.h"
+#include "decoding/decode_limits.h"
 
 namespace vallix {
 
@@ -116,6 +117,7 @@ Expected<std::vector<uint8_t>> read_whole_file(const std::string& path) {
 }
 
 Expected<std::vector<uint8_t>> read_whole_file(PhotoFile& file) {
+  if (file.size() > kWholeFileLimit) return fail(kWholeFileLimitText);
   std::vector<uint8_t> bytes;
   // The size at open is a hint: a file that grows or shrinks meanwhile is read to its end.
   bytes.resize(static_cast<size_t>(file.size()));
@@ -131,6 +133,7 @@ Expected<std::vector<uint8_t>> read_whole_file(PhotoFile& file) {
         return fail(last_os_error_text());
       }
       if (got == 0) break;
+      if (length + static_cast<size_t>(got) > kWholeFileLimit) return fail(kWholeFileLimitText);
       bytes.insert(bytes.end(), extra, extra + got);
       length += static_cast<size_t>(got);
       continue;

@@ -59,8 +59,10 @@ class PhotoFile {
   size_t buffer_length_ = 0;
 };
 
-// The whole content of a regular file. Errors as PhotoFile::open, or the
-// operating system's text of a failed read.
+// The whole content of a regular file of at most kWholeFileLimit bytes.
+// Errors as PhotoFile::open, the operating system's text of a failed read, or
+// kWholeFileLimitText for a larger file (before anything is allocated) or one
+// that grows past the limit while it is read.
 Expected<std::vector<uint8_t>> read_whole_file(const std::string& path);
 // The same of a file already open, read from its start.
 Expected<std::vector<uint8_t>> read_whole_file(PhotoFile& file);

@@ -12,6 +12,7 @@
 #include "grouping/bad_shots.h"
 #include "grouping/dir_and_stem.h"
 #include "grouping/disjoint_sets.h"
+#include "grouping/hash_distance.h"
 #include "grouping/hash_search.h"
 #include "grouping/suggest_keep.h"
 #include "decoding/photo_extensions.h"
@@ -142,7 +143,38 @@ void join_hash_clusters(const HashTable& table, uint32_t threshold, DisjointSets
   }
 }
 
-// Pass 4: photos still alone whose turned hashes match another photo.
+// For every query q in [0, count): the row in [0, end) of `rows` nearest to
+// one of q's hashes (the smallest distance over them; of equal distances the
+// earliest row) within `threshold`, that `accept(q, row)` lets through; `end`
+// when there is none. Each query walks the rows once: after a hit, the search
+// goes on from the next row for hashes strictly closer than the hit.
+template <class QueryHashes, class Accept>
+std::vector<size_t> nearest_matches(const HashColumns& rows, size_t end, size_t count, uint32_t threshold,
+                                    const QueryHashes& hashes_of, const Accept& accept) {
+  std::vector<size_t> found(count, end);
+  parallel_ranges(count, 16, [&](size_t q_begin, size_t q_end) {
+    for (size_t q = q_begin; q < q_end; ++q) {
+      const auto hashes = hashes_of(q);
+      uint32_t limit = threshold;
+      for (size_t r = 0; (r = first_within(rows, r, end, hashes, limit)) < end; ++r) {
+        if (!accept(q, r)) continue;
+        uint32_t distance = 128;
+        for (u128 h : hashes) distance = std::min(distance, hash_distance(rows.at(r), h));
+        found[q] = r;
+        if (distance == 0) break;
+        limit = distance - 1;
+      }
+    }
+  });
+  return found;
+}
+
+// Pass 4: photos still alone whose turned hashes match another photo. Each
+// pairs with its nearest match, never merely the first within the threshold:
+// at a loose threshold an unrelated photo early in the list lies within reach
+// of a turned copy as well, and pairing with it loses the copy's original
+// (verification then measures the copy against that set's keeper, from which
+// it is often too far, and leaves the copy in no group at all).
 void join_turned(const std::vector<Record>& records, const HashTable& table, uint32_t threshold,
                  DisjointSets& sets) {
   std::vector<uint32_t> set_size(records.size(), 0);
@@ -154,7 +186,7 @@ void join_turned(const std::vector<Record>& records, const HashTable& table, uin
   if (candidates.empty() || table.hashes.size() == 0) return;
 
   const size_t none = table.hashes.size();
-  const std::vector<size_t> match = first_matches(
+  const std::vector<size_t> match = nearest_matches(
       table.hashes, none, candidates.size(), threshold,
       [&](size_t q) { return std::span<const u128>(*records[candidates[q]].turned); },
       [&](size_t q, size_t row) { return table.position[row] != candidates[q]; });

@@ -61,7 +61,7 @@ std::optional<LumaImage> read_grey(const std::string& path) {
 }
 
 std::vector<PixelVerdict> pixels_verdicts(const std::vector<Record>& records, const std::vector<PixelPair>& pairs,
-                                          const GreyReader& read, PixelBudget& budget,
+                                          const GreyReader& read, InFlightBudget& budget,
                                           const std::function<void(uint64_t, uint64_t)>& progress) {
   std::vector<PixelVerdict> verdicts(pairs.size(), PixelVerdict::none);
   std::atomic<uint64_t> done{0};
@@ -87,7 +87,7 @@ void pixels_pass(const PixelsPassInput& input, const GreyReader& read) {
   const std::vector<PixelCandidate> candidates = pixel_candidates(records, input.groups);
   const std::vector<PixelPair> pairs = uncached_pixel_pairs(records, candidates, input.state.pixel_cache);
   if (!pairs.empty()) {
-    PixelBudget budget(kPixelBudget);
+    InFlightBudget budget(kPixelBudget);
     const std::vector<PixelVerdict> verdicts =
         pixels_verdicts(records, pairs, read, budget, [&](uint64_t done, uint64_t total) {
           ProgressReporter(input.app, input.clock)(done, total);

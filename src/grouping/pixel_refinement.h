@@ -17,10 +17,13 @@
 #include "core/image.h"
 #include "core/state.h"
 #include "grouping/photo_group.h"
-#include "grouping/pixel_budget.h"
+#include "core/in_flight_budget.h"
 #include "grouping/regroup_passes.h"
 
 namespace vallix {
+
+// Pixels that pixel refinement may hold decoded at once: 96 megapixels.
+inline constexpr uint64_t kPixelBudget = 96'000'000;
 
 // A group whose suggestion was made for its pixels: its place in the group
 // list, the kept photo K and the runner-up R (positions in the considered
@@ -71,7 +74,7 @@ std::optional<LumaImage> read_grey(const std::string& path);
 // `budget` pixels decoded at once. After each pair `progress` gets (done,
 // total).
 std::vector<PixelVerdict> pixels_verdicts(const std::vector<Record>& records, const std::vector<PixelPair>& pairs,
-                                          const GreyReader& read, PixelBudget& budget,
+                                          const GreyReader& read, InFlightBudget& budget,
                                           const std::function<void(uint64_t, uint64_t)>& progress);
 
 // The pass: measures the uncached pairs, stores every verdict, then moves the

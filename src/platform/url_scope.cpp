@@ -1,6 +1,8 @@
 #include "platform/url_scope.h"
 
 #include <array>
+#include <optional>
+#include <string>
 
 namespace vallix {
 namespace {
@@ -15,6 +17,50 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
   return true;
 }
 
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A field name as the mail program reads it: percent escapes decoded, ASCII
+// letters in lower case. Absent when an escape is broken.
+std::optional<std::string> field_name(std::string_view text) {
+  std::string name;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '%') {
+      if (i + 2 >= text.size()) return std::nullopt;
+      const int high = hex_digit(text[i + 1]), low = hex_digit(text[i + 2]);
+      if (high < 0 || low < 0) return std::nullopt;
+      c = static_cast<char>(high * 16 + low);
+      i += 2;
+    }
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    name += c;
+  }
+  return name;
+}
+
+// A mail link may fill in a message (address, subject, text, copies) but
+// never more: fields such as "attach" would have the mail program send a
+// local file. Every field after the "?" must be one of the four below.
+bool mail_fields_allowed(std::string_view url) {
+  const size_t question = url.find('?');
+  if (question == std::string_view::npos) return true;
+  std::string_view query = url.substr(question + 1);
+  if (query.find('?') != std::string_view::npos) return false;
+  while (true) {
+    const size_t amp = query.find('&');
+    std::string_view field = query.substr(0, amp);
+    std::optional<std::string> name = field_name(field.substr(0, field.find('=')));
+    if (!name || (*name != "subject" && *name != "body" && *name != "cc" && *name != "bcc")) return false;
+    if (amp == std::string_view::npos) return true;
+    query.remove_prefix(amp + 1);
+  }
+}
+
 }  // namespace
 
 bool opener_allows_url(std::string_view url) {
@@ -23,7 +69,8 @@ bool opener_allows_url(std::string_view url) {
   }
   static constexpr std::array<std::string_view, 4> kAllowed = {"http://", "https://", "mailto:", "tel:"};
   for (std::string_view prefix : kAllowed) {
-    if (starts_with_ignoring_case(url, prefix) && url.size() > prefix.size()) return true;
+    if (!starts_with_ignoring_case(url, prefix) || url.size() <= prefix.size()) continue;
+    return prefix != "mailto:" || mail_fields_allowed(url);
   }
   return false;
 }

@@ -10,7 +10,9 @@ namespace vallix {
 
 // True for "http://", "https://", "mailto:" and "tel:" addresses (the scheme
 // compared without regard to ASCII case) that hold no control character or
-// space, since those never belong to a well-formed address.
+// space, since those never belong to a well-formed address. A "mailto:"
+// address may carry only the fields "subject", "body", "cc" and "bcc" (names
+// compared as the mail program reads them: unescaped, any letter case).
 bool opener_allows_url(std::string_view url);
 
 }  // namespace vallix

@@ -90,7 +90,7 @@ std::optional<Photo> add_to_scan_worker(AppHandle& app, const std::string& path)
       state->records.push_back(record);
   }
 
-  const StampedRecord saved{&record, stamp};
+  const StampedRecord saved{&record, stamp, path};
   save_scan_cache(scan_cache_path(), std::span<const StampedRecord>(&saved, 1));
   return photo;
 }

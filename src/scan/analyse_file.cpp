@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "analysis/resample.h"
+#include "core/stop_scope.h"
 #include "decoding/decode_heif.h"
 #include "decoding/decode_image.h"
 #include "decoding/decode_jpeg.h"
@@ -28,7 +29,8 @@ UprightPhoto decode_upright(PhotoRead& photo) {
   switch (photo.format.route) {
     case PhotoRoute::raw: {
       if (!photo.raw_bytes) return out;
-      RawPreview preview = decode_raw_preview(*photo.raw_bytes);
+      // The search hears a stop of the scan that runs this photo.
+      RawPreview preview = decode_raw_preview(*photo.raw_bytes, [] { return stop_requested(); });
       out.raw = preview.info;
       if (preview.image) out.image = std::move(*preview.image);
       photo.raw_bytes.reset();  // not needed past its preview
@@ -120,12 +122,22 @@ void analyse_image(const PhotoFormat& format, const DecodedImage& image, const F
   const bool wants_grid = format.needs_grid_preview();
   const bool shrink_grid = wants_grid && rgb_layout && (width > kGridBound || height > kGridBound);
   AnalysisPass pass(width, height, AnalysisPass::Options{.models = models, .thumb = shrink_thumb, .grid = shrink_grid});
-  if (rgb_layout) {
-    pass.add_rows(image.u8().data(), size_t{width} * 3, nullptr, 0, height);
-  } else {
-    const Rgb8Image rgb = to_rgb8(image);
-    const LumaImage luma = to_luma8(image);
-    pass.add_rows(rgb.pixels.data(), size_t{width} * 3, luma.pixels.data(), width, height);
+  // A band of rows at a time, and a stop heard between bands. Layouts other
+  // than 8-bit RGB are converted band by band: whole RGB and luma copies of a
+  // large picture (a one-bit PNG of 23000 x 23000 decodes to 0.5 GB of grey)
+  // would take four times the decode's own memory.
+  constexpr uint32_t kBand = 64;
+  for (uint32_t y = 0; y < height; y += kBand) {
+    if (stop_requested()) return;  // the caller drops what a stop cut short
+    const uint32_t count = std::min(kBand, height - y);
+    if (rgb_layout) {
+      pass.add_rows(image.u8().data() + size_t{y} * width * 3, size_t{width} * 3, nullptr, 0, count);
+    } else {
+      const DecodedImage band = image_rows(image, y, count);
+      const Rgb8Image rgb = to_rgb8(band);
+      const LumaImage luma = to_luma8(band);
+      pass.add_rows(rgb.pixels.data(), size_t{width} * 3, luma.pixels.data(), width, count);
+    }
   }
   pass.finish(result);
   if (wants_grid && !shrink_grid) result.grid_jpeg = encode_grid_jpeg(image);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,7 +38,9 @@ bool needs_grid_preview(const std::string& path);
 
 // Decodes and measures the file. Never fails: a file that does not decode
 // gives an empty result (a RAW file keeps the date of its TIFF walk). Faces
-// and eyes are measured only with `models` holding a detector.
+// and eyes are measured only with `models` holding a detector. Inside a
+// StopScope whose stop is asked for, decoding and measuring end early with
+// an incomplete result, which the caller is expected to drop.
 AnalysisResult analyse_file(const std::string& path, const FaceModels* models);
 
 // The same for a file already read: its format, opened file and EXIF facts

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <exception>
+
 #include "core/path_text.h"
 #include "core/paths.h"
 #include "core/preview_files.h"
@@ -19,7 +21,15 @@ Record process_file(const std::string& path, const FaceModels* models, const std
     facts = &own_facts;
   }
   PhotoRead read = read_photo(path);
-  AnalysisResult analysis = analyse_photo(read, models);
+  // Whatever a file holds, its failure stays its own: a decode that runs out
+  // of memory, or any other fault while it is analysed, leaves the photo
+  // with its probe data alone, as a file that does not decode gets.
+  AnalysisResult analysis;
+  try {
+    analysis = analyse_photo(read, models);
+  } catch (const std::exception&) {
+    analysis = AnalysisResult{};
+  }
 
   std::string preview = lossy_path_text(path);
   if (previews && analysis.grid_jpeg)

@@ -14,7 +14,8 @@
 
 namespace vallix {
 
-// Never fails. `preview` is the grid file when the file has one, else the
+// Never fails: a fault while the file is analysed (out of memory included)
+// leaves the record with the probe data alone. `preview` is the grid file when the file has one, else the
 // photo's own path text; `thumb` is the thumbnail file, absent without a
 // previews folder or when the file does not decode. A rendered file that
 // already exists is not written again; one that cannot be written is still

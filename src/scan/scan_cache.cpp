@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "core/json/json_struct.h"
+#include "core/hex_text.h"
 #include "core/json/json_writer.h"
 #include "core/path_text.h"
 #include "core/paths.h"
@@ -28,23 +29,56 @@ namespace {
 constexpr std::string_view kCacheKeys[] = {"version", "files"};
 constexpr JsonStruct kCacheShape{"ScanCache", kCacheKeys, 2, 0b11, 0b11};
 
-constexpr std::string_view kEntryKeys[] = {"mtime", "size", "record"};
-constexpr JsonStruct kEntryShape{"CachedFile", kEntryKeys, 3, 0b111, 0b111};
+// "path_bytes" follows the three members of an entry only when the file's
+// path is not UTF-8: the member's name is the path's text, which such a path
+// shares with others ("shot\xff.png" and "shot\xfe.png" both read
+// "shot\uFFFD.png"), so the path itself is kept beside it in hexadecimal.
+// Readers that know only the three members skip it.
+constexpr std::string_view kEntryKeys[] = {"mtime", "size", "record", "path_bytes"};
+constexpr JsonStruct kEntryShape{"CachedFile", kEntryKeys, 4, 0b0111, 0b0111};
 
-Expected<CachedFile> read_entry(JsonReader& r) {
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The bytes of lower-case hexadecimal text; none when it is not such text.
+std::optional<std::string> bytes_of_hex(std::string_view hex) {
+  if (hex.size() % 2) return std::nullopt;
+  std::string bytes;
+  bytes.reserve(hex.size() / 2);
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    const int high = hex_digit(hex[i]), low = hex_digit(hex[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes.push_back(static_cast<char>(high * 16 + low));
+  }
+  return bytes;
+}
+
+Expected<CachedFile> read_entry(JsonReader& r, std::optional<std::string>& path_bytes) {
   CachedFile entry;
+  path_bytes.reset();
   auto done = read_json_struct(r, kEntryShape, [&](size_t i) -> Expected<void> {
     switch (i) {
       case 0: return assign_json(r.read_i64(), entry.mtime);
       case 1: return assign_json(r.read_u64(), entry.size);
-      default: return assign_json(deserialize_record(r), entry.record);
+      case 2: return assign_json(deserialize_record(r), entry.record);
+      default: {
+        auto hex = r.read_string();
+        if (!hex) return std::move(hex).take_error();
+        path_bytes = bytes_of_hex(*hex);
+        return {};
+      }
     }
   });
   if (!done) return std::move(done).take_error();
   return entry;
 }
 
-// The "files" map. A path given twice keeps its later entry.
+// The "files" map, by the files' own paths: a member's name, or the path
+// bytes beside it when they are given and read as that name. A path given
+// twice keeps its later entry.
 Expected<void> read_files(JsonReader& r, std::unordered_map<std::string, CachedFile>& files) {
   const auto peek = r.peek_value_start();
   if (!peek) return r.error_at_next("EOF while parsing a value");
@@ -59,15 +93,21 @@ Expected<void> read_files(JsonReader& r, std::unordered_map<std::string, CachedF
     if (!key) return std::move(key).take_error();
     if (!*key) break;
     if (auto e = r.read_colon(); !e) return e;
-    auto entry = read_entry(r);
+    std::optional<std::string> path_bytes;
+    auto entry = read_entry(r, path_bytes);
     if (!entry) return std::move(entry).take_error();
-    files.insert_or_assign(std::move(**key), std::move(*entry));
+    if (path_bytes && lossy_path_text(*path_bytes) == **key)
+      files.insert_or_assign(std::move(*path_bytes), std::move(*entry));
+    else
+      files.insert_or_assign(std::move(**key), std::move(*entry));
   }
   r.leave();
   return r.end_object();
 }
 
-Expected<ScanCache> parse_cache(std::string_view text) {
+}  // namespace
+
+Expected<ScanCache> parse_scan_cache(std::string_view text) {
   ScanCache cache;
   cache.version = 0;
   JsonReader r(text);
@@ -81,6 +121,8 @@ Expected<ScanCache> parse_cache(std::string_view text) {
   return cache;
 }
 
+namespace {
+
 // One record to write: the file's stamp and its record, which stays where
 // the caller keeps it (a full cache is not copied to be saved).
 struct EntryToWrite {
@@ -90,13 +132,19 @@ struct EntryToWrite {
 };
 
 void append_entry(std::string& out, std::string_view path, const EntryToWrite& entry) {
-  append_json_string(out, path);
+  const bool text = is_valid_utf8(path);
+  append_json_string(out, text ? path : std::string_view(lossy_path_text(std::string(path))));
   out += ":{\"mtime\":";
   append_i64(out, entry.mtime);
   out += ",\"size\":";
   append_u64(out, entry.size);
   out += ",\"record\":";
   serialize_record(*entry.record, out);
+  if (!text) {
+    out += ",\"path_bytes\":\"";
+    out += hex_text(reinterpret_cast<const unsigned char*>(path.data()), path.size());
+    out.push_back('"');
+  }
   out.push_back('}');
 }
 
@@ -125,8 +173,12 @@ std::string serialize_cache(const ScanCache& kept, const std::unordered_map<std:
 }
 
 // The whole file, read in one call into a buffer of its size (more calls only
-// when the file grew or the system returned less). The buffer is not cleared
-// first: on a large cache that would touch every page twice.
+// when the system returned less). The buffer is not cleared first: on a large
+// cache that would touch every page twice. Only a regular file of at most
+// kScanCacheMaxBytes is read: the file is opened without blocking (a FIFO in
+// its place would otherwise wait for a writer forever), and its size is
+// checked before anything is allocated; a file that grows past the bound
+// while it is read counts as unreadable too.
 struct FileText {
   std::unique_ptr<char[]> bytes;
   size_t size = 0;
@@ -135,22 +187,22 @@ struct FileText {
 
 bool read_whole_file(const std::string& path, FileText& out) {
   if (!is_system_path(path)) return false;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
   struct stat st{};
-  size_t capacity = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 1 << 16;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+      static_cast<uint64_t>(st.st_size) > kScanCacheMaxBytes) {
+    close(fd);
+    return false;
+  }
+  // One byte more than the file holds, so that growth shows as a full buffer.
+  const size_t capacity = static_cast<size_t>(st.st_size) + 1;
   out.bytes.reset(new char[capacity]);
   out.size = 0;
   for (;;) {
-    if (out.size == capacity) {
-      capacity *= 2;
-      std::unique_ptr<char[]> larger(new char[capacity]);
-      std::memcpy(larger.get(), out.bytes.get(), out.size);
-      out.bytes = std::move(larger);
-    }
     const ssize_t n = read(fd, out.bytes.get() + out.size, capacity - out.size);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
+    if (n < 0 || (n > 0 && out.size + static_cast<size_t>(n) == capacity)) {
       close(fd);
       return false;
     }
@@ -211,8 +263,8 @@ std::optional<FileStamp> file_stamp(const std::string& path) {
   return FileStamp{static_cast<uint64_t>(st.st_mtim.tv_sec), static_cast<uint64_t>(st.st_size)};
 }
 
-const CachedFile* ScanCache::find_fresh(const std::string& path_text, const FileStamp& stamp) const {
-  auto it = files.find(path_text);
+const CachedFile* ScanCache::find_fresh(const std::string& path, const FileStamp& stamp) const {
+  auto it = files.find(path);
   if (it == files.end() || !it->second.matches(stamp)) return nullptr;
   return &it->second;
 }
@@ -232,7 +284,7 @@ ScanCache load_scan_cache(const std::optional<std::string>& path) {
   if (!path) return {};
   FileText text;
   if (!read_whole_file(*path, text)) return {};
-  auto cache = parse_cache(text.view());
+  auto cache = parse_scan_cache(text.view());
   if (!cache || cache->version != SCAN_CACHE_VERSION) return {};
   return std::move(*cache);
 }
@@ -248,10 +300,10 @@ void save_scan_cache(const std::optional<std::string>& path, std::span<const Sta
   fresh.reserve(records.size());
   for (const StampedRecord& item : records) {
     if (!item.record || !item.stamp) continue;
-    const auto now = file_stamp(item.record->photo.path);
+    const std::string_view path = item.path.empty() ? std::string_view(item.record->photo.path) : item.path;
+    const auto now = file_stamp(std::string(path));
     if (!now || *now != *item.stamp) continue;
-    fresh.insert_or_assign(std::string_view(item.record->photo.path),
-                           EntryToWrite{static_cast<int64_t>(now->mtime), now->size, item.record});
+    fresh.insert_or_assign(path, EntryToWrite{static_cast<int64_t>(now->mtime), now->size, item.record});
   }
 
   if (cache.files.empty() && fresh.empty()) {

@@ -13,14 +13,21 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
+#include "core/expected.h"
 #include "core/photo.h"
 
 namespace vallix {
 
 inline constexpr uint32_t SCAN_CACHE_VERSION = 8;
+
+// The largest cache file that is read (about 200,000 photos' entries): a
+// larger one, like anything but a regular file, counts as no cache, and the
+// next save writes the scan's records afresh.
+inline constexpr uint64_t kScanCacheMaxBytes = 256ull << 20;
 
 // A file's modification time in whole seconds since the epoch and its size.
 struct FileStamp {
@@ -46,12 +53,15 @@ struct CachedFile {
 
 struct ScanCache {
   uint32_t version = SCAN_CACHE_VERSION;
-  std::unordered_map<std::string, CachedFile> files;  // key: the photo's path text
+  // Key: the file's path as it is on disk. For a UTF-8 path that is its
+  // text, the member's name in the file; another path is kept beside its
+  // text in the entry, so that two paths of one text never share an entry.
+  std::unordered_map<std::string, CachedFile> files;
 
-  // The entry for `path_text` when it was saved for a file with this stamp.
-  const CachedFile* find_fresh(const std::string& path_text, const FileStamp& stamp) const;
-  CachedFile* find_fresh(const std::string& path_text, const FileStamp& stamp) {
-    return const_cast<CachedFile*>(std::as_const(*this).find_fresh(path_text, stamp));
+  // The entry for the file at `path` when it was saved with this stamp.
+  const CachedFile* find_fresh(const std::string& path, const FileStamp& stamp) const;
+  CachedFile* find_fresh(const std::string& path, const FileStamp& stamp) {
+    return const_cast<CachedFile*>(std::as_const(*this).find_fresh(path, stamp));
   }
 };
 
@@ -62,10 +72,17 @@ std::optional<std::string> scan_cache_path();
 
 ScanCache load_scan_cache(const std::optional<std::string>& path);
 
-// One record to save, with the stamp its file had when the analysis began.
+// The cache read from its text by the reader's rules, whatever its version;
+// the reader's error text when the text breaks them.
+Expected<ScanCache> parse_scan_cache(std::string_view text);
+
+// One record to save, with the stamp its file had when the analysis began,
+// and the file's path as it is on disk when that differs from the record's
+// path text (a path that is not UTF-8); empty: the record's path.
 struct StampedRecord {
   const Record* record = nullptr;
   std::optional<FileStamp> stamp;
+  std::string_view path = {};
 };
 
 // Merges the records into the cache file at `path`. A record is saved with

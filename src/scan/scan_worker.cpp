@@ -20,7 +20,9 @@
 #include "core/path_text.h"
 #include "core/preview_files.h"
 #include "core/progress.h"
+#include "core/stop_scope.h"
 #include "decoding/decode_image.h"
+#include "scan/decode_budget.h"
 #include "scan/library_packages.h"
 #include "scan/metadata_probe.h"
 #include "scan/process_file.h"
@@ -152,7 +154,7 @@ std::vector<std::optional<std::string>> digest_files(const AppHandle& app, const
   parallel_each(to_digest.size(), [&](size_t k) {
     if (stopped()) return;
     const size_t i = to_digest[k];
-    if (auto sha = file_sha256(files[i])) digests[i] = std::move(*sha);
+    if (auto sha = file_sha256(files[i], stopped)) digests[i] = std::move(*sha);
     meter.advance();
   });
   return digests;
@@ -166,13 +168,11 @@ struct ReusedRecord {
   bool differs = false;
 };
 
-ReusedRecord reuse_cached(CachedFile& cached, const std::string& key, const std::optional<std::string>& digest) {
-  // The record is moved out of the cache rather than copied. Walked paths
-  // are distinct, so a path text is looked up by one file only, unless it
-  // holds U+FFFD: a path that is not UTF-8 and one that really contains the
-  // replacement character can share a text, and then the entry is copied.
-  const bool shared_text = key.find("\xEF\xBF\xBD") != std::string::npos;
-  ReusedRecord reused{shared_text ? cached.record : std::move(cached.record)};
+ReusedRecord reuse_cached(CachedFile& cached, const std::optional<std::string>& digest) {
+  // The record is moved out of the cache rather than copied: the cache is
+  // keyed by the walked paths themselves, which are distinct, so each entry
+  // is looked up by one file only.
+  ReusedRecord reused{std::move(cached.record)};
   Record& record = reused.record;
   // Only what is set below can differ from the saved record.
   bool differs = record.sha != digest;
@@ -207,20 +207,32 @@ std::optional<AnalysedFiles> analyse_files(const AppHandle& app, const std::vect
   parallel_each(n, [&](size_t i) {
     if (stopped()) return;
     const std::string& path = files[i];
+    // The cache is keyed by the paths themselves, like the digests: two
+    // files whose names differ only in bytes that are not UTF-8 share a path
+    // text but never an entry.
+    CachedFile* cached = stats.stamps[i] ? cache.find_fresh(path, *stats.stamps[i]) : nullptr;
     // Almost every path is UTF-8 already and is its own text: no copy.
-    std::string lossy_key;
-    const bool valid_text = is_valid_utf8(path);
-    if (!valid_text) lossy_key = lossy_path_text(path);
-    const std::string& key = valid_text ? path : lossy_key;
-    CachedFile* cached = stats.stamps[i] ? cache.find_fresh(key, *stats.stamps[i]) : nullptr;
-    if (cached && previews_present(cached->record, key)) {
+    const bool valid_text = cached && is_valid_utf8(path);
+    const std::string lossy_text = cached && !valid_text ? lossy_path_text(path) : std::string();
+    if (cached && previews_present(cached->record, valid_text ? path : lossy_text)) {
       meter.advance();
-      ReusedRecord reused = reuse_cached(*cached, key, digests[i]);
+      ReusedRecord reused = reuse_cached(*cached, digests[i]);
       if (reused.differs) changed.store(true, std::memory_order_relaxed);
       results[i] = std::move(reused.record);
       return;
     }
-    results[i] = process_file(path, models, previews, digests[i], stats.facts[i] ? &*stats.facts[i] : nullptr);
+    {
+      // The decode waits for room in the budget, and gives up when the scan
+      // stops meanwhile; an analysis that a stop cut short is dropped, never
+      // cached.
+      const std::function<bool()> stop = stopped;
+      const auto lease = scan_decode_budget().acquire(decode_memory_estimate(path), stop);
+      if (!lease) return;
+      const StopScope scope(stop);  // heard by the decoders' and measures' row loops
+      Record record = process_file(path, models, previews, digests[i], stats.facts[i] ? &*stats.facts[i] : nullptr);
+      if (stopped()) return;
+      results[i] = std::move(record);
+    }
     changed.store(true, std::memory_order_relaxed);
     meter.advance();
   });
@@ -246,10 +258,11 @@ FoundRecords collect_records(std::vector<std::optional<Record>>& results) {
 }
 
 // Each record is saved with the stamp its file had when the scan began.
-void save_records(const std::optional<std::string>& cache_path, const FoundRecords& found, const FileStats& stats) {
+void save_records(const std::optional<std::string>& cache_path, const FoundRecords& found, const FileStats& stats,
+                  const std::vector<std::string>& files) {
   std::vector<StampedRecord> to_save(found.records.size());
   for (size_t k = 0; k < found.records.size(); ++k)
-    to_save[k] = StampedRecord{&found.records[k], stats.stamps[found.files[k]]};
+    to_save[k] = StampedRecord{&found.records[k], stats.stamps[found.files[k]], files[found.files[k]]};
   save_scan_cache(cache_path, to_save);
 }
 
@@ -303,7 +316,7 @@ Expected<uint64_t> scan_worker(AppHandle& app, std::span<const std::string> root
   FoundRecords found = collect_records(analysed->results);
   // When every record came from the cache unchanged, saving would write the
   // file just read back over itself; a large cache is not rewritten for that.
-  if (analysed->changed) save_records(cache_path, found, stats);
+  if (analysed->changed) save_records(cache_path, found, stats, files);
   if (stopped()) return fail(kCancelled);
 
   // What the scan no longer needs is freed off the reply's path: the

@@ -18,17 +18,15 @@ struct PageCall {
   JSCContext* context;
 };
 
+// The reply goes to the page as the JSON text of [ok, value], which the
+// page's transport parses itself: a script value handed across to the page
+// does not keep the order of an object's members, and the core writes every
+// reply's members in their documented order.
 void answer_page(PageCall* call, const Reply& reply) {
   std::string text = reply.ok ? "[true," : "[false,";
   text += reply.json.empty() ? "null" : reply.json;
   text += ']';
-  JSCValue* value = jsc_value_new_from_json(call->context, text.c_str());
-  if (!value || !jsc_value_is_array(value)) {
-    if (value) g_object_unref(value);
-    jsc_context_clear_exception(call->context);
-    std::string fallback = "[false," + json_string("the reply of the command is not valid JSON") + "]";
-    value = jsc_value_new_from_json(call->context, fallback.c_str());
-  }
+  JSCValue* value = jsc_value_new_string(call->context, text.c_str());
   webkit_script_message_reply_return_value(call->reply, value);
   g_object_unref(value);
   webkit_script_message_reply_unref(call->reply);

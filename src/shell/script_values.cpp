@@ -17,9 +17,13 @@ std::optional<std::string> script_text(JSCValue* object, const char* name) {
   if (!member) return std::nullopt;
   std::optional<std::string> result;
   if (jsc_value_is_string(member)) {
-    gchar* text = jsc_value_to_string(member);
-    result = text ? text : "";
-    g_free(text);
+    // Read with its length: a C string would end at the first NUL, so that
+    // "app_version\u0000" would arrive as another, valid, name.
+    GBytes* bytes = jsc_value_to_string_as_bytes(member);
+    gsize size = 0;
+    const auto* data = bytes ? static_cast<const char*>(g_bytes_get_data(bytes, &size)) : nullptr;
+    result = data ? std::string(data, size) : std::string();
+    if (bytes) g_bytes_unref(bytes);
   }
   g_object_unref(member);
   return result;

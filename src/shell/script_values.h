@@ -15,6 +15,7 @@ namespace vallix {
 // or the member is undefined or null.
 JSCValue* script_member(JSCValue* object, const char* name);
 
+// The whole text of a string member, NUL characters included.
 std::optional<std::string> script_text(JSCValue* object, const char* name);
 std::optional<bool> script_flag(JSCValue* object, const char* name);
 std::optional<double> script_number(JSCValue* object, const char* name);

@@ -166,6 +166,19 @@ GtkWindow* create_main_window(Shell& shell) {
   return window;
 }
 
+// The page's web process ended under it (a crash, or the memory limit): the
+// window would stay blank, so the page is loaded again in a new one. Calls
+// still waiting are answered by the core as they finish; the new page simply
+// does not hear them.
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded its memory limit" : "crashed";
+  std::fprintf(stderr, "vallix: the page's web process %s; loading the page again\n", why);
+  std::fflush(stderr);
+  std::string page = std::string(kAppOrigin) + static_cast<Shell*>(data)->context->window.page;
+  webkit_web_view_load_uri(view, page.c_str());
+}
+
 // The event loop is ready: the window "main", the serving of the embedded
 // files, then the setup step, and only then the page, whose commands can
 // therefore never arrive before the setup step has run.
@@ -188,6 +201,7 @@ void on_activate(GApplication*, gpointer data) {
   shell->bridge->attach(shell->view);
   // WebDriver ends a session by closing its browsing context: close the window, and so the program.
   g_signal_connect_swapped(shell->view, "close", G_CALLBACK(gtk_widget_destroy), shell->window);
+  g_signal_connect(shell->view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), shell);
   gtk_widget_show_all(GTK_WIDGET(shell->window));
 
   register_uri_schemes(web_context, shell->context->assets);

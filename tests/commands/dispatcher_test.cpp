@@ -48,11 +48,14 @@ TEST(Dispatcher, KnowsExactlyTheThirtyFiveNames) {
 
 TEST(Dispatcher, UnknownNamesAreAnsweredByTheShellText) {
   TestApp t;
-  for (const char* name : {"Days", "nope", "library_original", "delete_from_photos", "", "app_version "}) {
+  for (std::string name : {"Days", "nope", "library_original", "delete_from_photos", "", "app_version "}) {
     Reply r = t.call(name);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.json, error_json(std::string("Command ") + name + " not found"));
+    EXPECT_EQ(r.json, error_json("Command " + name + " not found"));
   }
+  // Names match byte for byte: a NUL after a known name makes another name.
+  const std::string with_nul("app_version\0", 12);
+  EXPECT_EQ(t.call(with_nul).json, error_json("Command " + with_nul + " not found"));
 }
 
 // Each command with arguments that read cleanly, and with one bad argument.
@@ -180,8 +183,21 @@ TEST(Dispatcher, PayloadsThatAreNoObject) {
   EXPECT_EQ(t.call("regroup", "[28,true]").json, missing("threshold", "regroup"));
   // Commands without page arguments run normally.
   EXPECT_EQ(t.call("app_version", "[]").json, "\"0.5.7\"");
-  // A payload that is no JSON at all counts as raw bytes.
+  // Arguments the JSON reader refuses fail with the reader's own text.
+  const std::string deep = std::string(200, '[') + std::string(200, ']');
+  EXPECT_EQ(t.call("undo_trash", deep).json,
+            invalid("batchId", "undo_trash", "recursion limit exceeded at line 1 column 128"));
+  EXPECT_EQ(t.call("undo_trash", R"({"batchId":"\ud800"})").json,
+            invalid("batchId", "undo_trash", "unexpected end of hex escape at line 1 column 19"));
+  EXPECT_EQ(t.call("undo_trash", R"({"batchId":"\udc00"})").json,
+            invalid("batchId", "undo_trash", "lone leading surrogate in hex escape at line 1 column 18"));
   EXPECT_EQ(t.call("undo_trash", "\x01\x02").json,
+            invalid("batchId", "undo_trash", "expected value at line 1 column 1"));
+  EXPECT_EQ(t.call("app_version", deep).json, "\"0.5.7\"");
+  // A raw byte payload, which the bridge never sends, is refused by name.
+  Reply raw;
+  invoke_handler(t.app, CommandCall{"undo_trash", Payload{}, ReplyChannel([&](Reply r) { raw = std::move(r); })});
+  EXPECT_EQ(raw.json,
             invalid("batchId", "undo_trash",
                     "command undo_trash expected a value for key batchId but the IPC call used a bytes payload"));
 }
@@ -268,7 +284,7 @@ TEST(Dispatcher, ATaskThatThrowsRepliesItsFailureAndLeavesLocksUsable) {
     std::promise<Reply> promise;
     auto future = promise.get_future();
     run_as_task(t.app, entry,
-                CommandCall{std::string(entry.name), Payload{JsonValue::parse("{}").value()},
+                CommandCall{std::string(entry.name), Payload{JsonValue::parse("{}").value(), {}},
                             ReplyChannel([&](Reply r) { promise.set_value(std::move(r)); })});
     return future.get();
   };

@@ -167,6 +167,30 @@ TEST_F(RawRoute, CandidateMustLieAtLeast1024BytesBeforeTheEnd) {
   }
 }
 
+TEST_F(RawRoute, TheSearchIsBoundedAndHearsAStop) {
+  auto preview = testing::make_jpeg(dir.path(), 600, 400, "gradient:red-yellow");
+  // Start markers whose segments chain through the rest of the file: each
+  // candidate's header is read from a window, not from the whole file, and
+  // only the first candidates are judged, so the rendition behind 64 of them
+  // is not found, and one behind 63 is.
+  const std::vector<uint8_t> marker = {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x06, 0x00, 0x00};
+  for (size_t markers : {kMaxRenditionCandidates - 1, kMaxRenditionCandidates}) {
+    std::vector<uint8_t> raw;
+    for (size_t i = 0; i < markers; ++i) raw.insert(raw.end(), marker.begin(), marker.end());
+    // Farther than a header window, so that no marker's header reads as the rendition's.
+    raw.resize(raw.size() + kRenditionHeaderWindow, 0);
+    const size_t start = raw.size();
+    raw.insert(raw.end(), preview.begin(), preview.end());
+    raw.resize(raw.size() + 2048, 0);
+    EXPECT_EQ(find_embedded_jpegs(raw), markers < kMaxRenditionCandidates ? std::optional<size_t>(start)
+                                                                        : std::nullopt);
+  }
+  // A stop ends the search with no rendition.
+  auto raw = concat({camera_head(kII).finish(), preview, std::vector<uint8_t>(2048, 0)});
+  ASSERT_TRUE(find_embedded_jpegs(raw, [] { return false; }));
+  EXPECT_EQ(find_embedded_jpegs(raw, [] { return true; }), std::nullopt);
+}
+
 TEST_F(RawRoute, ErrorsOfTheRoute) {
   auto head = camera_head(kII).finish();
   EXPECT_EQ(decode_for_edit(dir.write("none.nef", testing::bytes_text(head))).error(), "no embedded rendition");

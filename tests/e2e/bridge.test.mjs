@@ -1,9 +1,28 @@
 // The command channel: replies, error texts, events and their order, and
 // the dialogs behind the automation queue.
 import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
 import { useApp } from "./harness.mjs";
 
-const { test } = useApp();
+// The program's standard error goes to a file in the test's folder, where the
+// shell's word on a page that had to be loaded again can be read.
+const { test, app: running } = useApp({ wrap: (binary, root) => `exec "${binary}" 2>>"${root}/stderr.log"` });
+const stderr_text = () => fs.readFileSync(path.join(running().root, "stderr.log"), "utf-8");
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// [pid, name] of every process started with the test's own home folder.
+function app_processes(root) {
+  const home = `HOME=${root}/home\0`;
+  const found = [];
+  for (const pid of fs.readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
+    try {
+      if (!fs.readFileSync(`/proc/${pid}/environ`, "latin1").includes(home)) continue;
+      found.push([pid, fs.readFileSync(`/proc/${pid}/comm`, "utf-8").trim()]);
+    } catch {}
+  }
+  return found;
+}
 
 test("a command resolves with its value", async (app) => {
   assert.deepEqual(await app.invoke("app_version"), { ok: true, value: "0.5.7" });
@@ -74,4 +93,83 @@ test("dialogs answer from the test queue and record what was asked", async (app)
 test("the opener refuses addresses outside http, https, mailto and tel", async (app) => {
   const result = await app.invoke("shell:open_url", { url: "file:///etc/passwd" });
   assert.equal(result.ok, false);
+});
+
+test("a command name is matched byte for byte: a NUL after it makes an unknown name", async (app) => {
+  assert.deepEqual(await app.invoke("app_version\u0000"), {
+    ok: false,
+    error: "Command app_version\u0000 not found",
+    type: "string",
+  });
+  assert.deepEqual(await app.invoke("shell:open_url\u0000", { url: "https://example.com" }), {
+    ok: false,
+    error: "Command shell:open_url\u0000 not found",
+    type: "string",
+  });
+});
+
+test("arguments the JSON reader refuses reject with the reader's own text", async (app) => {
+  let deep = "x";
+  for (let i = 0; i < 200; ++i) deep = [deep];
+  const nested = await app.invoke("undo_trash", { batchId: deep });
+  assert.equal(nested.error, "invalid args `batchId` for command `undo_trash`: recursion limit exceeded at line 1 column 138");
+  const surrogate = await app.invoke("undo_trash", { batchId: "a\ud800b" });
+  assert.equal(
+    surrogate.error,
+    "invalid args `batchId` for command `undo_trash`: unexpected end of hex escape at line 1 column 20",
+  );
+});
+
+test("replies keep the order in which the core wrote their members, call after call", async (app) => {
+  const orders = await app.executeAsync(`
+    const transport = window.__vallixTransport;
+    const seen = new Set();
+    for (let i = 0; i < 12; ++i) {
+      const usage = await transport.invoke("cache_usage");
+      const offline = await transport.invoke("offline_set");
+      const regroup = await transport.invoke("regroup", { threshold: 28, withPhotos: true });
+      seen.add(JSON.stringify([Object.keys(usage), Object.keys(offline), Object.keys(regroup)]));
+    }
+    return [...seen].map((text) => JSON.parse(text));`);
+  assert.deepEqual(orders, [
+    [
+      ["previews_bytes", "previews_files", "scans_bytes", "scans_files"],
+      ["count", "bytes"],
+      ["photos", "groups", "reclaimable_bytes", "total_files"],
+    ],
+  ]);
+});
+
+test("a mail link may carry only the address, subject, body, cc and bcc", async (app) => {
+  for (const url of [
+    "mailto:someone@example.com?attach=/etc/passwd",
+    "mailto:someone@example.com?subject=Hi&attachment=/etc/passwd",
+  ]) {
+    const result = await app.invoke("shell:open_url", { url });
+    assert.equal(result.ok, false, url);
+  }
+});
+
+// Last in this file: the driver gives up its session when the page crashes.
+test("when the page's web process dies, the shell loads the page again and says so", async (app) => {
+  const web_processes = () => app_processes(app.root).filter(([, name]) => name.startsWith("WebKitWebProces"));
+  const before = web_processes().map(([pid]) => pid);
+  assert.equal(before.length, 1);
+  // Arguments nested this deep take the web process down while it sends them
+  // (deeper still, the page's own stack gives out first and the call throws).
+  await app
+    .execute(`let deep = 1;
+      for (let i = 0; i < 30000; ++i) deep = [deep];
+      setTimeout(() => window.__vallixTransport.invoke("app_version", { deep }).catch(() => {}), 300);
+      return true;`)
+    .catch(() => {});
+  const end = Date.now() + 20000;
+  while (!/web process crashed; loading the page again/.test(stderr_text()) && Date.now() < end) await sleep(100);
+  assert.match(stderr_text(), /vallix: the page's web process crashed; loading the page again/);
+  // The page is loading again in a new web process of the same program.
+  while (web_processes().every(([pid]) => before.includes(pid)) && Date.now() < end) await sleep(100);
+  const after = web_processes().map(([pid]) => pid);
+  assert.equal(after.length, 1);
+  assert.notEqual(after[0], before[0]);
+  assert.ok(app_processes(app.root).some(([, name]) => name === "vallix"));
 });

@@ -11,6 +11,10 @@
 //     await app.click("#some-button");
 //   });
 //
+// The guide that a fresh home shows at the first start is closed, and the
+// review prompt answered, before a test begins, unless the app is started
+// with { firstStart: true }.
+//
 // A failing test leaves a screenshot in $VALLIX_E2E_ARTIFACTS (default: the
 // system temp folder) named after the test. Set VALLIX_E2E_KEEP=1 to keep
 // the isolated folders for a look afterwards.
@@ -169,6 +173,15 @@ export class App {
     this.sessionId = created.sessionId;
     await this.request("POST", this.path("/timeouts"), { script: 30000, pageLoad: 30000, implicit: 0 });
     await this.waitFor("document.readyState === 'complete' && !!window.__vallixTransport");
+    // A fresh home shows the guide over everything at the first start, and
+    // the first trash asks for a review. Tests of other screens begin where a
+    // returning user does who has answered both, unless they ask for the
+    // first start itself (options.firstStart).
+    if (!this.options.firstStart) {
+      await this.waitFor("!!window.__vallixShell");
+      await this.execute(`document.querySelector("#guide-start")?.click();
+        localStorage.setItem("vallix-review", JSON.stringify({ status: "done", cleanups: 0, asks: 1, lastAsked: 0 }));`);
+    }
   }
 
   async closeSession() {

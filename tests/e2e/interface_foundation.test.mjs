@@ -45,25 +45,43 @@ function press(app, keys) {
 }
 const CONTROL = "\uE009";
 
+// The load states of the faces of a family, as "weight:status".
+function face_states(app, family) {
+  return app.execute(
+    `return [...document.fonts]
+       .filter((face) => face.family.replace(/"/g, "") === arguments[0])
+       .map((face) => face.weight + ":" + face.status)
+       .sort();`,
+    [family],
+  );
+}
+
+// Waits until every face of the family has loaded, and gives their states.
+// Neither document.fonts.ready nor the promise of document.fonts.load can be
+// trusted for this: a face with font-display swap whose file takes longer
+// than its short block period counts as timed out, which its status reports
+// as "error" and which ends both promises while the file still loads. On a
+// loaded machine that happens now and then; the states settle when the files
+// have arrived.
+async function loaded_faces(app, family) {
+  await app
+    .waitFor(
+      `(() => { const faces = [...document.fonts].filter((face) => face.family.replace(/"/g, "") === ${JSON.stringify(family)});
+         return faces.length > 0 && faces.every((face) => face.status === "loaded"); })()`,
+      30000,
+    )
+    .catch(() => {});
+  return face_states(app, family);
+}
+
 test("both Latin faces are embedded and load", async (app) => {
-  const faces = await app.executeAsync(`
-    const probe = document.createElement("span");
-    probe.className = "mono";
-    probe.textContent = "0123456789";
-    document.body.append(probe);
-    await document.fonts.load('16px "Schibsted Grotesk"');
-    await document.fonts.load('16px "Spline Sans Mono"');
-    await document.fonts.ready;
-    probe.remove();
-    const loaded = (family) => [...document.fonts].filter((face) => face.family.replace(/"/g, "") === family && face.status === "loaded").length;
-    return {
-      grotesk: document.fonts.check('16px "Schibsted Grotesk"') && loaded("Schibsted Grotesk"),
-      mono: document.fonts.check('16px "Spline Sans Mono"') && loaded("Spline Sans Mono"),
-      body: getComputedStyle(document.body).fontFamily,
-    };`);
-  assert.equal(faces.grotesk, 1);
-  assert.equal(faces.mono, 1);
-  assert.match(faces.body, /^"?Schibsted Grotesk"?,/);
+  await app.execute(`
+    document.fonts.load('16px "Schibsted Grotesk"').catch(() => {});
+    document.fonts.load('16px "Spline Sans Mono"').catch(() => {});`);
+  assert.deepEqual(await loaded_faces(app, "Schibsted Grotesk"), ["400 900:loaded"]);
+  assert.deepEqual(await loaded_faces(app, "Spline Sans Mono"), ["300 700:loaded"]);
+  assert.equal(await app.execute(`return document.fonts.check('16px "Schibsted Grotesk"') && document.fonts.check('16px "Spline Sans Mono"');`), true);
+  assert.match(await app.execute("return getComputedStyle(document.body).fontFamily;"), /^"?Schibsted Grotesk"?,/);
 });
 
 test("switching de, ja, de loads each language module once and follows in the document language", async (app) => {
@@ -107,14 +125,24 @@ for (const [code, family] of [
 ]) {
   test(`every ${code} text is drawn by the embedded ${family} (screenshot)`, async (app) => {
     const texts = table_texts(code);
-    const faces = await app.executeAsync(
-      `const [code, texts] = args;
+    const characters = [...new Set(texts.join(""))].filter((c) => c.trim()).join("");
+    // Both weights are loaded before the specimen is laid out. Laid out
+    // while its face still loads, every character would be looked up in the
+    // system's fonts first, which here hold no CJK face: that search takes
+    // the web process half a minute or more on a loaded machine.
+    await app.executeAsync(
+      `const [code, characters, family] = args;
        await window.__vallixStrings.change_language(code);
+       for (const weight of ["400", "700"]) document.fonts.load(weight + " 15px " + JSON.stringify(family), characters).catch(() => {});`,
+      [code, characters, family],
+    );
+    assert.deepEqual(await loaded_faces(app, family), ["400:loaded", "700:loaded"]);
+    await app.executeAsync(
+      `const [texts, characters] = args;
        const sheet = document.createElement("div");
        sheet.id = "specimen";
        sheet.style.cssText = "position:fixed;inset:0;z-index:100;overflow:hidden;padding:12px;background:var(--paper);font-size:12px;line-height:1.4";
        // First every character of the table in both weights, then the texts themselves as far as they fit.
-       const characters = [...new Set(texts.join(""))].filter((c) => c.trim()).join("");
        for (const weight of ["400", "700"]) {
          const line = document.createElement("p");
          line.style.cssText = "margin:0 0 8px;font-size:15px;word-break:break-all;font-weight:" + weight;
@@ -131,16 +159,12 @@ for (const [code, family] of [
        });
        sheet.append(columns);
        document.body.append(sheet);
-       // Lay the specimen out, so that its faces start loading, before waiting for them.
-       sheet.offsetHeight;
-       await new Promise((resolve) => requestAnimationFrame(() => resolve()));
-       await document.fonts.ready;
-       return [...document.fonts]
-         .filter((face) => face.family.replace(/"/g, "") === args[2])
-         .map((face) => face.weight + ":" + face.status);`,
-      [code, texts, family],
+       // One frame drawn before the picture is taken.
+       await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));`,
+      [texts, characters],
     );
-    assert.deepEqual(faces.sort(), ["400:loaded", "700:loaded"]);
+    // Laying the specimen out needed no face but the loaded ones.
+    assert.deepEqual(await face_states(app, family), ["400:loaded", "700:loaded"]);
     const file = await app.screenshot(path.join(artifacts, `interface-foundation-${code}.png`));
     console.log(`screenshot: ${file}`);
     await app.executeAsync(`document.getElementById("specimen").remove();

@@ -70,15 +70,17 @@ std::vector<PhotoGroup> reference_groups(const std::vector<Record>& records, uin
   std::vector<std::pair<size_t, size_t>> pairs;
   for (size_t t = 0; t < n; ++t) {
     if (records[t].photo.video || !records[t].turned || size[find(t)] != 1) continue;
+    // The nearest match over the three turns; the earliest of equals.
+    size_t best = n;
+    uint32_t best_distance = threshold + 1;
     for (size_t i = 0; i < n; ++i) {
       if (i == t || !has_hash(i)) continue;
-      bool match = false;
-      for (u128 h : *records[t].turned) match = match || hash_distance(*records[i].phash, h) <= threshold;
-      if (match) {
-        pairs.push_back({t, i});
-        break;
+      for (u128 h : *records[t].turned) {
+        const uint32_t d = hash_distance(*records[i].phash, h);
+        if (d < best_distance) best = i, best_distance = d;
       }
     }
+    if (best < n) pairs.push_back({t, best});
   }
   for (auto [t, i] : pairs) {
     const size_t rt = find(t);
@@ -187,6 +189,23 @@ TEST(GroupPhotos, NoChainingAndTurnedPhotos) {
   EXPECT_EQ(member_sets(group_photos(lone, 0, false)), (std::set<std::vector<size_t>>{{0, 1, 2}}));
   lone[0].phash.reset();
   EXPECT_EQ(member_sets(group_photos(lone, 0, false)), (std::set<std::vector<size_t>>{}));
+}
+
+TEST(GroupPhotos, ATurnedPhotoPairsWithItsNearestMatch) {
+  // u, first in order, lies 20 bits from t's first turn; o and p (one
+  // cluster) lie 2 bits from its second turn; u lies far from o and p, and t's
+  // own hash far from all of them.
+  const u128 a = 0;
+  std::vector<Record> r = {record_at("/p/u.jpg"), record_at("/p/t.jpg"), record_at("/p/o.jpg"),
+                           record_at("/p/p.jpg")};
+  r[0].phash = flip_range(a, 0, 20);
+  r[1].phash = flip_range(a, 20, 64);
+  r[1].turned = std::array<u128, 3>{flip_range(a, 0, 40), flip_range(a, 64, 126), a};
+  r[2].phash = r[3].phash = flip_range(a, 64, 128);
+  EXPECT_EQ(member_sets(group_photos(r, 40, false)), (std::set<std::vector<size_t>>{{1, 2, 3}}));
+  // Of two matches at the same distance, the earlier one.
+  r[3].phash = flip_range(a, 0, 38);
+  EXPECT_EQ(member_sets(group_photos(r, 3, false)), (std::set<std::vector<size_t>>{{1, 2}}));
 }
 
 TEST(GroupPhotos, PassesMergeAndVideosHaveNoHash) {

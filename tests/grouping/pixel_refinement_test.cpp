@@ -188,8 +188,8 @@ TEST(PixelsPass, UnreadableFilesGiveNoneWithoutWaiting) {
 }
 
 TEST(PixelBudget, PairsWaitForRoom) {
-  PixelBudget budget(100);
-  auto first = std::make_unique<PixelBudget::Lease>(budget.acquire(60));
+  InFlightBudget budget(100);
+  auto first = std::make_unique<InFlightBudget::Lease>(budget.acquire(60));
   EXPECT_EQ(budget.in_flight(), 60u);
   std::atomic<bool> entered{false};
   std::thread second([&] {
@@ -206,8 +206,16 @@ TEST(PixelBudget, PairsWaitForRoom) {
     // Larger than the whole budget: counts as the whole, and runs alone.
     const auto lease = budget.acquire(1000);
     EXPECT_EQ(budget.in_flight(), 100u);
+    // A waiting item gives up, holding nothing, once it is told to stop.
+    std::atomic<bool> stop{false};
+    std::thread waiter([&] { EXPECT_FALSE(budget.acquire(1, [&] { return stop.load(); })); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stop = true;
+    waiter.join();
+    EXPECT_EQ(budget.in_flight(), 100u);
   }
   EXPECT_EQ(budget.in_flight(), 0u);
+  EXPECT_TRUE(budget.acquire(1, [] { return true; }));  // room at once: nothing to stop
 }
 
 }  // namespace

@@ -29,6 +29,19 @@ TEST(UrlScope, OpensWebMailAndTelephoneAddressesOnly) {
       {"https://exa mple.com", false},
       {"https://example.com/\n", false},
       {"", false},
+      // A mail link fills in a message and nothing else.
+      {"mailto:someone@example.com?subject=Hi&body=a%20b&cc=x@example.com&bcc=y@example.com", true},
+      {"mailto:someone@example.com?Subject=Hi&BODY=", true},
+      {"mailto:someone@example.com?", false},
+      {"mailto:someone@example.com?attach=/etc/passwd", false},
+      {"mailto:someone@example.com?subject=Hi&attachment=/etc/passwd", false},
+      {"mailto:someone@example.com?%61ttach=/etc/passwd", false},
+      {"mailto:someone@example.com?subject=Hi?attach=/etc/passwd", false},
+      {"mailto:someone@example.com?subject=Hi&&body=x", false},
+      {"mailto:someone@example.com?to=other@example.com", false},
+      {"mailto:someone@example.com?%73ubject=x", true},
+      {"mailto:someone@example.com?sub%6=x", false},
+      {"https://example.com/?attach=/etc/passwd", true},
   };
   for (const Case& c : cases) EXPECT_EQ(opener_allows_url(c.url), c.allowed) << c.url;
 }

@@ -179,8 +179,10 @@ TEST(ProcessFile, TheRecordTakesTheCallersMetadataRead) {
 TEST(PreviewKey, MissingFileCountsAsTimeAndSizeZero) {
   EXPECT_EQ(preview_cache_key("/no/such/a.jpg", "thumb"), sha256_hex("/no/such/a.jpg|2|thumb|0|0") + ".jpg");
   EXPECT_EQ(preview_key_text("/photos/a.jpg", "thumb", 1700000000, 12345), "/photos/a.jpg|2|thumb|1700000000|12345");
-  // Invalid UTF-8 in the path is hashed as U+FFFD.
-  EXPECT_EQ(preview_cache_key("/no/\xff.jpg", "grid"), sha256_hex("/no/\xEF\xBF\xBD.jpg|2|grid|0|0") + ".jpg");
+  // The path's own bytes are hashed, so names that differ only in bytes that
+  // are not UTF-8 (one text, "/no/\uFFFD.jpg") get previews of their own.
+  EXPECT_EQ(preview_cache_key("/no/\xff.jpg", "grid"), sha256_hex("/no/\xff.jpg|2|grid|0|0") + ".jpg");
+  EXPECT_NE(preview_cache_key("/no/\xff.jpg", "grid"), preview_cache_key("/no/\xfe.jpg", "grid"));
 }
 
 TEST(PreviewFiles, AFailedWriteLeavesNoFileBehind) {

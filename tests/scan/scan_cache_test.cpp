@@ -167,6 +167,34 @@ TEST_F(ScanCacheTest, UnreadableFileLoadsEmptyAndFailedRenameLeavesNoPartial) {
   EXPECT_FALSE(partial_left());
 }
 
+TEST_F(ScanCacheTest, OnlyARegularFileWithinTheBoundIsACache) {
+  Photo_ a = make_photo("a.jpg");
+  Photo_ b = make_photo("b.jpg");
+  save({&a});
+  const std::string good = testing::read_file(path_);
+
+  // A FIFO in the cache file's place: loading and saving go on at once (no
+  // writer is waited for), and the save puts a regular file in its place.
+  ASSERT_EQ(unlink(path_.c_str()), 0);
+  ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+  EXPECT_TRUE(load().files.empty());
+  save({&b});
+  ASSERT_EQ(load().files.size(), 1u);
+  EXPECT_TRUE(load().files.count(b.record.photo.path));
+
+  // A file past the bound (sparse: it takes no disk) is no cache, whatever
+  // it starts with, and nothing of its size is allocated; the next save
+  // writes the scan's records afresh.
+  dir_.write("cache/com.vallix.app/scans/cache.json", good);
+  ASSERT_EQ(truncate(path_.c_str(), static_cast<off_t>(kScanCacheMaxBytes) + 1), 0);
+  EXPECT_TRUE(load().files.empty());
+  ASSERT_EQ(truncate(path_.c_str(), 40ll << 30), 0);
+  EXPECT_TRUE(load().files.empty());
+  save({&b});
+  ASSERT_EQ(load().files.size(), 1u);
+  EXPECT_LT(std::filesystem::file_size(path_), 4096u);
+}
+
 TEST_F(ScanCacheTest, EmptySaveDeletesAnUnreadableFile) {
   dir_.write("cache/com.vallix.app/scans/cache.json", "garbage");
   save({});

@@ -176,6 +176,29 @@ TEST(ScanFolder, FilesWhoseNamesDifferOnlyInInvalidBytesKeepTheirOwnDigests) {
   EXPECT_NE(records[0].sha, records[1].sha);
 }
 
+TEST(ScanFolder, FilesWhoseNamesDifferOnlyInInvalidBytesKeepTheirOwnPreviewsAndCacheEntries) {
+  ScanHome home;
+  home.photo("shot\xff.png", 400, 300, "xc:red");
+  home.photo("shot\xfe.png", 400, 300, "xc:blue");
+  TestApp t;
+  ASSERT_EQ(t.call("scan_folder", paths_json({home.photos()})).json, "2");
+  const auto records = t.app.scan_state.lock()->records;
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].photo.path, records[1].photo.path);  // both "shot\uFFFD.png"
+  ASSERT_TRUE(records[0].photo.thumb && records[1].photo.thumb);
+  EXPECT_NE(*records[0].photo.thumb, *records[1].photo.thumb);
+  EXPECT_NE(records[0].photo.colour, records[1].photo.colour);
+  // Both are served from the cache by the next scan, each its own record.
+  const uint64_t analysed = analysed_file_count();
+  ASSERT_EQ(t.call("scan_folder", paths_json({home.photos()})).json, "2");
+  EXPECT_EQ(analysed_file_count(), analysed);
+  const auto again = t.app.scan_state.lock()->records;
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_NE(*again[0].photo.thumb, *again[1].photo.thumb);
+  EXPECT_EQ(again[0].photo.colour, records[0].photo.colour);
+  EXPECT_EQ(again[1].photo.colour, records[1].photo.colour);
+}
+
 // Cancels the scan when the hundredth file of phase 2 is reported.
 class CancelAtHundred : public EventSink {
  public:

@@ -20,7 +20,6 @@ import { TrashConfirmDialog } from "../trash/TrashConfirmDialog";
 import { EmptyTrashDialog } from "../trash/EmptyTrashDialog";
 import { TrashScreen } from "../trash/TrashScreen";
 import { UndoToast } from "../trash/UndoToast";
-import { export_name } from "./folder_names";
 import { FoldersTab } from "./FoldersTab";
 import { HomeScreen } from "./HomeScreen";
 import { ResultsScreen } from "./ResultsScreen";
@@ -33,14 +32,15 @@ import { GalleryTab } from "../gallery/GalleryTab";
 import { PhotoGridDialog } from "../gallery/PhotoGridDialog";
 import { colour_grid, include_library_days, load_day_grid } from "../gallery/gallery_flows";
 import { OverviewTab } from "../overview/OverviewTab";
-import {
-  ExportProjectDialogSlot,
-  GuideDialogSlot,
-  OpenProjectDialogSlot,
-  ReviewPromptSlot,
-  SendDialogSlot,
-  SettingsDialogSlot,
-} from "./slots";
+import { SendDialog } from "../send/SendDialog";
+import { kept_paths } from "../send/kept_paths";
+import { ExportProjectDialog } from "../project_dialogs/ExportProjectDialog";
+import { OpenProjectDialog } from "../project_dialogs/OpenProjectDialog";
+import { PROJECT_FILTERS, suggested_project_name } from "../project_dialogs/project_logic";
+import { SettingsDialog } from "../settings/SettingsDialog";
+import { GuideDialog } from "../guide/GuideDialog";
+import { mark_guide_seen } from "../guide/guide_seen";
+import { ReviewPrompt } from "../review_prompt/ReviewPrompt";
 import "./app.css";
 
 const ignore = () => {};
@@ -93,6 +93,7 @@ export function AppShell() {
   const result = state.result;
   const order = useMemo(() => (result ? order_groups(result, state.group_order) : []), [result, state.group_order]);
   const bad_shot_count = useMemo(() => (result ? count_bad_shots(result.photos) : 0), [result]);
+  const kept_count = useMemo(() => kept_paths(result, state.blur_threshold).length, [result, state.blur_threshold]);
   const trash = trash_totals(state.trash_batches);
 
   const cursor_repeat = useDuplicatesCursor(store, flows, order);
@@ -116,7 +117,7 @@ export function AppShell() {
   }));
 
   const open_project_file = async () => {
-    const chosen = await open_dialog({ filters: [{ name: "Vallix project", extensions: ["vallix"] }] }).catch(() => null);
+    const chosen = await open_dialog({ filters: PROJECT_FILTERS }).catch(() => null);
     if (typeof chosen === "string" && chosen) store.set({ project_to_open: chosen });
   };
 
@@ -260,30 +261,41 @@ export function AppShell() {
         />
       )}
 
+      {/* The guide opens with the page, so anything opened later (a project
+          named on the command line) stacks over it. */}
+      {state.guide_open && (
+        <GuideDialog
+          onClose={() => {
+            mark_guide_seen();
+            store.set({ guide_open: false });
+          }}
+        />
+      )}
       {state.send_open && (
-        <SendDialogSlot
-          keptCount={0}
-          onEditor={() => store.set({ send_open: false })}
+        <SendDialog
+          keptCount={kept_count}
+          onEditor={() => void flows.send_kept_to_editor()}
           onFile={() => store.set({ send_open: false, export_open: true })}
           onClose={() => store.set({ send_open: false })}
         />
       )}
       {state.export_open && (
-        <ExportProjectDialogSlot
+        <ExportProjectDialog
           threshold={state.sim_threshold}
-          suggestedName={export_name(state.last_folders)}
+          suggestedName={suggested_project_name(state.last_folders)}
           onClose={() => store.set({ export_open: false })}
         />
       )}
       {state.project_to_open && (
-        <OpenProjectDialogSlot
+        <OpenProjectDialog
+          key={state.project_to_open}
           path={state.project_to_open}
           onClose={() => store.set({ project_to_open: null })}
           onImported={() => void flows.import_done()}
         />
       )}
       {state.settings_open && (
-        <SettingsDialogSlot
+        <SettingsDialog
           theme={state.theme_choice}
           inResults={state.view === "results"}
           scanning={state.view === "scanning"}
@@ -293,8 +305,7 @@ export function AppShell() {
           onClose={() => store.set({ settings_open: false })}
         />
       )}
-      {state.guide_open && <GuideDialogSlot onClose={() => store.set({ guide_open: false })} />}
-      {state.review_open && <ReviewPromptSlot onClose={() => store.set({ review_open: false })} />}
+      {state.review_open && <ReviewPrompt onClose={() => store.set({ review_open: false })} />}
 
       {state.trash_request && (
         <TrashConfirmDialog

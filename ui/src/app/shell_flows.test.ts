@@ -159,6 +159,32 @@ describe("regrouping", () => {
   });
 });
 
+describe("sending to an editor", () => {
+  it("sends the kept photos to the application chosen once, then reuses it; a failure forgets it", async () => {
+    let started = true;
+    const { store, flows, named, open_dialog } = setup(
+      scan_core({
+        share_to_app: () => {
+          if (!started) throw "Permission denied (os error 13)";
+          return null;
+        },
+      }),
+    );
+    await flows.start_scan(["/f"]);
+    open_dialog.mockResolvedValue("/usr/bin/editor");
+    store.set({ send_open: true });
+    await flows.send_kept_to_editor();
+    // a.jpg is given up for b.jpg in its group; b.jpg sits at the blur threshold, c.jpg has no score.
+    expect(named("share_to_app")).toEqual([{ appPath: "/usr/bin/editor", paths: ["/f/b.jpg", "/f/c.jpg"] }]);
+    expect(store.get()).toMatchObject({ send_open: false, share_app: "/usr/bin/editor", error_key: null });
+
+    started = false;
+    await flows.send_kept_to_editor();
+    expect(open_dialog).toHaveBeenCalledTimes(1);
+    expect(store.get()).toMatchObject({ share_app: null, error_key: "share" });
+  });
+});
+
 describe("the trash", () => {
   async function in_results(extra: Record<string, Handler> = {}) {
     const env = setup(

@@ -18,10 +18,12 @@ import { START_PROGRESS, progress_from_event } from "../scan/progress";
 import { blur_scores, compute_blur_threshold } from "./blur_threshold";
 import { carry_over_kept, carry_over_selection, carry_over_viewer, grid_viewer_without, insert_after_source, sort_by_time } from "./carry_over";
 import { type ShellState, type ShellStore, type Tab, group_trash_photos } from "./shell_state";
+import { REVIEW_PROMPT_DELAY_MS, review_prompt_due } from "../review_prompt/review_rule";
+import { kept_paths } from "../send/kept_paths";
+import { send_to_editor } from "../send/send_to_editor";
 
 export const REGROUP_DELAY_MS = 200;
 export const TOAST_MS = 8000;
-export const REVIEW_PROMPT_DELAY_MS = 1500;
 
 export interface FlowDeps {
   invoke: <T>(cmd: string, args?: Record<string, unknown>) => Promise<T>;
@@ -36,7 +38,7 @@ export function default_deps(): FlowDeps {
   return {
     invoke: core_invoke,
     open_dialog: core_open_dialog,
-    review_prompt_due: () => false,
+    review_prompt_due: () => review_prompt_due(),
     set_timeout: (fn, ms) => setTimeout(fn, ms),
     clear_timeout: (handle) => clearTimeout(handle as ReturnType<typeof setTimeout>),
   };
@@ -255,6 +257,19 @@ export class ShellFlows {
       (path) => this.set({ library_path: typeof path === "string" ? path : null }),
       ignore,
     );
+  }
+
+  /**
+   * The send dialog's "To an editor": the photos the result keeps go to the
+   * remembered application, or to one chosen now. A failure forgets the
+   * application and shows the share error line.
+   */
+  async send_kept_to_editor(): Promise<void> {
+    this.set({ send_open: false, error_key: null });
+    const paths = kept_paths(this.state.result, this.state.blur_threshold);
+    const outcome = await send_to_editor(this.state.share_app, paths, this.deps);
+    if (outcome.kind === "sent") this.set({ share_app: outcome.app });
+    else if (outcome.kind === "failed") this.set({ share_app: null, error_key: "share" });
   }
 
   /** An imported project became the current scan (reported by the open-project dialog). */

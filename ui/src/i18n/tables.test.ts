@@ -28,9 +28,9 @@ function placeholders(text: string): string[] {
 const english = flatten(en);
 
 describe("string tables", () => {
-  it("English holds 324 texts, 33 of them singular forms", () => {
-    expect(english.size).toBe(324);
-    expect([...english.keys()].filter((key) => key.endsWith("_one"))).toHaveLength(33);
+  it("English holds 330 texts, 35 of them singular forms", () => {
+    expect(english.size).toBe(330);
+    expect([...english.keys()].filter((key) => key.endsWith("_one"))).toHaveLength(35);
   });
 
   it.each([

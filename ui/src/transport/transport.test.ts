@@ -1,39 +1,19 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { type Core, type EventHandler, error_text, file_src, invoke, listen, open_dialog, set_core } from "./index";
-
-// A core that answers from a table and records the calls it got.
-function fake_core(answers: Record<string, (args: Record<string, unknown>) => unknown>) {
-  const calls: Array<[string, Record<string, unknown>]> = [];
-  const handlers = new Map<string, Set<EventHandler>>();
-  const core: Core = {
-    async call(cmd, args) {
-      calls.push([cmd, args]);
-      const answer = answers[cmd];
-      if (!answer) throw `Command ${cmd} not found`;
-      return answer(args);
-    },
-    subscribe(event, handler) {
-      if (!handlers.has(event)) handlers.set(event, new Set());
-      handlers.get(event)!.add(handler);
-      return () => handlers.get(event)!.delete(handler);
-    },
-  };
-  const emit = (event: string, payload: unknown) => handlers.get(event)?.forEach((h) => h(payload));
-  return { core, calls, emit };
-}
+import { fake_core } from "./fake_core";
+import { error_text, file_src, invoke, listen, open_dialog, set_core } from "./index";
+import { create_webkit_core } from "./webkit_core";
 
 afterEach(() => set_core(null));
 
 describe("invoke", () => {
   it("resolves with the core's value and sends an empty object when no arguments are given", async () => {
     const fake = fake_core({ app_version: () => "0.5.7" });
-    set_core(fake.core);
     await expect(invoke("app_version")).resolves.toBe("0.5.7");
     expect(fake.calls).toEqual([["app_version", {}]]);
   });
 
   it("rejects with plain text whatever the core threw", async () => {
-    const fake = fake_core({
+    fake_core({
       text: () => {
         throw "cancelled";
       },
@@ -44,7 +24,6 @@ describe("invoke", () => {
         throw { code: 3 };
       },
     });
-    set_core(fake.core);
     await expect(invoke("nope")).rejects.toBe("Command nope not found");
     await expect(invoke("text")).rejects.toBe("cancelled");
     await expect(invoke("error")).rejects.toBe("boom");
@@ -53,7 +32,6 @@ describe("invoke", () => {
 
   it("routes shell operations under the shell: prefix", async () => {
     const fake = fake_core({ "shell:open_dialog": () => ["/a", "/b"] });
-    set_core(fake.core);
     await expect(open_dialog({ directory: true, multiple: true })).resolves.toEqual(["/a", "/b"]);
     expect(fake.calls[0]).toEqual(["shell:open_dialog", { directory: true, multiple: true }]);
   });
@@ -62,7 +40,6 @@ describe("invoke", () => {
 describe("listen", () => {
   it("hands {event, payload} to the handler until unsubscribed", async () => {
     const fake = fake_core({});
-    set_core(fake.core);
     const seen: unknown[] = [];
     const stop = await listen("scan-progress", (message) => seen.push(message));
     fake.emit("scan-progress", { done: 1, total: 2, phase: 1 });
@@ -86,5 +63,42 @@ describe("error_text", () => {
     expect(error_text("library")).toBe("library");
     expect(error_text(new TypeError("bad"))).toBe("bad");
     expect(error_text(undefined)).toBe("undefined");
+  });
+});
+
+describe("the desktop shell's core", () => {
+  // A window whose message handler answers every post with the given reply.
+  function shell_window(reply: (message: unknown) => unknown) {
+    const posted: unknown[] = [];
+    const target = {
+      webkit: {
+        messageHandlers: {
+          vallix: {
+            postMessage: async (message: unknown) => {
+              posted.push(message);
+              return reply(message);
+            },
+          },
+        },
+      },
+    } as unknown as Window;
+    return { target, posted };
+  }
+
+  it("parses the reply text itself, so members keep the order the core wrote", async () => {
+    const { target, posted } = shell_window(() => '[true,{"photos":1,"bytes":2,"a":3}]');
+    const value = await create_webkit_core(target).call("offline_set", {});
+    expect(posted).toEqual([{ cmd: "offline_set", args: {} }]);
+    expect(Object.keys(value as object)).toEqual(["photos", "bytes", "a"]);
+  });
+
+  it.each([
+    ['[false,"cancelled"]', "cancelled"],
+    ["[true,", "the desktop shell sent a malformed reply"],
+    ['[true,1,2]', "the desktop shell sent a malformed reply"],
+    [[true, 1], "the desktop shell sent a malformed reply"],
+  ])("rejects %j with %s", async (reply, error) => {
+    const { target } = shell_window(() => reply);
+    await expect(create_webkit_core(target).call("scan_folder", {})).rejects.toBe(error);
   });
 });

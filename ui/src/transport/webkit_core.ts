@@ -1,7 +1,9 @@
 // The core as the desktop shell offers it. Calls go to the reply-capable
 // message handler "vallix" as {cmd, args}; every call gets one reply, the
-// array [true, value] or [false, error]. Events arrive through the one page
-// function the shell calls, window.__vallixEvent(name, payloadJson).
+// JSON text of the array [true, value] or [false, error]. The text is parsed
+// here, not by the web view, so that an object's members keep the order in
+// which the core wrote them. Events arrive through the one page function the
+// shell calls, window.__vallixEvent(name, payloadJson).
 
 import type { Core, EventHandler } from "./core";
 
@@ -37,13 +39,22 @@ function deliver(name: string, payloadJson: string): void {
   }
 }
 
+function parse_reply(text: unknown): unknown {
+  if (typeof text !== "string") return undefined;
+  try {
+    return JSON.parse(text);
+  } catch {
+    return undefined;
+  }
+}
+
 export function create_webkit_core(target: Window = window): Core {
   target.__vallixEvent = deliver;
   return {
     async call(cmd, args) {
       const channel = target.webkit?.messageHandlers?.vallix;
       if (!channel) throw "the desktop shell is not available";
-      const reply = await channel.postMessage({ cmd, args });
+      const reply = parse_reply(await channel.postMessage({ cmd, args }));
       if (!Array.isArray(reply) || reply.length !== 2) throw "the desktop shell sent a malformed reply";
       const [ok, value] = reply as [boolean, unknown];
       if (!ok) throw value;

@@ -299,6 +299,7 @@ export const settings = {
     freed: "{{size}} freigegeben.",
     failed: "Einige Dateien konnten nicht entfernt werden.",
     closes: "Das Leeren schließt die angezeigten Ergebnisse. Der Ordner kann sofort wieder durchsucht werden.",
+    scanning: "Der Cache kann geleert werden, sobald die Suche abgeschlossen ist.",
   },
   look: {
     title: "Darstellung",
@@ -375,6 +376,10 @@ export const project = {
     estimate_one: "{{count}} Foto · etwa {{size}}",
     skippedLibrary_one: "{{count}} Foto aus einer Fotomediathek bleibt außen vor.",
     skippedLibrary_other: "{{count}} Fotos aus einer Fotomediathek bleiben außen vor.",
+    skippedOutside_one: "{{count}} Foto liegt außerhalb der durchsuchten Ordner und bleibt außen vor.",
+    skippedOutside_other: "{{count}} Fotos liegen außerhalb der durchsuchten Ordner und bleiben außen vor.",
+    skippedUnsafe_one: "{{count}} Foto hat einen Namen, den andere Computer nicht verwenden können, und bleibt außen vor.",
+    skippedUnsafe_other: "{{count}} Fotos haben Namen, die andere Computer nicht verwenden können, und bleiben außen vor.",
     encrypt: "Mit einem Passwort schützen",
     passwordHint:
       "Nichts kann es wiederherstellen – weder wir noch du. Ohne das Passwort lässt sich die Datei überhaupt nicht öffnen.",
@@ -392,6 +397,7 @@ export const project = {
     fromHome: "Ein .vallix-Projekt öffnen",
     title: "Ein Projekt öffnen",
     notAProject: "Das ist keine Vallix-Projektdatei.",
+    newer: "Dieses Projekt stammt aus einer neueren Version von Vallix. Aktualisieren Sie Vallix, um es zu öffnen.",
     findingsOnly: "Nur Befunde – die Fotos sind nicht in dieser Datei.",
     withThumbnails: "Befunde und kleine Vorschauen.",
     withOriginals: "Die Fotos selbst sind in dieser Datei.",

@@ -296,6 +296,7 @@ export const settings = {
     freed: "{{size}} liberados.",
     failed: "Algunos archivos no se pudieron eliminar.",
     closes: "Vaciarla cierra los resultados en pantalla. La carpeta se puede volver a analizar enseguida.",
+    scanning: "La caché se podrá vaciar cuando termine el análisis.",
   },
   look: {
     title: "Apariencia",
@@ -372,6 +373,10 @@ export const project = {
     estimate_one: "{{count}} foto · unos {{size}}",
     skippedLibrary_one: "{{count}} foto que está en una fototeca queda fuera del archivo.",
     skippedLibrary_other: "{{count}} fotos que están en una fototeca quedan fuera del archivo.",
+    skippedOutside_one: "{{count}} foto está fuera de las carpetas analizadas y queda fuera del archivo.",
+    skippedOutside_other: "{{count}} fotos están fuera de las carpetas analizadas y quedan fuera del archivo.",
+    skippedUnsafe_one: "{{count}} foto tiene un nombre que otros ordenadores no pueden usar y queda fuera del archivo.",
+    skippedUnsafe_other: "{{count}} fotos tienen nombres que otros ordenadores no pueden usar y quedan fuera del archivo.",
     encrypt: "Proteger con contraseña",
     passwordHint:
       "Nada puede recuperarla: ni nosotros ni tú. Sin la contraseña, el archivo no se puede abrir de ninguna manera.",
@@ -389,6 +394,7 @@ export const project = {
     fromHome: "Abrir un proyecto .vallix",
     title: "Abrir un proyecto",
     notAProject: "Esto no es un archivo de proyecto de Vallix.",
+    newer: "Este proyecto se creó con una versión más reciente de Vallix. Actualiza Vallix para abrirlo.",
     findingsOnly: "Solo los hallazgos: las fotos no están en este archivo.",
     withThumbnails: "Hallazgos y vistas previas pequeñas.",
     withOriginals: "Las propias fotos están en este archivo.",

@@ -297,6 +297,7 @@ export const settings = {
     freed: "{{size}} libérés.",
     failed: "Certains fichiers n’ont pas pu être supprimés.",
     closes: "Vider le cache ferme les résultats affichés. Le dossier peut être analysé à nouveau tout de suite.",
+    scanning: "Le cache pourra être vidé une fois l’analyse terminée.",
   },
   look: {
     title: "Apparence",
@@ -373,6 +374,10 @@ export const project = {
     estimate_one: "{{count}} photo · environ {{size}}",
     skippedLibrary_one: "{{count}} photo située dans une photothèque est laissée de côté.",
     skippedLibrary_other: "{{count}} photos situées dans une photothèque sont laissées de côté.",
+    skippedOutside_one: "{{count}} photo se trouve hors des dossiers analysés et est laissée de côté.",
+    skippedOutside_other: "{{count}} photos se trouvent hors des dossiers analysés et sont laissées de côté.",
+    skippedUnsafe_one: "{{count}} photo porte un nom inutilisable sur d’autres ordinateurs et est laissée de côté.",
+    skippedUnsafe_other: "{{count}} photos portent des noms inutilisables sur d’autres ordinateurs et sont laissées de côté.",
     encrypt: "Protéger par un mot de passe",
     passwordHint:
       "Rien ne permet de le récupérer — ni nous, ni vous. Sans le mot de passe, le fichier ne peut pas être ouvert du tout.",
@@ -390,6 +395,7 @@ export const project = {
     fromHome: "Ouvrir un projet .vallix",
     title: "Ouvrir un projet",
     notAProject: "Ce n’est pas un fichier de projet Vallix.",
+    newer: "Ce projet a été créé par une version plus récente de Vallix. Mettez Vallix à jour pour l’ouvrir.",
     findingsOnly: "Constats seulement — les photos ne sont pas dans ce fichier.",
     withThumbnails: "Constats et petits aperçus.",
     withOriginals: "Les photos elles-mêmes sont dans ce fichier.",

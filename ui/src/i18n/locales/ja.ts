@@ -271,6 +271,7 @@ export const settings = {
     freed: "{{size}} を解放しました。",
     failed: "一部のファイルを削除できませんでした。",
     closes: "消去すると、表示中の結果は閉じます。フォルダーはすぐに再スキャンできます。",
+    scanning: "キャッシュはスキャンの完了後に消去できます。",
   },
   look: {
     title: "外観",
@@ -343,6 +344,8 @@ export const project = {
     body: ".vallix ファイルには Vallix が見つけた内容が入ります。どの写真が重複か、どれが失敗写真か、何を残すか。どのコンピューターでも開け、どこにも送信されることはありません。",
     estimate: "{{count}} 枚 · 約 {{size}}",
     skippedLibrary_other: "写真ライブラリ内の {{count}} 枚はファイルに含まれません。",
+    skippedOutside_other: "スキャンしたフォルダーの外にある {{count}} 枚はファイルに含まれません。",
+    skippedUnsafe_other: "ほかのコンピューターで使えない名前の {{count}} 枚はファイルに含まれません。",
     encrypt: "パスワードで保護する",
     passwordHint:
       "パスワードは誰にも復元できません。私たちにも、あなたにもです。パスワードがなければ、ファイルは一切開けません。",
@@ -359,6 +362,7 @@ export const project = {
     fromHome: ".vallix プロジェクトを開く",
     title: "プロジェクトを開く",
     notAProject: "Vallix のプロジェクトファイルではありません。",
+    newer: "このプロジェクトは新しいバージョンの Vallix で作成されています。開くには Vallix を更新してください。",
     findingsOnly: "判定結果のみ — 写真はこのファイルに含まれていません。",
     withThumbnails: "判定結果と小さなプレビュー。",
     withOriginals: "写真そのものがこのファイルに含まれています。",

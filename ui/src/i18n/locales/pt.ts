@@ -297,6 +297,7 @@ export const settings = {
     freed: "{{size}} liberados.",
     failed: "Alguns arquivos não puderam ser removidos.",
     closes: "Limpar fecha os resultados na tela. A pasta pode ser analisada de novo na mesma hora.",
+    scanning: "O cache pode ser limpo quando a análise terminar.",
   },
   look: {
     title: "Aparência",
@@ -373,6 +374,10 @@ export const project = {
     estimate_one: "{{count}} foto · cerca de {{size}}",
     skippedLibrary_one: "{{count}} foto de uma biblioteca de fotos fica de fora do arquivo.",
     skippedLibrary_other: "{{count}} fotos de uma biblioteca de fotos ficam de fora do arquivo.",
+    skippedOutside_one: "{{count}} foto está fora das pastas analisadas e fica de fora do arquivo.",
+    skippedOutside_other: "{{count}} fotos estão fora das pastas analisadas e ficam de fora do arquivo.",
+    skippedUnsafe_one: "{{count}} foto tem um nome que outros computadores não conseguem usar e fica de fora do arquivo.",
+    skippedUnsafe_other: "{{count}} fotos têm nomes que outros computadores não conseguem usar e ficam de fora do arquivo.",
     encrypt: "Proteger com senha",
     passwordHint:
       "Nada consegue recuperá-la — nem nós, nem você. Sem a senha, o arquivo não pode ser aberto de jeito nenhum.",
@@ -390,6 +395,7 @@ export const project = {
     fromHome: "Abrir um projeto .vallix",
     title: "Abrir um projeto",
     notAProject: "Este não é um arquivo de projeto do Vallix.",
+    newer: "Este projeto foi criado por uma versão mais nova do Vallix. Atualize o Vallix para abri-lo.",
     findingsOnly: "Só as constatações — as fotos não estão neste arquivo.",
     withThumbnails: "Constatações e prévias pequenas.",
     withOriginals: "As próprias fotos estão neste arquivo.",

@@ -1,0 +1,123 @@
+// Recall of grouping at thresholds 20 to 48 over a corpus of real photographs
+// with turned, resized and blurred copies among unrelated photos (written by
+// make_grouping_corpus.py, which also says how the files are named).
+//
+//   grouping_recall_bench <corpus folder> [--formation] [--misses]
+//
+// The folder is scanned as scan_folder scans it (with a scan cache in a
+// temporary folder unless XDG_CACHE_HOME is set), then regrouped at each
+// threshold as the regroup command does. A copy counts as found when it ends
+// in the same group as its original. The last columns count the copies that
+// ended in a group without their original, and the groups that mix photos of
+// different families. --formation counts the groups of group formation alone
+// (before verification); --misses lists every copy not found and where it went.
+#include <stdlib.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/app_handle.h"
+#include "grouping/group_photos.h"
+#include "grouping/regroup_worker.h"
+#include "scan/scan_worker.h"
+
+using namespace vallix;
+
+namespace {
+
+class NoEvents final : public EventSink {
+ public:
+  void emit(std::string_view, std::string) override {}
+};
+
+// "<name>~<kind>.jpg" -> (name, kind); an original or unrelated photo has the kind "".
+std::pair<std::string, std::string> family_and_kind(const std::string& path) {
+  std::string file = path.substr(path.rfind('/') + 1);
+  file = file.substr(0, file.rfind('.'));
+  const size_t tilde = file.find('~');
+  if (tilde == std::string::npos) return {file, ""};
+  return {file.substr(0, tilde), file.substr(tilde + 1)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool list_misses = false, formation_only = false, usage = argc < 2;
+  for (int i = 2; i < argc; ++i) {
+    const std::string option = argv[i];
+    list_misses = list_misses || option == "--misses";
+    formation_only = formation_only || option == "--formation";
+    usage = usage || (option != "--misses" && option != "--formation");
+  }
+  if (usage) {
+    std::fprintf(stderr, "usage: %s <corpus folder> [--formation] [--misses]\n", argv[0]);
+    return 2;
+  }
+  if (!getenv("XDG_CACHE_HOME")) {
+    char cache[] = "/tmp/grouping-recall-XXXXXX";
+    if (!mkdtemp(cache)) return 1;
+    setenv("XDG_CACHE_HOME", cache, 1);
+  }
+  NoEvents events;
+  AppHandle app(AppServices{nullptr, &events, ""});
+  const std::vector<std::string> roots{argv[1]};
+  auto found = scan_worker(app, roots, app.cancel.begin_scan());
+  if (!found) {
+    std::fprintf(stderr, "scan failed: %s\n", found.error().c_str());
+    return 1;
+  }
+
+  const std::vector<std::string> kinds{"turn90", "turn180", "turn270", "resized", "blurred"};
+  std::printf("%llu photos\n\n", static_cast<unsigned long long>(*found));
+  std::printf("threshold");
+  for (const auto& kind : kinds) std::printf("  %8s", kind.c_str());
+  std::printf("  %8s  %8s\n", "astray", "mixed");
+  for (uint32_t threshold = 20; threshold <= 48; threshold += 4) {
+    const RegroupResult result = formation_only ? group_photos(app.scan_state.lock()->records, threshold, true)
+                                                : regroup_worker(app, threshold, std::nullopt, true);
+    std::vector<int> group_of(result.photos.size(), -1);
+    int mixed = 0;
+    for (size_t g = 0; g < result.groups.size(); ++g) {
+      std::set<std::string> families;
+      for (size_t i : result.groups[g].indices) {
+        group_of[i] = static_cast<int>(g);
+        families.insert(family_and_kind(result.photos[i].path).first);
+      }
+      if (families.size() > 1) ++mixed;
+    }
+    std::map<std::string, size_t> original;
+    for (size_t i = 0; i < result.photos.size(); ++i) {
+      const auto [family, kind] = family_and_kind(result.photos[i].path);
+      if (kind.empty()) original[family] = i;
+    }
+    std::map<std::string, std::pair<int, int>> recall;  // kind -> (found, total)
+    int astray = 0;
+    std::string misses;
+    for (size_t i = 0; i < result.photos.size(); ++i) {
+      const auto [family, kind] = family_and_kind(result.photos[i].path);
+      if (kind.empty() || !original.count(family)) continue;
+      const bool together = group_of[i] >= 0 && group_of[i] == group_of[original[family]];
+      recall[kind].second += 1;
+      recall[kind].first += together ? 1 : 0;
+      if (!together && group_of[i] >= 0) ++astray;
+      if (!together && list_misses) {
+        misses += "    " + family + "~" + kind + ": ";
+        if (group_of[i] < 0) misses += "alone";
+        for (size_t m : group_of[i] < 0 ? std::vector<size_t>{} : result.groups[group_of[i]].indices)
+          if (m != i) misses += result.photos[m].name + " ";
+        misses += "\n";
+      }
+    }
+    std::printf("%9u", threshold);
+    for (const auto& kind : kinds) {
+      char cell[16];
+      std::snprintf(cell, sizeof cell, "%d/%d", recall[kind].first, recall[kind].second);
+      std::printf("  %8s", cell);
+    }
+    std::printf("  %8d  %8d\n%s", astray, mixed, misses.c_str());
+  }
+  return 0;
+}
