@@ -7,7 +7,7 @@
 namespace vallix {
 
 PhotoRead read_photo(const std::string& path) {
-  PhotoRead photo{path, photo_format(path)};
+  PhotoRead photo{path, photo_format(path), std::nullopt, std::nullopt, ExifFacts{}};
   if (auto file = PhotoFile::open(path)) photo.file.emplace(std::move(*file));
   if (!photo.file) return photo;
   std::optional<ExifData> exif;
