@@ -3,8 +3,7 @@
 // prepared once, when the module loads. Only the map module imports this, so
 // the page's start does not pay for the data.
 
-import type { Topology } from "topojson-specification";
 import atlas from "world-atlas/countries-110m.json";
-import { prepare_countries } from "./countries";
+import { prepare_countries, type Topology } from "./countries";
 
 export const COUNTRIES = prepare_countries(atlas as unknown as Topology);

@@ -7,8 +7,11 @@
 // A country is identified by its place in the collection, never by its "id":
 // three of them (N. Cyprus, Somaliland, Kosovo) have none.
 
-import { feature } from "topojson-client";
-import type { Topology } from "topojson-specification";
+import { type bbox, feature } from "topojson-client";
+
+// The decoded atlas as topojson-client reads it, taken from the client's own
+// signature so the page names one package for the format.
+export type Topology = Parameters<typeof bbox>[0];
 
 export type Point = [number, number];
 export type Ring = Point[];
