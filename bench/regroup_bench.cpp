@@ -1,6 +1,6 @@
 // Regroup benchmark: group formation, verification, group order and the JSON
 // reply over synthetic collections of 10,000, 50,000 and 100,000 photos, with
-// 2 and 8 worker threads; then one group of 5,000 alike photos (many of them
+// 2 and 8 worker threads (the largest also at thresholds 10 and 48); then one group of 5,000 alike photos (many of them
 // copy names) at threshold 128.
 //
 // Collections: 60% of the photos in clusters (a random centre with a few bits
@@ -163,6 +163,7 @@ int main() {
       run(records, 28, false, threads);
       if (n == 100'000) {
         run(records, 10, false, threads);
+        run(records, 48, false, threads);
         run(records, 28, true, threads);
       }
     }

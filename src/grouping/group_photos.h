@@ -29,8 +29,11 @@ struct GroupingTimes {
 //   3. hash clusters: each photo not yet claimed by an earlier leader leads,
 //      and claims every later unclaimed photo within `threshold` of its own
 //      hash (distances to the leader only, so no chaining);
-//   4. a photo still alone whose turned hash (90, 180, 270 degrees) lies
-//      within `threshold` of another photo's hash joins the first such photo.
+//   4. turned photos: a photo whose turned hash (90, 180, 270 degrees) lies
+//      within `threshold` of another photo's hash joins its nearest such
+//      photo when it is alone, or when that match lies clearly closer than
+//      its cluster ties; such a member leaves its cluster first (see
+//      join_clusters_and_turned).
 // Videos have no hash in passes 3 and 4. Every set of two or more becomes a
 // group through suggest_keep; the groups come in group order with their
 // reclaimable bytes summed. With `with_photos`, the result also carries every

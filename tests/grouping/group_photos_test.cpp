@@ -55,39 +55,60 @@ std::vector<PhotoGroup> reference_groups(const std::vector<Record>& records, uin
       for (size_t i : list) unite(list.front(), i);
   }
   auto has_hash = [&](size_t i) { return records[i].phash && !records[i].photo.video; };
-  std::vector<bool> claimed(n, false);
+  // Clusters, as claims: each photo's leader and its distance to it.
+  constexpr size_t kNone = static_cast<size_t>(-1);
+  std::vector<size_t> leader(n, kNone);
+  std::vector<uint32_t> claim(n, 0);
   for (size_t i = 0; i < n; ++i) {
-    if (!has_hash(i) || claimed[i]) continue;
+    if (!has_hash(i) || leader[i] != kNone) continue;
+    leader[i] = i;
     for (size_t j = i + 1; j < n; ++j)
-      if (!claimed[j] && has_hash(j) && hash_distance(*records[i].phash, *records[j].phash) <= threshold) {
-        claimed[j] = true;
-        unite(i, j);
+      if (leader[j] == kNone && has_hash(j) && hash_distance(*records[i].phash, *records[j].phash) <= threshold) {
+        leader[j] = i;
+        claim[j] = hash_distance(*records[i].phash, *records[j].phash);
       }
-    claimed[i] = true;
   }
-  std::vector<size_t> size(n, 0);
-  for (size_t i = 0; i < n; ++i) ++size[find(i)];
-  std::vector<std::pair<size_t, size_t>> pairs;
+  auto is_member = [&](size_t i) { return leader[i] != kNone && leader[i] != i; };
+  // Every photo's nearest turned match over the three turns; the earliest of equals.
+  std::vector<size_t> best(n, kNone);
+  std::vector<uint32_t> best_distance(n, threshold + 1);
   for (size_t t = 0; t < n; ++t) {
-    if (records[t].photo.video || !records[t].turned || size[find(t)] != 1) continue;
-    // The nearest match over the three turns; the earliest of equals.
-    size_t best = n;
-    uint32_t best_distance = threshold + 1;
+    if (records[t].photo.video || !records[t].turned) continue;
     for (size_t i = 0; i < n; ++i) {
       if (i == t || !has_hash(i)) continue;
       for (u128 h : *records[t].turned) {
         const uint32_t d = hash_distance(*records[i].phash, h);
-        if (d < best_distance) best = i, best_distance = d;
+        if (d < best_distance[t]) best[t] = i, best_distance[t] = d;
       }
     }
-    if (best < n) pairs.push_back({t, best});
   }
-  for (auto [t, i] : pairs) {
-    const size_t rt = find(t);
-    if (size[rt] != 1) continue;
-    const size_t ri = find(i);
-    unite(t, i);
-    size[find(t)] = 1 + (ri != rt ? size[ri] : 0);
+  // A member whose match lies more than 8 bits closer than its leader leaves
+  // the cluster and takes the match; the other members join their leaders.
+  std::vector<bool> leaves(n, false);
+  std::vector<uint32_t> nearest_member(n, 1000);
+  for (size_t i = 0; i < n; ++i) {
+    if (!is_member(i)) continue;
+    leaves[i] = best[i] != kNone && best_distance[i] + 8 < claim[i];
+    if (leaves[i]) continue;
+    unite(leader[i], i);
+    nearest_member[leader[i]] = std::min(nearest_member[leader[i]], claim[i]);
+  }
+  std::vector<size_t> size(n, 0);
+  for (size_t i = 0; i < n; ++i) ++size[find(i)];
+  for (size_t t = 0; t < n; ++t) {
+    if (best[t] == kNone) continue;
+    bool takes;
+    if (is_member(t))
+      takes = leaves[t];
+    else if (leader[t] == t && nearest_member[t] != 1000)
+      takes = best_distance[t] + 8 < nearest_member[t];
+    else
+      takes = size[find(t)] == 1;
+    if (!takes) continue;
+    const size_t rt = find(t), ri = find(best[t]);
+    if (rt == ri) continue;
+    unite(t, best[t]);
+    size[find(t)] = size[rt] + size[ri];
   }
   std::map<size_t, std::vector<size_t>> sets;
   for (size_t i = 0; i < n; ++i) sets[find(i)].push_back(i);
@@ -206,6 +227,25 @@ TEST(GroupPhotos, ATurnedPhotoPairsWithItsNearestMatch) {
   // Of two matches at the same distance, the earlier one.
   r[3].phash = flip_range(a, 0, 38);
   EXPECT_EQ(member_sets(group_photos(r, 3, false)), (std::set<std::vector<size_t>>{{1, 2}}));
+}
+
+TEST(GroupPhotos, ATurnedCopyLeavesAnUnrelatedClusterForItsOriginal) {
+  // At a loose threshold the turned copy t lies within reach of l, an
+  // unrelated photo before it (40 bits), while its last turn lies a bit from
+  // its original o, which has a resized copy r 2 bits away. Whatever the
+  // order of o and r, t ends with them and l alone: t leaves l's cluster, and
+  // o, which lies closer to t through a turn than to r but not clearly so,
+  // stays with r.
+  const u128 a = 0;
+  Record l = record_at("/p/l.jpg"), t = record_at("/p/t.jpg"), o = record_at("/p/o.jpg"), r = record_at("/p/r.jpg");
+  l.phash = flip_range(a, 0, 40);
+  t.phash = a;
+  o.phash = flip_range(a, 40, 128);
+  r.phash = flip_range(a, 40, 126);
+  t.turned = std::array<u128, 3>{~a, ~a, flip_range(a, 40, 127)};
+  o.turned = std::array<u128, 3>{flip_range(a, 0, 1), ~a, ~a};
+  for (const auto& order : {std::vector<Record>{l, t, o, r}, std::vector<Record>{l, t, r, o}})
+    EXPECT_EQ(member_sets(group_photos(order, 44, false)), (std::set<std::vector<size_t>>{{1, 2, 3}}));
 }
 
 TEST(GroupPhotos, PassesMergeAndVideosHaveNoHash) {
