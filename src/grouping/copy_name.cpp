@@ -1,8 +1,9 @@
 #include "grouping/copy_name.h"
 
+#include <numeric>
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "core/hash_combine.h"
 #include "core/path_text.h"
@@ -57,15 +58,18 @@ bool is_copy_name(std::string_view a, std::string_view b) {
   return is_copy_suffix(sa.substr(sb.size() + 2));
 }
 
-std::vector<bool> copy_name_flags(const std::vector<Record>& records, std::span<const size_t> members) {
+CopyNameIndex::CopyNameIndex(const std::vector<Record>& records, std::span<const size_t> members)
+    : name_(members.size(), kNoName), originals_(members.size()) {
   std::vector<std::optional<NameParts>> parts(members.size());
-  std::unordered_set<FolderStem, FolderStemHash> names;
-  names.reserve(members.size());
+  std::unordered_map<FolderStem, uint32_t, FolderStemHash> numbers;
+  numbers.reserve(members.size());
   for (size_t i = 0; i < members.size(); ++i) {
     parts[i] = name_parts(records[members[i]].photo.path);
-    if (parts[i]) names.insert({parts[i]->folder, parts[i]->stem});
+    if (parts[i])
+      name_[i] =
+          numbers.try_emplace({parts[i]->folder, parts[i]->stem}, static_cast<uint32_t>(numbers.size())).first->second;
   }
-  std::vector<bool> flags(members.size(), false);
+  names_ = numbers.size();
   for (size_t i = 0; i < members.size(); ++i) {
     if (!parts[i]) continue;
     const std::string_view stem = parts[i]->stem;
@@ -75,13 +79,30 @@ std::vector<bool> copy_name_flags(const std::vector<Record>& records, std::span<
     // and shorter than this stem, hence another member's.
     for (size_t p = stem.find(" ("); p != std::string_view::npos; p = stem.find(" (", p + 1)) {
       if (!is_copy_suffix(stem.substr(p + 2))) continue;
-      if (names.contains({parts[i]->folder, stem.substr(0, p)})) {
-        flags[i] = true;
-        break;
-      }
+      const auto it = numbers.find({parts[i]->folder, stem.substr(0, p)});
+      if (it != numbers.end()) originals_[i].push_back(it->second);
     }
   }
+}
+
+std::vector<bool> CopyNameIndex::flags(std::span<const size_t> subset) const {
+  std::vector<uint32_t> present(names_, 0);
+  for (size_t m : subset)
+    if (name_[m] != kNoName) ++present[name_[m]];
+  std::vector<bool> flags(subset.size(), false);
+  for (size_t k = 0; k < subset.size(); ++k)
+    for (uint32_t original : originals_[subset[k]])
+      if (present[original] > 0) {
+        flags[k] = true;
+        break;
+      }
   return flags;
+}
+
+std::vector<bool> copy_name_flags(const std::vector<Record>& records, std::span<const size_t> members) {
+  std::vector<size_t> all(members.size());
+  std::iota(all.begin(), all.end(), size_t{0});
+  return CopyNameIndex(records, members).flags(all);
 }
 
 }  // namespace vallix

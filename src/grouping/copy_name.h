@@ -3,6 +3,7 @@
 // suggested for keeping while the photo it names is in the same group.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -22,5 +23,24 @@ bool is_copy_name(std::string_view a, std::string_view b);
 // Linear in the members (each stem is looked up by its " (" prefixes), so a
 // group of thousands costs no more than a walk over it.
 std::vector<bool> copy_name_flags(const std::vector<Record>& records, std::span<const size_t> members);
+
+// The copy names among one set of members, read once, for flags over any
+// subset of them without reading a path again (member verification asks for
+// each of a shrinking group's iterations).
+class CopyNameIndex {
+ public:
+  CopyNameIndex(const std::vector<Record>& records, std::span<const size_t> members);
+
+  // For each entry of `subset` (positions within the members), whether its
+  // path is a copy name of another path of the subset: copy_name_flags of
+  // those members.
+  std::vector<bool> flags(std::span<const size_t> subset) const;
+
+ private:
+  static constexpr uint32_t kNoName = static_cast<uint32_t>(-1);
+  std::vector<uint32_t> name_;                    // per member: its folder and stem, numbered
+  std::vector<std::vector<uint32_t>> originals_;  // per member: the numbers of the names it copies
+  size_t names_ = 0;
+};
 
 }  // namespace vallix

@@ -71,13 +71,17 @@ std::optional<std::string_view> reason_for(const Photo& kept, const Photo& runne
 
 uint32_t similarity_from_distance(uint32_t distance) { return ((128 - std::min(distance, 128u)) * 100) >> 7; }
 
+size_t kept_position(const std::vector<Record>& records, const std::vector<size_t>& members,
+                     const std::vector<bool>& copies) {
+  // The member with the shortest stem is never a copy name, so one is found.
+  return best_to_keep(records, members, [&](size_t i) { return copies[i]; });
+}
+
 PhotoGroup suggest_keep(const std::vector<Record>& records, std::vector<size_t> members) {
   PhotoGroup group;
   const bool exact = all_same_digest(records, members);
 
-  const std::vector<bool> copies = copy_name_flags(records, members);
-  // The member with the shortest stem is never a copy name, so one is found.
-  const size_t kept = best_to_keep(records, members, [&](size_t i) { return copies[i]; });
+  const size_t kept = kept_position(records, members, copy_name_flags(records, members));
   group.suggested = kept;
 
   if (exact) {

@@ -26,6 +26,11 @@ namespace vallix {
 //   "sharp", "recent"), which always favours the kept photo; none when tied.
 PhotoGroup suggest_keep(const std::vector<Record>& records, std::vector<size_t> members);
 
+// The position within `members` of the photo suggest_keep keeps, given the
+// members' copy-name flags (copy_name_flags).
+size_t kept_position(const std::vector<Record>& records, const std::vector<size_t>& members,
+                     const std::vector<bool>& copies);
+
 // ((128 - min(D, 128)) * 100) >> 7: 0 gives 100, 16 gives 87, 64 gives 50.
 uint32_t similarity_from_distance(uint32_t distance);
 

@@ -58,13 +58,16 @@ class CountedSets {
   std::vector<uint32_t> size_;
 };
 
-// A photo in a cluster takes a turned match only when the match lies more
-// than this many bits closer than its cluster ties (its leader, or the
-// nearest member it leads). A turned copy lies a bit or two from its
-// original, a resized or re-encoded copy a few bits from the photo it copies:
-// a photo that close to its cluster is among its own copies (the original of
-// a turned copy, say), and the turned copy comes to it instead. It also
-// spares the search for most photos in clusters, which are that close.
+// A photo in a cluster takes a turned match only when the match lies clearly
+// closer than its cluster ties (its leader, or the nearest member it leads):
+// more than this many bits closer, and less than half as far. A turned copy
+// lies a bit or two from its original, a resized or re-encoded copy a few
+// bits from the photo it copies: a photo that close to its cluster is among
+// its own copies (the original of a turned copy, say), and the turned copy
+// comes to it instead. Half as far keeps a photo in a loose cluster of
+// unrelated photos from leaving it for another unrelated photo that merely
+// lies a little closer through a turn. Both spare the search for most photos
+// in clusters.
 constexpr uint32_t kClearlyCloser = 8;
 
 // A search for a photo's nearest turned match within `limit`.
@@ -102,11 +105,11 @@ std::vector<TurnedMatch> turned_matches(const std::vector<Record>& records, cons
   return matches;
 }
 
-// The search limit of a photo whose cluster ties lie `tie` bits away: none
-// when no match can lie clearly closer.
+// The search limit of a photo whose cluster ties lie `tie` bits away: the
+// distances that lie clearly closer, or none when no match can.
 std::optional<uint32_t> limit_below(uint32_t tie, uint32_t threshold) {
   if (tie <= kClearlyCloser) return std::nullopt;
-  return std::min(threshold, tie - kClearlyCloser - 1);
+  return std::min({threshold, tie - kClearlyCloser - 1, (tie - 1) / 2});
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "grouping/verify_groups.h"
 
 #include <cmath>
+#include <numeric>
 
 #include "decoding/photo_extensions.h"
+#include "grouping/copy_name.h"
 #include "grouping/dir_and_stem.h"
 #include "grouping/hash_distance.h"
 #include "grouping/suggest_keep.h"
@@ -10,29 +12,46 @@
 namespace vallix {
 namespace {
 
-// What an iteration compares every member with.
-struct Kept {
-  const Record& record;
-  const std::vector<float>* embedding;
-  std::optional<std::optional<DirAndStem>> pair;  // worked out on first use
-
-  const std::optional<DirAndStem>& dir_and_stem_once() {
-    if (!pair) pair = dir_and_stem(record.photo.path);
-    return *pair;
+// What the iterations of one group read of its members' paths: each member's
+// RAW extension at once, its folder and stem on first use.
+class MemberPaths {
+ public:
+  MemberPaths(const std::vector<Record>& records, const std::vector<size_t>& members)
+      : records_(records), members_(members), raw_(members.size()), stems_(members.size()) {
+    for (size_t slot = 0; slot < members.size(); ++slot)
+      raw_[slot] = is_raw_extension(records[members[slot]].photo.path);
   }
+  bool raw(size_t slot) const { return raw_[slot]; }
+  const std::optional<DirAndStem>& dir_and_stem_of(size_t slot) {
+    if (!stems_[slot]) stems_[slot] = dir_and_stem(records_[members_[slot]].photo.path);
+    return *stems_[slot];
+  }
+
+ private:
+  const std::vector<Record>& records_;
+  const std::vector<size_t>& members_;
+  std::vector<bool> raw_;
+  std::vector<std::optional<std::optional<DirAndStem>>> stems_;
 };
 
-bool raw_twins(const Record& m, Kept& k) {
-  if (!is_raw_extension(m.photo.path) && !is_raw_extension(k.record.photo.path)) return false;
-  const auto mine = dir_and_stem(m.photo.path);
-  return mine && mine == k.dir_and_stem_once();
+// What an iteration compares every member with.
+struct Kept {
+  size_t slot;
+  const Record& record;
+  const std::vector<float>* embedding;
+};
+
+bool raw_twins(MemberPaths& paths, size_t slot, const Kept& k) {
+  if (!paths.raw(slot) && !paths.raw(k.slot)) return false;
+  const auto& mine = paths.dir_and_stem_of(slot);
+  return mine && mine == paths.dir_and_stem_of(k.slot);
 }
 
-bool stays(const std::vector<Record>& records, const EmbeddingCache& cache, size_t position, Kept& k,
-           uint32_t threshold, const TurnedEmbedding& turned) {
+bool stays(const std::vector<Record>& records, const EmbeddingCache& cache, size_t position, MemberPaths& paths,
+           size_t slot, const Kept& k, uint32_t threshold, const TurnedEmbedding& turned) {
   const Record& m = records[position];
   if (m.sha && k.record.sha && *m.sha == *k.record.sha) return true;
-  if (raw_twins(m, k)) return true;
+  if (raw_twins(paths, slot, k)) return true;
   if (!m.phash || !k.record.phash) return false;
 
   const u128 kept_hash = *k.record.phash;
@@ -77,18 +96,33 @@ std::vector<PhotoGroup> verify_groups(const std::vector<Record>& records, const 
       out.push_back(std::move(group));
       continue;
     }
-    std::vector<size_t> members = std::move(group.indices);
-    while (members.size() >= 2) {
-      const PhotoGroup proposal = suggest_keep(records, members);
-      const Record& kept = records[members[proposal.suggested]];
-      Kept k{kept, cache.empty() ? nullptr : cached_embedding(cache, kept), std::nullopt};
+    // Each iteration only needs the photo to keep; the copy names are read
+    // once for all of them (a loose threshold can make a group of thousands
+    // that sheds a few members per iteration).
+    const std::vector<size_t> all = std::move(group.indices);
+    const CopyNameIndex names(records, all);
+    MemberPaths paths(records, all);
+    std::vector<size_t> slots(all.size());  // positions within `all` of the members left
+    std::iota(slots.begin(), slots.end(), size_t{0});
+    std::vector<size_t> members;
+    while (slots.size() >= 2) {
+      members.clear();
+      for (size_t slot : slots) members.push_back(all[slot]);
+      const size_t kept_at = kept_position(records, members, names.flags(slots));
+      const Record& kept = records[members[kept_at]];
+      const Kept k{slots[kept_at], kept, cache.empty() ? nullptr : cached_embedding(cache, kept)};
       std::vector<size_t> stay, leave;
-      for (size_t i = 0; i < members.size(); ++i) {
-        const bool is_kept = i == proposal.suggested;
-        (is_kept || stays(records, cache, members[i], k, threshold, turned) ? stay : leave).push_back(members[i]);
+      for (size_t i = 0; i < slots.size(); ++i) {
+        const bool is_kept = i == kept_at;
+        const bool staying = is_kept || stays(records, cache, members[i], paths, slots[i], k, threshold, turned);
+        (staying ? stay : leave).push_back(slots[i]);
       }
-      if (stay.size() >= 2) out.push_back(suggest_keep(records, std::move(stay)));
-      members = std::move(leave);
+      if (stay.size() >= 2) {
+        std::vector<size_t> staying;
+        for (size_t slot : stay) staying.push_back(all[slot]);
+        out.push_back(suggest_keep(records, std::move(staying)));
+      }
+      slots = std::move(leave);
     }
   }
   return out;

@@ -82,13 +82,16 @@ std::vector<PhotoGroup> reference_groups(const std::vector<Record>& records, uin
       }
     }
   }
-  // A member whose match lies more than 8 bits closer than its leader leaves
-  // the cluster and takes the match; the other members join their leaders.
+  // A match lies clearly closer than a tie when it lies more than 8 bits
+  // closer and less than half as far. A member whose match lies clearly
+  // closer than its leader leaves the cluster and takes the match; the other
+  // members join their leaders.
+  auto clearly_closer = [](uint32_t d, uint32_t tie) { return d + 8 < tie && 2 * d < tie; };
   std::vector<bool> leaves(n, false);
   std::vector<uint32_t> nearest_member(n, 1000);
   for (size_t i = 0; i < n; ++i) {
     if (!is_member(i)) continue;
-    leaves[i] = best[i] != kNone && best_distance[i] + 8 < claim[i];
+    leaves[i] = best[i] != kNone && clearly_closer(best_distance[i], claim[i]);
     if (leaves[i]) continue;
     unite(leader[i], i);
     nearest_member[leader[i]] = std::min(nearest_member[leader[i]], claim[i]);
@@ -101,7 +104,7 @@ std::vector<PhotoGroup> reference_groups(const std::vector<Record>& records, uin
     if (is_member(t))
       takes = leaves[t];
     else if (leader[t] == t && nearest_member[t] != 1000)
-      takes = best_distance[t] + 8 < nearest_member[t];
+      takes = clearly_closer(best_distance[t], nearest_member[t]);
     else
       takes = size[find(t)] == 1;
     if (!takes) continue;
