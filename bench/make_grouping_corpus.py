@@ -5,10 +5,11 @@ Usage: make_grouping_corpus.py <folder>
 
 Real photographs from Debian packages (python3-skimage's sample images, and
 the nature photographs of mate-backgrounds and ukui-wallpapers when they are
-installed) become originals, each with three copies beside it: one turned
-by a quarter, a half or three quarters (pixels turned, no orientation tag;
-the turn changes from one original to the next), one resized to 60 % and one
-blurred (Gaussian, radius 2). Every third photograph goes in alone, as an
+installed, as scripts/install-deps.sh --bench does) become originals, each
+with three copies beside it: one turned by a quarter, a half or three
+quarters (pixels turned, no orientation tag; the turn changes from one
+original to the next), one resized to 60 % and one blurred (Gaussian,
+radius 2). Every third photograph goes in alone, as an
 unrelated photo that a loose threshold may confuse with the others. File
 names say what each file is:
 

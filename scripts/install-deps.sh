@@ -2,6 +2,11 @@
 # Installs every system package the build and the tests need on Debian 12.
 # Safe to run again: apt skips what is already installed, and the package
 # index is refreshed only when a package is actually missing.
+#
+#   install-deps.sh [--bench]
+#
+# --bench adds the photographs of Debian's wallpaper packages, which
+# bench/make_grouping_corpus.py turns into the grouping recall corpus.
 set -euo pipefail
 
 packages=(
@@ -17,6 +22,11 @@ packages=(
   fonts-noto-cjk python3-fonttools python3-brotli
   python3-nacl python3-argon2 python3-cbor2
 )
+case "${1:-}" in
+  "") ;;
+  --bench) packages+=(mate-backgrounds ukui-wallpapers) ;;
+  *) echo "usage: $0 [--bench]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
