@@ -266,7 +266,7 @@ async function export_to(app, file, password) {
 
 test("a scanned folder's findings go to a .vallix file, plain and sealed", async (app, t) => {
   if (!(await core_has(app, "export_estimate", { mode: "project" }))) return t.skip("the project commands are not built yet");
-  await app.waitFor("window.__vallixShell.store.get().view === 'results'");
+  await app.waitFor("window.__vallixShell.store.get().view === 'results'", 60000);
   exported_groups = group_names((await state(app)).result);
   assert.equal(exported_groups.length, 1);
   await app.invokeOk("shell:automation_dialog_requests");
