@@ -14,6 +14,7 @@
 #include "core/paths.h"
 #include "core/temporary_file.h"
 #include "decoding/decode_image.h"
+#include "decoding/photo_extensions.h"
 #include "decoding/photo_file.h"
 #include "filters/cube_reader.h"
 #include "filters/icc_description.h"
@@ -22,12 +23,8 @@ namespace vallix::lut {
 namespace {
 
 bool is_reference_extension(std::string_view path) {
-  const auto extension = path_extension(path);
-  if (!extension || !is_valid_utf8(*extension)) return false;
-  std::string lower(*extension);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower == "png" || lower == "tif" || lower == "tiff" || lower == "jpg" || lower == "jpeg";
+  const auto lower = file_extension_lower(path);
+  return lower && (*lower == "png" || *lower == "tif" || *lower == "tiff" || *lower == "jpg" || *lower == "jpeg");
 }
 
 // 0 ... 1 for sample i of any layout.

@@ -2,14 +2,15 @@
 // kept pixels only; the file is encoded in memory and written in one piece.
 #include "filters/save_filtered.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/path_text.h"
-#include "core/paths.h"
 #include "core/write_file.h"
 #include "decoding/decode_for_edit.h"
 #include "decoding/encode_jpeg.h"
 #include "decoding/encode_png.h"
+#include "decoding/photo_extensions.h"
 #include "filters/icc_description.h"
 #include "filters/kept_exif.h"
 
@@ -24,19 +25,8 @@ uint32_t edge(double fraction, uint32_t length) {
 }
 
 bool extension_is(std::string_view path, std::initializer_list<std::string_view> names) {
-  const auto extension = path_extension(path);
-  if (!extension) return false;
-  for (std::string_view name : names) {
-    if (extension->size() != name.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < name.size() && same; ++i) {
-      char c = (*extension)[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      same = c == name[i];
-    }
-    if (same) return true;
-  }
-  return false;
+  const auto extension = file_extension_lower(path);
+  return extension && std::find(names.begin(), names.end(), *extension) != names.end();
 }
 
 DecodedImage crop(const DecodedImage& image, const PixelBox& box) {
