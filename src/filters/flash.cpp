@@ -358,13 +358,12 @@ void bloom_composite_chunk(uint8_t* row, uint32_t y, uint32_t width, uint32_t he
 
 void add_bloom(uint8_t* pixels, uint32_t width, uint32_t height, uint32_t channels, const Flash& flash) {
   const auto [sw, sh] = reduced_size(width, height, 256);
-  const uint32_t long_side = std::min<uint32_t>(std::max(width, height), 256);
   std::vector<uint8_t> bloom(size_t{sw} * sh * 3);
   for_each_chunk(sh, 1, [&](size_t a, size_t) {
     const auto row = bloom_source_rows(pixels, width, height, channels, static_cast<uint32_t>(a), sw, sh, flash);
     std::copy(row.begin(), row.end(), bloom.begin() + static_cast<ptrdiff_t>(a * sw * 3));
   });
-  float sigma = static_cast<float>(long_side) * flash.sigma;
+  float sigma = static_cast<float>(std::max(sw, sh)) * flash.sigma;  // the copy's long side
   if (sigma == 0.0f) sigma = 0.8f;
   const std::vector<uint8_t> blurred = bloom_blur(bloom, sw, sh, sigma);
   const size_t stride = size_t{width} * channels;
