@@ -8,8 +8,6 @@
 
 namespace vallix::testing {
 
-void run(const std::string& command) { ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command; }
-
 std::string output_of(const std::string& command) {
   FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
   if (!pipe) return "";
@@ -21,7 +19,8 @@ std::string output_of(const std::string& command) {
 }
 
 std::string make_image(const std::string& path, const std::string& source, const std::string& options) {
-  run("convert " + options + " " + source + " '" + path + "'");
+  const std::string command = "convert " + options + " " + source + " '" + path + "'";
+  EXPECT_TRUE(run(command)) << command;
   return path;
 }
 

@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace vallix::testing {
+#include "support/image_file_fixtures.h"  // run(): a shell command line, true when it exits 0
 
-// Runs a shell command; fails the calling test when it does not succeed.
-void run(const std::string& command);
+namespace vallix::testing {
 
 // Output of a shell command (stdout), "" when it fails.
 std::string output_of(const std::string& command);

@@ -45,7 +45,7 @@ std::string tagged_photo(const TempDir& dir, const std::string& name, bool gps_o
                                       "-OffsetTimeOriginal=+02:00 -GPSLatitude=48.137 -GPSLatitudeRef=N "
                                       "-GPSLongitude=11.575 -GPSLongitudeRef=E -ExposureTime=0.01 -Software=Editor "
                                       "-ImageDescription=secret -Orientation#=6";
-  run("exiftool -overwrite_original -ExifByteOrder=II " + tags + " '" + path + "'");
+  EXPECT_TRUE(run("exiftool -overwrite_original -ExifByteOrder=II " + tags + " '" + path + "'"));
   return path;
 }
 
@@ -102,7 +102,7 @@ TEST(SaveFiltered, SegmentsInTheOrderApp0App1App2) {
   const std::string photo = tagged_photo(s.dir, "IMG_4.jpg");
   const auto profile = icc_profile(u"sRGB test profile");
   s.dir.write("profile.icc", std::string(profile.begin(), profile.end()));
-  run("exiftool -overwrite_original '-ICC_Profile<=" + s.dir / "profile.icc" + "' '" + photo + "'");
+  ASSERT_TRUE(run("exiftool -overwrite_original '-ICC_Profile<=" + s.dir / "profile.icc" + "' '" + photo + "'"));
   const auto copy = s.save({photo, photo, std::string("vivid"), Frame{0.1, 0.1, 0.5, 0.5}, "v", s.dir / "v.jpg"});
   ASSERT_TRUE(copy) << copy.error();
   const std::vector<int> markers = jpeg_markers(*copy);
@@ -115,7 +115,7 @@ TEST(SaveFiltered, ExifSourcesAndGpsOnly) {
   Saving s;
   // The facts come from `path` (here a TIFF, as many RAW files are), the pixels from `file`.
   const std::string raw = make_image(s.dir / "IMG_2.tif", "plasma:", "-seed 9 -size 40x30");
-  run("exiftool -overwrite_original -Make=RawMaker '" + raw + "'");
+  ASSERT_TRUE(run("exiftool -overwrite_original -Make=RawMaker '" + raw + "'"));
   const std::string developed = make_image(s.dir / "IMG_2.jpg", "plasma:", "-seed 9 -size 40x30");
   const auto copy = s.save({raw, developed, std::string("warm"), std::nullopt, "warm", s.dir / "out.jpeg"});
   ASSERT_TRUE(copy) << copy.error();
@@ -153,7 +153,7 @@ TEST(SaveFiltered, FormatsAndAlpha) {
   const auto upper = s.save({rgba, rgba, std::nullopt, Frame{0, 0, 0.5, 0.5}, "half", s.dir / "half.PNG"});
   ASSERT_TRUE(upper);
   EXPECT_EQ(identify(*upper, "%m %wx%h"), "PNG 8x6");
-  run("cp '" + rgba + "' '" + s.dir / "moving.apng'");
+  ASSERT_TRUE(run("cp '" + rgba + "' '" + s.dir / "moving.apng'"));
   ASSERT_TRUE(s.save({rgba, s.dir / "moving.apng", std::string("film"), std::nullopt, "film", std::nullopt}));
   EXPECT_EQ(last_extension, "png");
   for (const char* dest : {"a.tif", "noext", "b.jpeg"}) {

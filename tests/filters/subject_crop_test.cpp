@@ -55,7 +55,7 @@ TEST(SubjectCrop, SharpestRegionPadded) {
 TEST(SubjectCrop, FormatComesFromTheExtension) {
   TempDir dir;
   const std::string jpeg = dir / "photo.dat";
-  run("convert -size 40x30 plasma: 'jpeg:" + jpeg + "'");
+  ASSERT_TRUE(run("convert -size 40x30 plasma: 'jpeg:" + jpeg + "'"));
   EXPECT_FALSE(crop::find_subject(jpeg, ""));
   EXPECT_FALSE(crop::find_subject(dir / "missing.png", ""));
 }
