@@ -17,8 +17,7 @@ Reply filter_preview(AppHandle& app, const ArgReader& args) {
   const std::string file = args.text("file");
   const std::string filter = args.text("filter");
   const uint32_t max = args.u32("max");
-  const std::vector<std::string> files = {file};
-  if (auto allowed = refuse_missing(app, {&files}); !allowed) return reply_error(allowed.error());
+  if (auto allowed = refuse_missing(app, {file}); !allowed) return reply_error(allowed.error());
   const auto preview = filter_preview_worker(app, file, filter, max);
   if (!preview) return reply_error(preview.error());
   return reply_text(*preview);
@@ -32,8 +31,7 @@ Reply save_filtered(AppHandle& app, const ArgReader& args) {
   request.frame = args.optional_frame("frame");
   request.label = args.text("label");
   request.dest = args.optional_text("dest");
-  const std::vector<std::string> sources = {request.path, request.file};
-  if (auto allowed = refuse_missing(app, {&sources}); !allowed) return reply_error(allowed.error());
+  if (auto allowed = refuse_missing(app, {request.path, request.file}); !allowed) return reply_error(allowed.error());
   const auto saved = save_filtered_worker(app, request, save_copy_next_to);
   if (!saved) return reply_error(saved.error());
   return reply_text(*saved);
@@ -41,8 +39,7 @@ Reply save_filtered(AppHandle& app, const ArgReader& args) {
 
 Reply crop_subject(AppHandle& app, const ArgReader& args) {
   const std::string file = args.text("file");
-  const std::vector<std::string> files = {file};
-  if (auto allowed = refuse_missing(app, {&files}); !allowed) return reply_error(allowed.error());
+  if (auto allowed = refuse_missing(app, {file}); !allowed) return reply_error(allowed.error());
   const auto box = crop::find_subject(file, app.resource_dir());
   if (!box) return reply_error(box.error());
   return reply_json(subject_box_json(*box));

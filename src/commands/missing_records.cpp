@@ -2,13 +2,12 @@
 
 namespace vallix {
 
-Expected<void> refuse_missing(AppHandle& app, std::initializer_list<const std::vector<std::string>*> path_lists) {
+Expected<void> refuse_missing(AppHandle& app, const std::vector<std::string>& paths) {
   auto state = app.scan_state.lock();
   for (const Record& record : state->records) {
     if (!record.photo.missing) continue;
-    for (const auto* paths : path_lists)
-      for (const std::string& path : *paths)
-        if (path == record.photo.path) return fail(path + ": the photo is missing");
+    for (const std::string& path : paths)
+      if (path == record.photo.path) return fail(path + ": the photo is missing");
   }
   return {};
 }

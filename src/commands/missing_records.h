@@ -3,7 +3,6 @@
 // filter) may touch it. The text is the trash's own for the same refusal.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,8 @@
 
 namespace vallix {
 
-Expected<void> refuse_missing(AppHandle& app, std::initializer_list<const std::vector<std::string>*> path_lists);
+// "<path>: the photo is missing" when one of `paths` is the path of a missing
+// photo (the first such photo in scan order).
+Expected<void> refuse_missing(AppHandle& app, const std::vector<std::string>& paths);
 
 }  // namespace vallix

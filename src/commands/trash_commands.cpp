@@ -41,8 +41,7 @@ Reply save_without_metadata(AppHandle& app, const ArgReader& args) {
   const std::string file = args.text("file");
   const std::string label = args.text("label");
   const std::optional<std::string> dest = args.optional_text("dest");
-  const std::vector<std::string> sources = {path, file};
-  if (auto allowed = refuse_missing(app, {&sources}); !allowed) return reply_error(allowed.error());
+  if (auto allowed = refuse_missing(app, {path, file}); !allowed) return reply_error(allowed.error());
   auto written = vallix::save_without_metadata(path, file, label, dest);
   if (!written) return reply_error(written.error());
   return reply_text(*written);
@@ -50,8 +49,7 @@ Reply save_without_metadata(AppHandle& app, const ArgReader& args) {
 
 void reveal_file(AppHandle& app, const ArgReader& args, ReplyChannel& reply) {
   const std::string path = args.text("path");
-  const std::vector<std::string> paths = {path};
-  if (auto allowed = refuse_missing(app, {&paths}); !allowed) {
+  if (auto allowed = refuse_missing(app, {path}); !allowed) {
     reply.send(reply_error(allowed.error()));
     return;
   }
@@ -65,7 +63,7 @@ void reveal_file(AppHandle& app, const ArgReader& args, ReplyChannel& reply) {
 Reply share_to_app(AppHandle& app, const ArgReader& args) {
   const std::string app_path = args.text("appPath");
   const std::vector<std::string> paths = args.text_list("paths");
-  if (auto allowed = refuse_missing(app, {&paths}); !allowed) return reply_error(allowed.error());
+  if (auto allowed = refuse_missing(app, paths); !allowed) return reply_error(allowed.error());
   auto started = vallix::share_to_app(app.processes(), app_path, paths);
   if (!started) return reply_error(started.error());
   return reply_null();

@@ -166,17 +166,22 @@ GtkWindow* create_main_window(Shell& shell) {
   return window;
 }
 
+// Loads the application's page from the embedded files.
+void load_page(const Shell& shell) {
+  const std::string page = std::string(kAppOrigin) + shell.context->window.page;
+  webkit_web_view_load_uri(shell.view, page.c_str());
+}
+
 // The page's web process ended under it (a crash, or the memory limit): the
 // window would stay blank, so the page is loaded again in a new one. Calls
 // still waiting are answered by the core as they finish; the new page simply
 // does not hear them.
-void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
   const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded its memory limit" : "crashed";
   std::fprintf(stderr, "vallix: the page's web process %s; loading the page again\n", why);
   std::fflush(stderr);
-  std::string page = std::string(kAppOrigin) + static_cast<Shell*>(data)->context->window.page;
-  webkit_web_view_load_uri(view, page.c_str());
+  load_page(*static_cast<Shell*>(data));
 }
 
 // The event loop is ready: the window "main", the serving of the embedded
@@ -209,8 +214,7 @@ void on_activate(GApplication*, gpointer data) {
 
   setup_from_command_line(shell->app, shell->args);
 
-  std::string page = std::string(kAppOrigin) + shell->context->window.page;
-  webkit_web_view_load_uri(shell->view, page.c_str());
+  load_page(*shell);
 }
 
 }  // namespace

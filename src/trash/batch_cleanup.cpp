@@ -38,7 +38,9 @@ Expected<std::vector<std::string>> folder_names(const std::string& folder) {
 }
 
 bool is_leftover_temporary(std::string_view name) {
-  return name.starts_with(kMoveTemporaryPrefix) || name.starts_with(".manifest-");
+  if (name.starts_with(kMoveTemporaryPrefix)) return true;
+  // Temporary names are "<prefix>-<pid>-<n>.part".
+  return name.starts_with(kManifestTemporaryPrefix) && name.substr(kManifestTemporaryPrefix.size()).starts_with('-');
 }
 
 }  // namespace

@@ -76,9 +76,10 @@ std::string manifest_text(const std::vector<ManifestEntry>& entries) {
 
 Expected<void> write_manifest(const std::string& batch_folder, const std::vector<ManifestEntry>& entries) {
   const std::string text = manifest_text(entries);
-  auto written = write_file_replacing(
-      batch_folder, path_join(batch_folder, kManifestName),
-      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), ".manifest", true);
+  auto written =
+      write_file_replacing(batch_folder, path_join(batch_folder, kManifestName),
+                           std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                           kManifestTemporaryPrefix, true);
   if (written) trash_step("manifest written");
   return written;
 }

@@ -24,6 +24,9 @@ struct ManifestEntry {
 };
 
 inline constexpr const char* kManifestName = "manifest.json";
+// Prefix of the temporary files a manifest write goes through (see
+// write_file_replacing); one left behind marks an interrupted write.
+inline constexpr std::string_view kManifestTemporaryPrefix = ".manifest";
 
 // The stored name of the file at `position` of a batch: the position, "_",
 // and the last component of `original` (empty when it has none, as for "/").

@@ -12,6 +12,7 @@
 #include "decoding/encode_png.h"
 #include "decoding/image_format.h"
 #include "decoding/orientation.h"
+#include "decoding/photo_extensions.h"
 #include "decoding/photo_file.h"
 #include "trash/move_file.h"
 #include "trash/save_copy_next_to.h"
@@ -77,15 +78,8 @@ Expected<EncodedCopy> encoded_copy(const std::string& file, bool as_png_by_dest,
 }  // namespace
 
 bool path_ends_in_png(std::string_view path) {
-  auto extension = path_extension(path);
-  if (!extension || extension->size() != 3) return false;
-  const char* png = "png";
-  for (size_t i = 0; i < 3; ++i) {
-    char c = (*extension)[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != png[i]) return false;
-  }
-  return true;
+  const auto extension = file_extension_lower(path);
+  return extension && *extension == "png";
 }
 
 Expected<std::string> save_without_metadata(const std::string& path, const std::string& file, const std::string& label,

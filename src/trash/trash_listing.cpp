@@ -5,15 +5,18 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "core/json/json_writer.h"
 #include "core/path_text.h"
 #include "core/paths.h"
+#include "trash/manifest.h"
 #include "trash/trash_folder.h"
 
 namespace vallix {
+namespace {
 
-std::optional<TrashPhoto> next_trash_photo(const std::string& batch_folder, const ManifestEntry& entry) {
+std::optional<TrashPhoto> trash_photo(const std::string& batch_folder, const ManifestEntry& entry) {
   TrashPhoto photo;
   photo.stored_path = path_join(batch_folder, entry.stored);
   struct stat st {};
@@ -25,7 +28,7 @@ std::optional<TrashPhoto> next_trash_photo(const std::string& batch_folder, cons
   return photo;
 }
 
-std::optional<TrashBatch> next_trash_batch(const std::string& trash, const std::string& name) {
+std::optional<TrashBatch> trash_batch(const std::string& trash, const std::string& name) {
   const std::string folder = path_join(trash, name);
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
@@ -34,7 +37,7 @@ std::optional<TrashBatch> next_trash_batch(const std::string& trash, const std::
   TrashBatch batch;
   batch.batch_id = name;
   for (const ManifestEntry& entry : *entries) {
-    if (auto photo = next_trash_photo(folder, entry)) {
+    if (auto photo = trash_photo(folder, entry)) {
       batch.bytes += photo->size;
       batch.photos.push_back(std::move(*photo));
     }
@@ -44,6 +47,8 @@ std::optional<TrashBatch> next_trash_batch(const std::string& trash, const std::
   return batch;
 }
 
+}  // namespace
+
 std::vector<TrashBatch> list_trash_batches(const std::string& trash) {
   std::vector<TrashBatch> batches;
   if (!is_system_path(trash)) return batches;
@@ -52,7 +57,7 @@ std::vector<TrashBatch> list_trash_batches(const std::string& trash) {
   while (const dirent* entry = ::readdir(dir.get())) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (auto batch = next_trash_batch(trash, name)) batches.push_back(std::move(*batch));
+    if (auto batch = trash_batch(trash, name)) batches.push_back(std::move(*batch));
   }
   std::stable_sort(batches.begin(), batches.end(),
                    [](const TrashBatch& a, const TrashBatch& b) { return a.when > b.when; });

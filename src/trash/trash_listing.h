@@ -3,11 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
-
-#include "trash/manifest.h"
 
 namespace vallix {
 
@@ -26,16 +23,11 @@ struct TrashBatch {
   uint64_t bytes = 0;
 };
 
-// One folder entry of the trash to its batch: none when it is no folder, has
-// no readable valid manifest, or none of its files is still there.
-std::optional<TrashBatch> next_trash_batch(const std::string& trash, const std::string& name);
-
-// One manifest entry to its listed file: none unless the stored file is a
-// regular file (links followed).
-std::optional<TrashPhoto> next_trash_photo(const std::string& batch_folder, const ManifestEntry& entry);
-
 // Every batch of the trash, newest first (a stable sort: equal times keep the
-// directory's order). A missing or unreadable trash folder lists nothing.
+// directory's order). A missing or unreadable trash folder lists nothing. A
+// folder entry is listed only when it is a folder with a readable, valid
+// manifest, and a manifest entry only when its stored file is a regular file
+// (links followed); a batch with no such file left is not listed.
 std::vector<TrashBatch> list_trash_batches(const std::string& trash);
 
 // The batches as the page receives them: [{"batch_id", "when", "photos":

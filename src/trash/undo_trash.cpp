@@ -19,9 +19,8 @@ namespace vallix {
 Expected<uint64_t> undo_trash(SharedScanState& shared, const std::string& batch_id) {
   auto trash = trash_dir();
   if (!trash) return std::move(trash).take_error();
-  if (batch_id.find_first_of("/\\") != std::string::npos || batch_id.find("..") != std::string::npos ||
-      !is_valid_batch_id(batch_id))
-    return fail(kInvalidBatchId);
+  // Digits only, so it can name no folder but one directly inside the trash.
+  if (!is_valid_batch_id(batch_id)) return fail(kInvalidBatchId);
   const std::string folder = path_join(*trash, batch_id);
   auto entries = read_manifest(folder);
   if (!entries) return std::move(entries).take_error();

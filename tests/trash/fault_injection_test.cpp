@@ -24,6 +24,7 @@
 namespace vallix {
 namespace {
 
+using testing::OtherFileSystemDir;
 using testing::sha_of;
 using testing::TempDir;
 
@@ -131,10 +132,9 @@ void kill_at_every_step(const std::string& data_root) {
 TEST(TrashFaultInjection, KilledAtEveryStepOnOneFileSystem) { kill_at_every_step(""); }
 
 TEST(TrashFaultInjection, KilledAtEveryStepWithTheTrashOnAnotherFileSystem) {
-  char pattern[] = "/dev/shm/vallix-fault-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  kill_at_every_step(pattern);
-  std::filesystem::remove_all(pattern);
+  OtherFileSystemDir shm;
+  ASSERT_FALSE(shm.path.empty());
+  kill_at_every_step(shm.path);
 }
 
 }  // namespace

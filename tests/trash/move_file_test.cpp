@@ -11,31 +11,15 @@
 
 #include "core/os_error.h"
 #include "support/temp_dir.h"
+#include "trash_fixture.h"
 
 namespace vallix {
 namespace {
 
+using testing::exists_no_follow;
+using testing::OtherFileSystemDir;
 using testing::read_file;
 using testing::TempDir;
-
-// A folder on another file system than the temporary folder: moves between
-// the two take the copy road.
-struct OtherDevice {
-  OtherDevice() {
-    char pattern[] = "/dev/shm/vallix-move-XXXXXX";
-    if (mkdtemp(pattern)) path = pattern;
-  }
-  ~OtherDevice() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-  std::string path;
-};
-
-bool exists_no_follow(const std::string& path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0;
-}
 
 TEST(MoveFile, NeverReplacesAnythingAtTheDestination) {
   TempDir dir;
@@ -73,7 +57,7 @@ TEST(MoveFile, OnOneFileSystemARename) {
 }
 
 TEST(MoveFile, AcrossFileSystemsCopiesKeepingModeAndTimeThenRemovesTheSource) {
-  OtherDevice shm;
+  OtherFileSystemDir shm;
   ASSERT_FALSE(shm.path.empty());
   TempDir dir;
   const std::string content(3 << 20, 'p');  // several read and write rounds
@@ -106,7 +90,7 @@ TEST(MoveFile, AcrossFileSystemsCopiesKeepingModeAndTimeThenRemovesTheSource) {
 }
 
 TEST(MoveFile, AcrossFileSystemsRefusesWhatIsNoRegularFile) {
-  OtherDevice shm;
+  OtherFileSystemDir shm;
   TempDir dir;
   std::filesystem::create_directory(dir / "folder");
   const MoveOutcome moved = move_file(dir / "folder", shm.path + "/folder");
@@ -121,7 +105,7 @@ TEST(MoveFile, AcrossFileSystemsRefusesWhatIsNoRegularFile) {
 // that only moves the file) leaves the source whole and no partial file.
 TEST(MoveFile, FullDiskDuringACopyLeavesTheSourceAndNoPartialFile) {
   if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
-  OtherDevice shm;
+  OtherFileSystemDir shm;
   TempDir dir;
   const std::string content(3 << 20, 'q');
   const std::string source = dir.write("a.jpg", content);

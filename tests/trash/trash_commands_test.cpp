@@ -22,6 +22,8 @@ namespace vallix {
 namespace {
 
 using testing::error_json;
+using testing::exists_no_follow;
+using testing::OtherFileSystemDir;
 using testing::read_file;
 using testing::sha_of;
 using testing::TrashFixture;
@@ -39,11 +41,6 @@ std::string batch_of(const Reply& reply) {
 }
 
 std::string undo_args(const std::string& id) { return "{\"batchId\":\"" + id + "\"}"; }
-
-bool exists(const std::string& path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0;
-}
 
 std::vector<std::string> record_paths(const std::vector<Record>& records) {
   std::vector<std::string> paths;
@@ -63,8 +60,8 @@ TEST(TrashCommands, TrashListAndUndoRoundTrip) {
   const std::string id = batch_of(trashed);
   ASSERT_TRUE(std::regex_match(id, std::regex("[0-9]{13}"))) << id;
   EXPECT_EQ(trashed.json, "{\"batch_id\":\"" + id + "\",\"count\":2}");
-  EXPECT_FALSE(exists(a));
-  EXPECT_FALSE(exists(b));
+  EXPECT_FALSE(exists_no_follow(a));
+  EXPECT_FALSE(exists_no_follow(b));
   {
     auto state = f.state().lock();
     EXPECT_EQ(record_paths(state->records), std::vector<std::string>{keep});
@@ -87,7 +84,7 @@ TEST(TrashCommands, TrashListAndUndoRoundTrip) {
   EXPECT_EQ(f.t.call("undo_trash", undo_args(id)).json, "2");
   EXPECT_EQ(sha_of(a), sha_a);
   EXPECT_EQ(sha_of(b), sha_b);
-  EXPECT_FALSE(exists(folder));
+  EXPECT_FALSE(exists_no_follow(folder));
   auto state = f.state().lock();
   EXPECT_EQ(record_paths(state->records), (std::vector<std::string>{keep, a, b}));
   EXPECT_TRUE(state->trashed.empty());
@@ -158,15 +155,15 @@ TEST(TrashCommands, EmptyTrashRepliesTheBytesOfWhatItDeleted) {
   EXPECT_EQ(listed->items()[0].find("batch_id")->as_string(), second);  // newest first
 
   EXPECT_EQ(f.t.call("empty_trash").json, "1244");
-  EXPECT_FALSE(exists(f.trash() + "/" + first));
-  EXPECT_FALSE(exists(f.trash() + "/" + second));
-  EXPECT_TRUE(exists(f.trash() + "/" + none));
-  EXPECT_TRUE(exists(f.trash() + "/" + gone));
+  EXPECT_FALSE(exists_no_follow(f.trash() + "/" + first));
+  EXPECT_FALSE(exists_no_follow(f.trash() + "/" + second));
+  EXPECT_TRUE(exists_no_follow(f.trash() + "/" + none));
+  EXPECT_TRUE(exists_no_follow(f.trash() + "/" + gone));
   EXPECT_TRUE(f.state().lock()->trashed.empty());
   EXPECT_EQ(f.t.call("list_trash").json, "[]");
   // Putting back a batch of nothing only removes its folder.
   EXPECT_EQ(f.t.call("undo_trash", undo_args(none)).json, "0");
-  EXPECT_FALSE(exists(f.trash() + "/" + none));
+  EXPECT_FALSE(exists_no_follow(f.trash() + "/" + none));
 }
 
 TEST(TrashCommands, RefusalsTouchNoFile) {
@@ -194,8 +191,8 @@ TEST(TrashCommands, RefusalsTouchNoFile) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(f.t.call("trash_photos", paths_json(c.paths)).json, error_json(c.error));
-    EXPECT_TRUE(exists(a));
-    EXPECT_FALSE(exists(f.trash())) << "no batch folder may be made for " << c.error;
+    EXPECT_TRUE(exists_no_follow(a));
+    EXPECT_FALSE(exists_no_follow(f.trash())) << "no batch folder may be made for " << c.error;
   }
 }
 
@@ -229,20 +226,20 @@ TEST(TrashCommands, TwoBatchesInOneMillisecondStayApart) {
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
   for (const std::string& id : ids) EXPECT_EQ(f.t.call("undo_trash", undo_args(id)).json, "1");
-  for (const std::string& p : photos) EXPECT_TRUE(exists(p));
+  for (const std::string& p : photos) EXPECT_TRUE(exists_no_follow(p));
 }
 
 TEST(TrashCommands, TrashOnAnotherFileSystem) {
-  char pattern[] = "/dev/shm/vallix-data-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
+  OtherFileSystemDir shm;
+  ASSERT_FALSE(shm.path.empty());
   {
-    TrashFixture f(pattern);
+    TrashFixture f(shm.path);
     const std::string a = f.photo("a.jpg", std::string(2 << 20, 'z'));
     const timespec times[2] = {{5, 0}, {1500000000, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, a.c_str(), times, 0), 0);
     const std::string sha = sha_of(a);
     const std::string id = batch_of(f.t.call("trash_photos", paths_json({a})));
-    EXPECT_FALSE(exists(a));
+    EXPECT_FALSE(exists_no_follow(a));
     EXPECT_EQ(f.t.call("undo_trash", undo_args(id)).json, "1");
     EXPECT_EQ(sha_of(a), sha);
     struct stat st {};
@@ -250,7 +247,6 @@ TEST(TrashCommands, TrashOnAnotherFileSystem) {
     EXPECT_EQ(st.st_mtim.tv_sec, 1500000000);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.photos_dir / "photos"), {}), 1);
   }
-  std::filesystem::remove_all(pattern);
 }
 
 TEST(TrashCommands, UndoDropsOnlyFilesThatAreReallyGone) {
@@ -260,7 +256,7 @@ TEST(TrashCommands, UndoDropsOnlyFilesThatAreReallyGone) {
   const std::string id = batch_of(f.t.call("trash_photos", paths_json({a, b})));
   ASSERT_EQ(unlink((f.trash() + "/" + id + "/0_a.jpg").c_str()), 0);
   EXPECT_EQ(f.t.call("undo_trash", undo_args(id)).json, "1");
-  EXPECT_FALSE(exists(a));
+  EXPECT_FALSE(exists_no_follow(a));
   EXPECT_EQ(read_file(b), "b");
   EXPECT_EQ(record_paths(f.state().lock()->records), std::vector<std::string>{b});
   EXPECT_EQ(record_paths(f.state().lock()->trashed.at(id)), std::vector<std::string>{a});
@@ -277,7 +273,7 @@ TEST(TrashCommands, UndoNeverDeletesAFolderThatStillHoldsAFile) {
   EXPECT_EQ(f.t.call("undo_trash", undo_args(id)).json, "1");
   EXPECT_EQ(read_file(a), "a");
   EXPECT_EQ(read_file(folder + "/stray.jpg"), "stray");
-  EXPECT_FALSE(exists(folder + "/manifest.json"));
+  EXPECT_FALSE(exists_no_follow(folder + "/manifest.json"));
 }
 
 }  // namespace

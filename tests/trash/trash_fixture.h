@@ -1,8 +1,14 @@
 // A photo folder and a data folder of their own for each trash test, with
-// the scan state holding a record for every photo written.
+// the scan state holding a record for every photo written; and the small
+// helpers the trash tests share.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "analysis/file_digest.h"
@@ -19,6 +25,29 @@ inline Record record_for(const std::string& path, const std::string& preview = "
   record.photo.preview = preview.empty() ? path : preview;
   return record;
 }
+
+// Anything at all at `path`, a dangling link included.
+inline bool exists_no_follow(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// A folder on another file system than the temporary folder (/dev/shm), so
+// that moves between the two take the copy road; removed with everything in
+// it when the test ends. `path` is empty when it could not be made.
+struct OtherFileSystemDir {
+  OtherFileSystemDir() {
+    char pattern[] = "/dev/shm/vallix-test-XXXXXX";
+    if (::mkdtemp(pattern)) path = pattern;
+  }
+  ~OtherFileSystemDir() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+  OtherFileSystemDir(const OtherFileSystemDir&) = delete;
+  OtherFileSystemDir& operator=(const OtherFileSystemDir&) = delete;
+  std::string path;
+};
 
 inline std::string sha_of(const std::string& path) {
   auto sha = file_sha256(path);
