@@ -18,17 +18,10 @@
 #include "project/container_write.h"
 #include "project/manifest_entry.h"
 #include "project/manifest_groups.h"
+#include "project/pending_project.h"
 
 namespace vallix::portable {
 namespace {
-
-bool has_project_extension(std::string_view name) {
-  const auto extension = path_extension(name);
-  if (!extension || extension->size() != 6) return false;
-  for (size_t i = 0; i < 6; ++i)
-    if (((*extension)[i] | 0x20) != "vallix"[i]) return false;
-  return true;
-}
 
 // A blob of the file at `path` when it can be opened as a regular file; the
 // length is fixed now, and the file is read while the project is written.
