@@ -14,8 +14,8 @@
 #include "core/os_error.h"
 #include "core/path_text.h"
 #include "core/paths.h"
+#include "core/temporary_file.h"
 #include "decoding/photo_extensions.h"
-#include "project/byte_stream.h"
 #include "project/check_manifest.h"
 #include "project/folder_slug.h"
 #include "project/photo_values.h"
@@ -157,7 +157,7 @@ Expected<void> ProjectRestore::blob_begin(uint32_t index, uint64_t length) {
 
 Expected<void> ProjectRestore::blob_data(std::string_view piece) {
   if (current_fd_ < 0) return {};
-  if (!container::write_all(current_fd_, piece)) {
+  if (!write_all(current_fd_, piece)) {
     ::close(current_fd_);
     current_fd_ = -1;
     const Staging& staging = blobs_[current_].role == Role::thumbnail ? thumbnail_staging_ : original_staging_;
