@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 
 #include "analysis/file_digest.h"
@@ -22,8 +21,6 @@
 
 namespace vallix::portable {
 namespace {
-
-std::atomic<uint64_t> staging_counter{0};
 
 std::string blob_file_name(uint32_t index) { return "b" + std::to_string(index); }
 
@@ -84,8 +81,8 @@ bool ProjectRestore::prepare_staging(Staging& staging, const std::string& parent
   staging.parent = open_folder(parent);
   if (!staging.parent) return false;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    staging.name = ".vallix-import-" + std::to_string(::getpid()) + "-" +
-                   std::to_string(staging_counter.fetch_add(1, std::memory_order_relaxed)) + ".part";
+    // A name relative to the parent's descriptor: no folder in front.
+    staging.name = temporary_name("", ".vallix-import");
     if (::mkdirat(staging.parent->fd(), staging.name.c_str(), 0700) == 0) {
       const int fd =
           ::openat(staging.parent->fd(), staging.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
