@@ -8,6 +8,7 @@
 #include <sodium.h>
 #include <zlib.h>
 
+#include "core/hex_text.h"
 #include "project/container_header.h"
 #include "project/manifest.h"
 #include "project/raw_deflate.h"
@@ -39,13 +40,7 @@ inline std::string unhex(std::string_view text) {
 }
 
 inline std::string hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out.push_back(kDigits[c >> 4]);
-    out.push_back(kDigits[c & 15]);
-  }
-  return out;
+  return hex_text(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 // CBOR text head and bytes for a short text.
