@@ -10,6 +10,7 @@
 
 #include "core/hex_text.h"
 #include "project/container_header.h"
+#include "project/container_open.h"
 #include "project/manifest.h"
 #include "project/raw_deflate.h"
 
@@ -49,6 +50,12 @@ inline std::string ctext(std::string_view text) {
   out.push_back(static_cast<char>(0x60 + text.size()));
   out.append(text);
   return out;
+}
+
+// "ok", or the error text opening the file in memory gives.
+inline std::string open_error(const std::string& file, const SecretText* password = nullptr) {
+  auto opened = container::open_container(file, password);
+  return opened ? "ok" : opened.error();
 }
 
 // A small consistent manifest: one root, `entries` photos, no groups.
