@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/os_error.h"
+#include "core/temporary_file.h"
 
 namespace vallix::container {
 namespace {
@@ -42,18 +43,6 @@ Expected<void> StringSink::write(std::string_view bytes) {
 
 Expected<void> StringSink::patch(uint64_t offset, std::string_view bytes) {
   out_.replace(offset, bytes.size(), bytes);
-  return {};
-}
-
-Expected<void> write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return fail(last_os_error_text());
-    }
-    bytes.remove_prefix(static_cast<size_t>(put));
-  }
   return {};
 }
 

@@ -76,8 +76,4 @@ class FileSink final : public ByteSink {
   uint64_t flushed_ = 0;
 };
 
-// Writes all of `bytes` to `fd` (short writes and interruptions retried);
-// the system's error text on failure.
-Expected<void> write_all(int fd, std::string_view bytes);
-
 }  // namespace vallix::container

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "core/path_text.h"
 #include "project/container_error.h"
 #include "project/portable_path.h"
 
@@ -16,9 +17,7 @@ bool claim(std::vector<uint8_t>& used, const std::optional<uint32_t>& blob) {
   return true;
 }
 
-bool usable_root(const std::string& root) {
-  return !root.empty() && root.front() == '/' && root.find('\0') == std::string::npos;
-}
+bool usable_root(const std::string& root) { return !root.empty() && root.front() == '/' && is_system_path(root); }
 
 }  // namespace
 

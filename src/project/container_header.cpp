@@ -6,21 +6,12 @@
 #include "project/cbor_reader.h"
 #include "project/cbor_writer.h"
 #include "project/container_error.h"
+#include "project/little_endian.h"
 
 namespace vallix::container {
 namespace {
 
 constexpr char kMagic[8] = {'V', 'A', 'L', 'L', 'I', 'X', 0x1A, 0x00};
-
-uint64_t read_le(std::string_view bytes, size_t offset, int count) {
-  uint64_t value = 0;
-  for (int i = count - 1; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(bytes[offset + i]);
-  return value;
-}
-
-void put_le(std::string& out, uint64_t value, int count) {
-  for (int i = 0; i < count; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
 
 template <size_t N>
 std::array<uint8_t, N> fixed_bytes(cbor::Reader& reader, int level) {
@@ -110,9 +101,9 @@ ContainerHeader decode_header_map(std::string_view region) {
 Expected<HeaderRead> read_header(std::string_view file_start) {
   if (file_start.size() < kPrefixLength || std::memcmp(file_start.data(), kMagic, 8) != 0)
     return failure_of(ErrorKind::not_a_project);
-  const uint16_t version = static_cast<uint16_t>(read_le(file_start, 8, 2));
+  const uint16_t version = static_cast<uint16_t>(read_le(file_start.substr(8), 2));
   if (version != kFormatVersion) return container_failure({ErrorKind::newer_version, version, 0, {}});
-  const uint64_t header_length = read_le(file_start, 10, 4);
+  const uint64_t header_length = read_le(file_start.substr(10), 4);
   if (header_length == 0 || header_length > kMaxHeaderLength) return header_malformed("implausible header length");
   if (file_start.size() - kPrefixLength < header_length) return header_malformed("truncated before the header ends");
   HeaderRead result;
@@ -172,8 +163,8 @@ Expected<std::string> encode_header(const ContainerHeader& h) {
   w.text("digest").bytes({reinterpret_cast<const char*>(h.digest.data()), h.digest.size()});
   if (map.size() > kMaxHeaderLength) return implausible(kMaxHeaderLength);
   std::string out(kMagic, 8);
-  put_le(out, kFormatVersion, 2);
-  put_le(out, map.size(), 4);
+  append_le(out, kFormatVersion, 2);
+  append_le(out, map.size(), 4);
   out += map;
   return out;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "project/container_error.h"
+#include "project/little_endian.h"
 #include "project/raw_deflate.h"
 #include "project/sealing.h"
 
@@ -120,8 +121,7 @@ class BodyParser {
     if (end > length_) return Stop{false, data_malformed("truncated where a length was expected")};
     char raw[8];
     if (auto stop = read_into(raw, 8)) return stop;
-    value = 0;
-    for (int i = 7; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(raw[i]);
+    value = read_le(std::string_view(raw, 8), 8);
     return std::nullopt;
   }
 

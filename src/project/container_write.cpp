@@ -13,6 +13,7 @@
 #include "decoding/photo_file.h"
 #include "project/check_manifest.h"
 #include "project/container_error.h"
+#include "project/little_endian.h"
 #include "project/raw_deflate.h"
 #include "project/sealing.h"
 
@@ -22,8 +23,8 @@ namespace {
 constexpr size_t kPiece = 1 << 20;
 
 std::string le64(uint64_t value) {
-  std::string out(8, '\0');
-  for (int i = 0; i < 8; ++i) out[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  std::string out;
+  append_le(out, value, 8);
   return out;
 }
 

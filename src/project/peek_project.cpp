@@ -1,11 +1,9 @@
 // Peeking into project files. See peek_project.h.
 #include "project/peek_project.h"
 
-#include <unistd.h>
+#include <algorithm>
 
-#include <cerrno>
-
-#include "core/os_error.h"
+#include "project/byte_stream.h"
 #include "project/container_header.h"
 #include "project/project_file_open.h"
 
@@ -14,18 +12,10 @@ namespace vallix::portable {
 Expected<ProjectPeek> peek_project(const std::string& path) {
   auto file = open_project_file(path, UINT64_MAX, "");
   if (!file) return std::move(file).take_error();
-  std::string start(container::kHeaderProbeLength, '\0');
-  size_t got = 0;
-  while (got < start.size()) {
-    const ssize_t n = ::read(file->fd(), start.data() + got, start.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail("could not read the file: " + last_os_error_text());
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  start.resize(got);
+  // The header's bytes read as opening the project reads them.
+  container::FileSource source(file->fd(), file->size());
+  std::string start(std::min<uint64_t>(source.size(), container::kHeaderProbeLength), '\0');
+  if (auto read = source.read_at(0, start.data(), start.size()); !read) return std::move(read).take_error();
   auto head = container::read_header(start);
   if (!head) return std::move(head).take_error();
   const uint32_t flags = head->header.flags;

@@ -11,24 +11,17 @@
 #include "core/os_error.h"
 #include "core/path_text.h"
 #include "core/paths.h"
-#include "core/preview_files.h"
+#include "core/temporary_file.h"
 #include "decoding/photo_file.h"
 #include "grouping/group_photos.h"
 #include "project/byte_stream.h"
 #include "project/container_write.h"
 #include "project/manifest_entry.h"
 #include "project/manifest_groups.h"
+#include "project/pending_project.h"
 
 namespace vallix::portable {
 namespace {
-
-bool has_project_extension(std::string_view name) {
-  const auto extension = path_extension(name);
-  if (!extension || extension->size() != 6) return false;
-  for (size_t i = 0; i < 6; ++i)
-    if (((*extension)[i] | 0x20) != "vallix"[i]) return false;
-  return true;
-}
 
 // A blob of the file at `path` when it can be opened as a regular file; the
 // length is fixed now, and the file is read while the project is written.
@@ -47,14 +40,10 @@ int64_t now_seconds() {
 // renames it into place.
 Expected<void> write_file(container::PreparedContainer& prepared, const std::string& target, bool may_replace) {
   const std::string folder(path_parent(target).value_or("."));
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = temporary_name(folder.empty() ? "." : folder, ".vallix-export");
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) return fail("could not write the file: " + last_os_error_text());
+  auto file = create_temporary_file(folder.empty() ? "." : folder, ".vallix-export");
+  if (!file) return fail("could not write the file: " + file.error());
+  const int fd = file->fd;
+  const std::string& temporary = file->path;
   container::FileSink sink(fd);
   Expected<void> written = prepared.write_to(sink);
   if (written && ::fsync(fd) != 0) written = fail("could not write the file: " + last_os_error_text());

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 
 #include "analysis/file_digest.h"
@@ -14,16 +13,14 @@
 #include "core/os_error.h"
 #include "core/path_text.h"
 #include "core/paths.h"
+#include "core/temporary_file.h"
 #include "decoding/photo_extensions.h"
-#include "project/byte_stream.h"
 #include "project/check_manifest.h"
 #include "project/folder_slug.h"
 #include "project/photo_values.h"
 
 namespace vallix::portable {
 namespace {
-
-std::atomic<uint64_t> staging_counter{0};
 
 std::string blob_file_name(uint32_t index) { return "b" + std::to_string(index); }
 
@@ -84,8 +81,8 @@ bool ProjectRestore::prepare_staging(Staging& staging, const std::string& parent
   staging.parent = open_folder(parent);
   if (!staging.parent) return false;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    staging.name = ".vallix-import-" + std::to_string(::getpid()) + "-" +
-                   std::to_string(staging_counter.fetch_add(1, std::memory_order_relaxed)) + ".part";
+    // A name relative to the parent's descriptor: no folder in front.
+    staging.name = temporary_name("", ".vallix-import");
     if (::mkdirat(staging.parent->fd(), staging.name.c_str(), 0700) == 0) {
       const int fd =
           ::openat(staging.parent->fd(), staging.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -157,7 +154,7 @@ Expected<void> ProjectRestore::blob_begin(uint32_t index, uint64_t length) {
 
 Expected<void> ProjectRestore::blob_data(std::string_view piece) {
   if (current_fd_ < 0) return {};
-  if (!container::write_all(current_fd_, piece)) {
+  if (!write_all(current_fd_, piece)) {
     ::close(current_fd_);
     current_fd_ = -1;
     const Staging& staging = blobs_[current_].role == Role::thumbnail ? thumbnail_staging_ : original_staging_;

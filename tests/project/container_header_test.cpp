@@ -190,75 +190,55 @@ TEST(ContainerHeader, ValidationCasesInOrder) {
     auto valid = container::validate_header(h);
     return valid ? std::string("ok") : valid.error();
   };
+  // A sealed header whose otherwise valid key derivation is changed.
+  auto kdf_error_of = [&](auto change) {
+    return error_of([&](ContainerHeader& h) {
+      h.flags = 1;
+      h.kdf = container::KdfParams{};
+      change(*h.kdf);
+    });
+  };
+  using container::KdfParams;
   const std::string header = "the project header is malformed: ";
+  const std::string implausible_manifest = "the file declares more data than is plausible (limit 268435456 bytes)";
   const struct {
     const char* name;
     std::string error;
+    std::string expected;
   } cases[] = {
-      {"flags 8", error_of([](ContainerHeader& h) { h.flags = 8; })},
-      {"kdf on a plain file", error_of([](ContainerHeader& h) { h.kdf = container::KdfParams{}; })},
-      {"algorithm 2", error_of([](ContainerHeader& h) {
-         h.flags = 1;
-         h.kdf = container::KdfParams{};
-         h.kdf->algorithm = 2;
-       })},
-      {"m_kib 8191", error_of([](ContainerHeader& h) {
-         h.flags = 1;
-         h.kdf = container::KdfParams{};
-         h.kdf->m_kib = 8191;
-       })},
-      {"m_kib 1 GiB", error_of([](ContainerHeader& h) {
-         h.flags = 1;
-         h.kdf = container::KdfParams{};
-         h.kdf->m_kib = 1048576;
-       })},
-      {"t 17", error_of([](ContainerHeader& h) {
-         h.flags = 1;
-         h.kdf = container::KdfParams{};
-         h.kdf->t = 17;
-       })},
-      {"p 9", error_of([](ContainerHeader& h) {
-         h.flags = 1;
-         h.kdf = container::KdfParams{};
-         h.kdf->p = 9;
-       })},
-      {"sealed without kdf", error_of([](ContainerHeader& h) { h.flags = 1; })},
-      {"frame_len 0", error_of([](ContainerHeader& h) { h.frame_len = 0; })},
-      {"frame_len 16 MiB + 1", error_of([](ContainerHeader& h) { h.frame_len = 16777217; })},
-      {"manifest_len 0", error_of([](ContainerHeader& h) { h.manifest_len = 0; })},
+      {"flags 8", error_of([](ContainerHeader& h) { h.flags = 8; }), header + "unknown flag"},
+      {"kdf on a plain file", error_of([](ContainerHeader& h) { h.kdf = KdfParams{}; }),
+       header + "key derivation on a plain container"},
+      {"algorithm 2", kdf_error_of([](KdfParams& k) { k.algorithm = 2; }), header + "unknown key derivation"},
+      {"m_kib 8191", kdf_error_of([](KdfParams& k) { k.m_kib = 8191; }), header + "implausible memory cost"},
+      {"m_kib 1 GiB", kdf_error_of([](KdfParams& k) { k.m_kib = 1048576; }), "ok"},
+      {"t 17", kdf_error_of([](KdfParams& k) { k.t = 17; }), header + "implausible time or parallelism cost"},
+      {"p 9", kdf_error_of([](KdfParams& k) { k.p = 9; }), header + "implausible time or parallelism cost"},
+      {"sealed without kdf", error_of([](ContainerHeader& h) { h.flags = 1; }),
+       header + "encrypted with no key derivation"},
+      {"frame_len 0", error_of([](ContainerHeader& h) { h.frame_len = 0; }), header + "implausible frame length"},
+      {"frame_len 16 MiB + 1", error_of([](ContainerHeader& h) { h.frame_len = 16777217; }),
+       header + "implausible frame length"},
+      {"manifest_len 0", error_of([](ContainerHeader& h) { h.manifest_len = 0; }), implausible_manifest},
       {"manifest_len 256 MiB + 1", error_of([](ContainerHeader& h) {
          h.manifest_len = 268435457;
          h.body_len = 1ull << 30;
-       })},
-      {"blob_count 2,000,001", error_of([](ContainerHeader& h) { h.blob_count = 2000001; })},
-      {"body_len 2 TiB + 1", error_of([](ContainerHeader& h) { h.body_len = 2199023255553; })},
-      {"body_len manifest + 7", error_of([](ContainerHeader& h) { h.body_len = 307; })},
-      {"body_len manifest + 8", error_of([](ContainerHeader& h) { h.body_len = 308; })},
+       }),
+       implausible_manifest},
+      {"blob_count 2,000,001", error_of([](ContainerHeader& h) { h.blob_count = 2000001; }),
+       "the file declares more data than is plausible (limit 2000000 bytes)"},
+      {"body_len 2 TiB + 1", error_of([](ContainerHeader& h) { h.body_len = 2199023255553; }),
+       "the file declares more data than is plausible (limit 2199023255552 bytes)"},
+      {"body_len manifest + 7", error_of([](ContainerHeader& h) { h.body_len = 307; }),
+       header + "manifest longer than the body holding it"},
+      {"body_len manifest + 8", error_of([](ContainerHeader& h) { h.body_len = 308; }), "ok"},
       {"flags 8 and frame_len 0: first rule wins", error_of([](ContainerHeader& h) {
          h.flags = 8;
          h.frame_len = 0;
-       })},
+       }),
+       header + "unknown flag"},
   };
-  const std::string expected[] = {
-      header + "unknown flag",
-      header + "key derivation on a plain container",
-      header + "unknown key derivation",
-      header + "implausible memory cost",
-      "ok",
-      header + "implausible time or parallelism cost",
-      header + "implausible time or parallelism cost",
-      header + "encrypted with no key derivation",
-      header + "implausible frame length",
-      header + "implausible frame length",
-      "the file declares more data than is plausible (limit 268435456 bytes)",
-      "the file declares more data than is plausible (limit 268435456 bytes)",
-      "the file declares more data than is plausible (limit 2000000 bytes)",
-      "the file declares more data than is plausible (limit 2199023255552 bytes)",
-      header + "manifest longer than the body holding it",
-      "ok",
-      header + "unknown flag",
-  };
-  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].error, expected[i]) << cases[i].name;
+  for (const auto& c : cases) EXPECT_EQ(c.error, c.expected) << c.name;
 }
 
 }  // namespace

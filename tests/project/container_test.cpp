@@ -18,16 +18,12 @@ using container::ContainerHeader;
 
 using test::file_around;
 using test::le64;
+using test::open_error;
 
 std::string deflated_manifest() {
   std::string encoded;
   container::encode_manifest(test::small_manifest(), encoded);
   return container::deflate_raw(encoded);
-}
-
-std::string open_error(const std::string& file) {
-  auto opened = container::open_container(file, nullptr);
-  return opened ? "ok" : opened.error();
 }
 
 TEST(Container, WritesAndOpensWithBlobs) {

@@ -8,7 +8,9 @@
 #include <sodium.h>
 #include <zlib.h>
 
+#include "core/hex_text.h"
 #include "project/container_header.h"
+#include "project/container_open.h"
 #include "project/manifest.h"
 #include "project/raw_deflate.h"
 
@@ -39,13 +41,7 @@ inline std::string unhex(std::string_view text) {
 }
 
 inline std::string hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out.push_back(kDigits[c >> 4]);
-    out.push_back(kDigits[c & 15]);
-  }
-  return out;
+  return hex_text(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 // CBOR text head and bytes for a short text.
@@ -54,6 +50,12 @@ inline std::string ctext(std::string_view text) {
   out.push_back(static_cast<char>(0x60 + text.size()));
   out.append(text);
   return out;
+}
+
+// "ok", or the error text opening the file in memory gives.
+inline std::string open_error(const std::string& file, const SecretText* password = nullptr) {
+  auto opened = container::open_container(file, password);
+  return opened ? "ok" : opened.error();
 }
 
 // A small consistent manifest: one root, `entries` photos, no groups.

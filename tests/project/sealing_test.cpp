@@ -13,13 +13,9 @@ namespace vallix {
 namespace {
 
 using container::ContainerHeader;
+using test::open_error;
 
 const std::string kAltered = "wrong password, or the file has been altered";
-
-std::string open_error(const std::string& file, const SecretText* password) {
-  auto opened = container::open_container(file, password);
-  return opened ? "ok" : opened.error();
-}
 
 // Writes a sealed file whose plain body is exactly `body_len` bytes: one
 // blob fills what the manifest leaves.
