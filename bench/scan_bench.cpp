@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_scan.h"
 #include "core/app_handle.h"
 #include "core/folder_walk.h"
 #include "core/memory_reuse.h"
@@ -69,11 +70,6 @@ class NoOpener : public Opener {
  public:
   Expected<void> open_url(const std::string&) override { return {}; }
   void show_item(const std::string&, Done done) override { done({}); }
-};
-
-class NoEvents : public EventSink {
- public:
-  void emit(std::string_view, std::string) override {}
 };
 
 // Decodes every file with djpeg, `parallel` processes at a time; wall seconds.
@@ -144,7 +140,7 @@ ChildFigures in_child(const std::string& cache_home, const std::function<void(Ch
 struct BenchApp {
   explicit BenchApp(std::string resources) : app(AppServices{&opener, &events, std::move(resources)}) {}
   NoOpener opener;
-  NoEvents events;
+  bench::NoEvents events;
   AppHandle app;
 };
 
