@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_figures.h"
 #include "bench_scan.h"
 #include "core/app_handle.h"
 #include "core/folder_walk.h"
@@ -57,7 +58,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using vallix::bench::seconds_since;
 
 std::string load_average() {
   std::ifstream in("/proc/loadavg");
