@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_figures.h"
 #include "grouping/containment.h"
 #include "grouping/content_pairs.h"
 
@@ -33,9 +34,7 @@ double process_seconds() {
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using vallix::bench::seconds_since;
 
 void normalise(std::vector<float>& v) {
   float sum = 0.0f;

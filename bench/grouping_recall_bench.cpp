@@ -11,14 +11,13 @@
 // ended in a group without their original, and the groups that mix photos of
 // different families. --formation counts the groups of group formation alone
 // (before verification); --misses lists every copy not found and where it went.
-#include <stdlib.h>
-
 #include <cstdio>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "bench_scan.h"
 #include "core/app_handle.h"
 #include "grouping/group_photos.h"
 #include "grouping/regroup_worker.h"
@@ -27,11 +26,6 @@
 using namespace vallix;
 
 namespace {
-
-class NoEvents final : public EventSink {
- public:
-  void emit(std::string_view, std::string) override {}
-};
 
 // "<name>~<kind>.jpg" -> (name, kind); an original or unrelated photo has the kind "".
 std::pair<std::string, std::string> family_and_kind(const std::string& path) {
@@ -56,12 +50,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <corpus folder> [--formation] [--misses]\n", argv[0]);
     return 2;
   }
-  if (!getenv("XDG_CACHE_HOME")) {
-    char cache[] = "/tmp/grouping-recall-XXXXXX";
-    if (!mkdtemp(cache)) return 1;
-    setenv("XDG_CACHE_HOME", cache, 1);
-  }
-  NoEvents events;
+  if (!bench::cache_home_or_fresh("grouping-recall")) return 1;
+  bench::NoEvents events;
   AppHandle app(AppServices{nullptr, &events, ""});
   const std::vector<std::string> roots{argv[1]};
   auto found = scan_worker(app, roots, app.cancel.begin_scan());

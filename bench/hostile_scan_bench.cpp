@@ -8,7 +8,6 @@
 //
 // The scan cache and previews go to a temporary folder unless XDG_CACHE_HOME
 // is set.
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <tbb/global_control.h>
 
@@ -18,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_scan.h"
 #include "core/app_handle.h"
 #include "scan/scan_worker.h"
 
@@ -26,7 +26,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-class NoEvents final : public EventSink {
+// Once `cancel_app` is set, cancels its scan 300 ms after the analysis phase
+// begins.
+class CancellingEvents final : public EventSink {
  public:
   void emit(std::string_view event, std::string payload) override {
     if (cancel_app && event == "scan-progress" && payload.find("\"done\":0,") != std::string::npos &&
@@ -56,15 +58,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
     return 2;
   }
-  if (!getenv("XDG_CACHE_HOME")) {
-    char cache[] = "/tmp/hostile-scan-XXXXXX";
-    if (!mkdtemp(cache)) return 1;
-    setenv("XDG_CACHE_HOME", cache, 1);
-  }
+  if (!bench::cache_home_or_fresh("hostile-scan")) return 1;
   tbb::global_control threads(tbb::global_control::max_allowed_parallelism, 8);
   const std::vector<std::string> roots{argv[1]};
 
-  NoEvents events;
+  CancellingEvents events;
   AppHandle app(AppServices{nullptr, &events, ""});
   const auto start = Clock::now();
   auto found = scan_worker(app, roots, app.cancel.begin_scan());
@@ -82,9 +80,7 @@ int main(int argc, char** argv) {
 
   // A second scan, with a fresh cache so that every file is analysed again,
   // cancelled while the large decodes are in flight.
-  char cache[] = "/tmp/hostile-scan-XXXXXX";
-  if (!mkdtemp(cache)) return 1;
-  setenv("XDG_CACHE_HOME", cache, 1);
+  if (!bench::fresh_cache_home("hostile-scan")) return 1;
   events.cancel_app = &app;
   auto cancelled = scan_worker(app, roots, app.cancel.begin_scan());
   const auto ended = Clock::now();

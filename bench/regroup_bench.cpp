@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_figures.h"
 #include "grouping/group_photos.h"
 #include "grouping/hash_search.h"
 #include "grouping/regroup_json.h"
@@ -92,9 +93,7 @@ double cpu_seconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using vallix::bench::seconds_since;
 
 void run(const std::vector<Record>& records, uint32_t threshold, bool with_photos, size_t threads) {
   tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);

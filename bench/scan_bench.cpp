@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_figures.h"
+#include "bench_scan.h"
 #include "core/app_handle.h"
 #include "core/folder_walk.h"
 #include "core/memory_reuse.h"
@@ -56,7 +58,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using vallix::bench::seconds_since;
 
 std::string load_average() {
   std::ifstream in("/proc/loadavg");
@@ -69,11 +71,6 @@ class NoOpener : public Opener {
  public:
   Expected<void> open_url(const std::string&) override { return {}; }
   void show_item(const std::string&, Done done) override { done({}); }
-};
-
-class NoEvents : public EventSink {
- public:
-  void emit(std::string_view, std::string) override {}
 };
 
 // Decodes every file with djpeg, `parallel` processes at a time; wall seconds.
@@ -144,7 +141,7 @@ ChildFigures in_child(const std::string& cache_home, const std::function<void(Ch
 struct BenchApp {
   explicit BenchApp(std::string resources) : app(AppServices{&opener, &events, std::move(resources)}) {}
   NoOpener opener;
-  NoEvents events;
+  bench::NoEvents events;
   AppHandle app;
 };
 

@@ -15,13 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_figures.h"
 #include "scan/scan_cache.h"
 
 namespace {
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using vallix::bench::seconds_since;
 
 // A record as a scan of a typical camera photo leaves it.
 vallix::Record typical_record(const std::string& path, const std::string& previews, size_t i) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_figures.h"
 #include "core/state.h"
 #include "trash/trash_photos.h"
 #include "trash/undo_trash.h"
@@ -24,7 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using vallix::bench::seconds_since;
 
 std::string make_temp(const char* pattern) {
   std::string path = pattern;

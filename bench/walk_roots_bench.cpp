@@ -14,14 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "bench_figures.h"
 #include "decoding/photo_extensions.h"
 #include "scan/walk_roots.h"
 
 namespace {
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using vallix::bench::seconds_since;
 
 // Year/month/day folders of 100 files each, a quarter of them not photos.
 void build_tree(const std::string& root, size_t files) {

@@ -9,30 +9,26 @@
 namespace vallix {
 namespace {
 
-// For every query q in [0, count): the first row in [0, end) of `rows` within
-// `threshold` of one of q's hashes that `accept(q, row)` lets through, or
-// `end`. Rows are taken in tiles that stay in the core's cache while a batch
-// of queries runs over them; the queries are spread over the worker pool.
-template <class QueryHashes, class Accept>
-std::vector<size_t> first_matches(const HashColumns& rows, size_t end, size_t count, uint32_t threshold,
-                                  const QueryHashes& hashes_of, const Accept& accept) {
+// For every row q in [begin, end) of `hashes`: the first of the `leaders`
+// within `threshold` of its hash, or leaders.size(). Leaders are taken in
+// tiles that stay in the core's cache while a batch of rows runs over them;
+// the rows are spread over the worker pool.
+std::vector<size_t> first_leaders(const HashColumns& leaders, const HashColumns& hashes, size_t begin, size_t end,
+                                  uint32_t threshold) {
   constexpr size_t kTile = 4096;  // 64 KiB of hash words
-  std::vector<size_t> found(count, end);
-  parallel_ranges(count, 16, [&](size_t q_begin, size_t q_end) {
+  const size_t none = leaders.size();
+  std::vector<size_t> found(end - begin, none);
+  parallel_ranges(end - begin, 16, [&](size_t q_begin, size_t q_end) {
     size_t open = q_end - q_begin;
-    std::vector<bool> done(q_end - q_begin, false);
-    for (size_t tile = 0; tile < end && open > 0; tile += kTile) {
-      const size_t tile_end = std::min(end, tile + kTile);
+    for (size_t tile = 0; tile < none && open > 0; tile += kTile) {
+      const size_t tile_end = std::min(none, tile + kTile);
       for (size_t q = q_begin; q < q_end; ++q) {
-        if (done[q - q_begin]) continue;
-        const auto hashes = hashes_of(q);
-        for (size_t r = tile; (r = first_within(rows, r, tile_end, hashes, threshold)) < tile_end; ++r) {
-          if (!accept(q, r)) continue;
-          found[q] = r;
-          done[q - q_begin] = true;
-          --open;
-          break;
-        }
+        if (found[q] != none) continue;
+        const std::array<u128, 1> hash{hashes.at(begin + q)};
+        const size_t r = first_within(leaders, tile, tile_end, hash, threshold);
+        if (r == tile_end) continue;
+        found[q] = r;
+        --open;
       }
     }
   });
@@ -68,13 +64,7 @@ ClusterClaims hash_clusters(const HashTable& table, uint32_t threshold) {
   for (size_t begin = 0; begin < n; begin += kBlock) {
     const size_t end = std::min(n, begin + kBlock);
     const size_t earlier = leaders.size();
-    std::vector<size_t> found(end - begin, earlier);
-    if (earlier > 0) {
-      found = first_matches(
-          leaders, earlier, end - begin, threshold,
-          [&](size_t q) { return std::array<u128, 1>{table.hashes.at(begin + q)}; },
-          [](size_t, size_t) { return true; });
-    }
+    const std::vector<size_t> found = first_leaders(leaders, table.hashes, begin, end, threshold);
     for (size_t row = begin; row < end; ++row) {
       const std::array<u128, 1> hash{table.hashes.at(row)};
       size_t leader = found[row - begin];

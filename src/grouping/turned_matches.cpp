@@ -76,11 +76,10 @@ struct TurnedQuery {
   uint32_t limit;
 };
 
-// A photo's nearest turned match: the row of the match and its distance.
+// A photo's nearest turned match: the row of the match.
 struct TurnedMatch {
   size_t photo;
   size_t row;
-  uint32_t distance;
 };
 
 // The nearest match of every query, in query order; queries without a match
@@ -95,13 +94,8 @@ std::vector<TurnedMatch> turned_matches(const std::vector<Record>& records, cons
       [&](size_t q) { return queries[q].limit; },
       [&](size_t q, size_t row) { return table.position[row] != queries[q].photo; });
   std::vector<TurnedMatch> matches;
-  for (size_t q = 0; q < queries.size(); ++q) {
-    if (found[q] == none) continue;
-    uint32_t distance = kFar;
-    for (u128 h : *records[queries[q].photo].turned)
-      distance = std::min(distance, hash_distance(table.hashes.at(found[q]), h));
-    matches.push_back({queries[q].photo, found[q], distance});
-  }
+  for (size_t q = 0; q < queries.size(); ++q)
+    if (found[q] != none) matches.push_back({queries[q].photo, found[q]});
   return matches;
 }
 

@@ -96,33 +96,41 @@ std::vector<PhotoGroup> verify_groups(const std::vector<Record>& records, const 
       out.push_back(std::move(group));
       continue;
     }
-    // Each iteration only needs the photo to keep; the copy names are read
-    // once for all of them (a loose threshold can make a group of thousands
-    // that sheds a few members per iteration).
-    const std::vector<size_t> all = std::move(group.indices);
-    const CopyNameIndex names(records, all);
+    // The group came from suggest_keep over these members, so the first
+    // iteration keeps its suggested photo, and when every member stays the
+    // group stands as it is. Later iterations need only the photo to keep;
+    // the copy names are read once for all of them (a loose threshold can
+    // make a group of thousands that sheds a few members per iteration).
+    const std::vector<size_t>& all = group.indices;
     MemberPaths paths(records, all);
+    std::optional<CopyNameIndex> names;
     std::vector<size_t> slots(all.size());  // positions within `all` of the members left
     std::iota(slots.begin(), slots.end(), size_t{0});
-    std::vector<size_t> members;
+    const auto members_at = [&](const std::vector<size_t>& at) {
+      std::vector<size_t> members;
+      members.reserve(at.size());
+      for (size_t slot : at) members.push_back(all[slot]);
+      return members;
+    };
+    size_t kept_at = group.suggested;
     while (slots.size() >= 2) {
-      members.clear();
-      for (size_t slot : slots) members.push_back(all[slot]);
-      const size_t kept_at = kept_position(records, members, names.flags(slots));
-      const Record& kept = records[members[kept_at]];
+      const Record& kept = records[all[slots[kept_at]]];
       const Kept k{slots[kept_at], kept, cache.empty() ? nullptr : cached_embedding(cache, kept)};
       std::vector<size_t> stay, leave;
       for (size_t i = 0; i < slots.size(); ++i) {
         const bool is_kept = i == kept_at;
-        const bool staying = is_kept || stays(records, cache, members[i], paths, slots[i], k, threshold, turned);
+        const bool staying = is_kept || stays(records, cache, all[slots[i]], paths, slots[i], k, threshold, turned);
         (staying ? stay : leave).push_back(slots[i]);
       }
-      if (stay.size() >= 2) {
-        std::vector<size_t> staying;
-        for (size_t slot : stay) staying.push_back(all[slot]);
-        out.push_back(suggest_keep(records, std::move(staying)));
+      if (leave.empty() && stay.size() == all.size()) {
+        out.push_back(std::move(group));
+        break;
       }
+      if (stay.size() >= 2) out.push_back(suggest_keep(records, members_at(stay)));
       slots = std::move(leave);
+      if (slots.size() < 2) break;
+      if (!names) names.emplace(records, all);
+      kept_at = kept_position(records, members_at(slots), names->flags(slots));
     }
   }
   return out;

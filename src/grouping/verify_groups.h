@@ -25,8 +25,8 @@ using TurnedEmbedding = std::function<std::optional<std::vector<float>>(size_t p
 // The source of turned embeddings of the road without the model.
 TurnedEmbedding no_turned_embeddings();
 
-// The new group list: each "exact" group as it was; each other group replaced
-// by the groups of its iterations. In an iteration the kept photo K of the
+// The new group list: each "exact" group as it was; each other group (as
+// suggest_keep made it) replaced by the groups of its iterations. In an iteration the kept photo K of the
 // members stays, and each other member m stays when it shares K's digest, is
 // K's RAW twin (one folder and stem, one of them RAW), or lies within
 // `threshold` of K's hash (directly or turned, whichever is closer; the direct

@@ -6,9 +6,8 @@
 
 #include "core/path_text.h"
 #include "decoding/decode_limits.h"
-#include "decoding/image_format.h"
 #include "decoding/image_size_probe.h"
-#include "decoding/photo_extensions.h"
+#include "decoding/photo_format.h"
 
 namespace vallix {
 
@@ -19,9 +18,9 @@ InFlightBudget& scan_decode_budget() {
 
 uint64_t decode_memory_estimate(const std::string& path) {
   constexpr uint64_t kUnknownPixels = 16'000'000;
-  const bool jpeg = !is_raw_extension(path) && image_format_from_extension(path) == ImageFormat::Jpeg;
-  const bool read_whole =
-      is_raw_extension(path) || is_heic_extension(path) || image_format_from_extension(path) == ImageFormat::WebP;
+  const PhotoFormat format = photo_format(path);
+  const bool jpeg = format.image_format == ImageFormat::Jpeg;
+  const bool read_whole = format.route != PhotoRoute::image || format.image_format == ImageFormat::WebP;
   const auto dims = probe_image_size(path);
   const uint64_t pixels = dims ? uint64_t{dims->first} * dims->second : kUnknownPixels;
   // A JPEG decodes to three bytes a pixel; anything else is counted at four

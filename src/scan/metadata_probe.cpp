@@ -14,6 +14,12 @@ FileFacts file_facts(const struct stat& st) {
                    st.st_mtim.tv_sec < 0 ? 0 : static_cast<int64_t>(st.st_mtim.tv_sec)};
 }
 
+FileFacts file_facts(const std::string& path) {
+  struct stat st;
+  if (!is_system_path(path) || ::stat(path.c_str(), &st) != 0) return {};
+  return file_facts(st);
+}
+
 Photo probe_photo(PhotoRead& read, const FileFacts& facts, const AnalysisResult& analysis, const std::string& preview) {
   Photo photo;
   photo.size = facts.size;
@@ -48,9 +54,7 @@ Photo probe_photo(PhotoRead& read, const FileFacts& facts, const AnalysisResult&
 }
 
 Photo probe_file(const std::string& path, const AnalysisResult& analysis, const std::string& preview) {
-  FileFacts facts;
-  struct stat st;
-  if (is_system_path(path) && ::stat(path.c_str(), &st) == 0) facts = file_facts(st);
+  const FileFacts facts = file_facts(path);
   PhotoRead read = read_photo(path);
   return probe_photo(read, facts, analysis, preview);
 }

@@ -22,6 +22,9 @@ struct FileFacts {
 };
 
 FileFacts file_facts(const struct stat& st);
+// The same read by path: size 0 and modification time 0 when the file cannot
+// be stat'ed.
+FileFacts file_facts(const std::string& path);
 
 // Builds the `Photo` of a file from what the scan already read of it: its
 // metadata (`facts`), the opened file and its EXIF facts (`photo`), and its

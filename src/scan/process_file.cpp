@@ -1,11 +1,8 @@
 #include "scan/process_file.h"
 
-#include <sys/stat.h>
-
 #include <exception>
 
 #include "core/path_text.h"
-#include "core/paths.h"
 #include "core/preview_files.h"
 #include "scan/analyse_file.h"
 #include "scan/photo_read.h"
@@ -16,8 +13,7 @@ Record process_file(const std::string& path, const FaceModels* models, const std
                     std::optional<std::string> sha, const FileFacts* facts) {
   FileFacts own_facts;
   if (!facts) {
-    struct stat st;
-    if (is_system_path(path) && ::stat(path.c_str(), &st) == 0) own_facts = file_facts(st);
+    own_facts = file_facts(path);
     facts = &own_facts;
   }
   PhotoRead read = read_photo(path);

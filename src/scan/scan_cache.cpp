@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +20,7 @@
 #include "core/path_text.h"
 #include "core/paths.h"
 #include "core/photo_json.h"
+#include "core/temporary_file.h"
 #include "core/user_dirs.h"
 
 namespace vallix {
@@ -213,38 +213,6 @@ bool read_whole_file(const std::string& path, FileText& out) {
   return true;
 }
 
-// Creates a temporary file beside `path` under a name no other save is
-// using ("cache.json.<pid>.<counter>.partial", made with O_EXCL), so that a
-// save of another process never writes into the same file. Returns the open
-// descriptor, or -1 with nothing created.
-int create_partial(const std::string& path, std::string& partial) {
-  static std::atomic<uint64_t> counter{0};
-  for (int attempt = 0; attempt < 64; ++attempt) {
-    partial = path + "." + std::to_string(getpid()) + "." + std::to_string(counter.fetch_add(1)) + ".partial";
-    const int fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-// Writes the whole text (one write call unless the system takes less) and
-// flushes it to the disk, so the rename that follows never exposes a short
-// file.
-bool write_all_and_sync(int fd, std::string_view text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      close(fd);
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  const bool synced = fsync(fd) == 0;
-  return close(fd) == 0 && synced;
-}
-
 // Saves read, merge and rewrite the whole file; two saves of this process (a
 // scan ending while add_to_scan saves) must not lose each other's records.
 std::mutex& save_lock() {
@@ -311,10 +279,13 @@ void save_scan_cache(const std::optional<std::string>& path, std::span<const Sta
     return;
   }
   const std::string text = serialize_cache(cache, fresh);
-  std::string partial;
-  const int fd = create_partial(*path, partial);
-  if (fd < 0) return;
-  if (!write_all_and_sync(fd, text) || rename(partial.c_str(), path->c_str()) != 0) unlink(partial.c_str());
+  // Written beside the cache under a name no other save is using (two
+  // processes may save at once), flushed, then renamed over it: a reader
+  // never sees a short file. A failed save leaves the old cache.
+  const auto folder = path_parent(*path);
+  if (!folder) return;
+  (void)write_file_replacing(std::string(*folder), *path,
+                             std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), "cache.json");
 }
 
 }  // namespace vallix

@@ -20,10 +20,12 @@ using testing::TempDir;
 
 class ScanCacheTest : public ::testing::Test {
  protected:
-  // Whether a temporary file of a save was left in the scans folder.
+  // Whether a temporary file of a save was left in the scans folder: any
+  // file there but the cache itself.
   bool partial_left() const {
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path_).parent_path())) {
-      if (entry.path().filename().string().ends_with(".partial")) return true;
+    const std::filesystem::path cache(path_);
+    for (const auto& entry : std::filesystem::directory_iterator(cache.parent_path())) {
+      if (entry.path().filename() != cache.filename()) return true;
     }
     return false;
   }
