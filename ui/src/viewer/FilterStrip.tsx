@@ -5,6 +5,7 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { translate } from "../i18n";
 import type { Photo } from "../lib/core_types";
+import { path_name } from "../lib/path_name";
 import { error_text, file_src, invoke, open_dialog, save_dialog } from "../transport";
 import type { EditingState } from "./ViewerPhoto";
 import { css_filter, filter_display_name, is_lut, presets } from "./presets";
@@ -23,7 +24,6 @@ export interface FilterStripProps {
 }
 
 const TILE_PREVIEW = 240;
-const last_component = (path: string) => path.slice(path.lastIndexOf("/") + 1) || path;
 
 export function FilterStrip({ photo, saveFile, ready, editing, setEditing, onSaved }: FilterStripProps) {
   const tile_source = photo.thumb || photo.preview;
@@ -116,7 +116,7 @@ export function FilterStrip({ photo, saveFile, ready, editing, setEditing, onSav
       try {
         imported = (await invoke<Lut>("import_lut", { path })).id;
       } catch (error) {
-        failures.push(translate("viewer.lutFailed", { name: last_component(path), error: error_text(error) }));
+        failures.push(translate("viewer.lutFailed", { name: path_name(path), error: error_text(error) }));
       }
     }
     await fetch_luts();
@@ -212,7 +212,7 @@ export function FilterStrip({ photo, saveFile, ready, editing, setEditing, onSav
               </button>
               {reference && (
                 <span className="reference-saved">
-                  {translate("viewer.refSaved", { name: last_component(reference) })}{" "}
+                  {translate("viewer.refSaved", { name: path_name(reference) })}{" "}
                   <button type="button" className="link" onClick={() => invoke("reveal_file", { path: reference }).catch(() => {})}>
                     {translate("viewer.reveal")}
                   </button>
@@ -265,7 +265,7 @@ export function FilterStrip({ photo, saveFile, ready, editing, setEditing, onSav
           </button>
           {result && "path" in result && (
             <span className="save-result">
-              <span className="saved-name">{translate("viewer.saved", { name: last_component(result.path) })}</span>
+              <span className="saved-name">{translate("viewer.saved", { name: path_name(result.path) })}</span>
               <button type="button" className="link" onClick={() => invoke("reveal_file", { path: result.path }).catch(() => {})}>
                 {translate("viewer.reveal")}
               </button>

@@ -9,6 +9,7 @@ import { type PointerEvent as ReactPointerEvent, type MouseEvent as ReactMouseEv
 import { translate } from "../i18n";
 import type { Photo } from "../lib/core_types";
 import { format_bytes, format_date } from "../lib/format";
+import { path_name } from "../lib/path_name";
 import { error_text, file_src, invoke } from "../transport";
 import { TrashIcon } from "../components/icons";
 import { FindingsPanel } from "../badshots/FindingsPanel";
@@ -43,10 +44,6 @@ export interface ViewerPhotoProps extends PhotoViewerProps {
 const NOTE_MS = 8000;
 const MAIN_PREVIEW = 2560;
 const FULL_PREVIEW = 65536;
-
-function last_component(path: string): string {
-  return path.slice(path.lastIndexOf("/") + 1) || path;
-}
 
 function typing_in_field(): boolean {
   const focused = document.activeElement;
@@ -393,7 +390,7 @@ export function ViewerPhoto(props: ViewerPhotoProps) {
         <div className={"error" in note ? "viewer-note failed" : "viewer-note"} role="status">
           {"path" in note ? (
             <>
-              <span title={note.path}>{translate(note.crop ? "viewer.cropSaved" : "viewer.cleanSaved", { name: last_component(note.path) })}</span>
+              <span title={note.path}>{translate(note.crop ? "viewer.cropSaved" : "viewer.cleanSaved", { name: path_name(note.path) })}</span>
               <button type="button" className="link" onClick={() => invoke("reveal_file", { path: note.path }).catch(() => {})}>
                 {translate("viewer.reveal")}
               </button>
