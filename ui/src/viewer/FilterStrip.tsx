@@ -6,6 +6,7 @@ import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { translate } from "../i18n";
 import type { Photo } from "../lib/core_types";
 import { path_name } from "../lib/path_name";
+import { useMounted } from "../lib/use_mounted";
 import { error_text, file_src, invoke, open_dialog, save_dialog } from "../transport";
 import type { EditingState } from "./ViewerPhoto";
 import { css_filter, filter_display_name, is_lut, presets } from "./presets";
@@ -33,13 +34,7 @@ export function FilterStrip({ photo, saveFile, ready, editing, setEditing, onSav
   const [saving, set_saving] = useState(false);
   const [reference, set_reference] = useState<string | null>(null);
   const choices = useRef<HTMLDivElement | null>(null);
-  const live = useRef(true);
-  useEffect(
-    () => () => {
-      live.current = false;
-    },
-    [],
-  );
+  const live = useMounted();
 
   const fetch_luts = () =>
     invoke<Lut[]>("list_luts").then(

@@ -10,6 +10,7 @@ import { translate } from "../i18n";
 import type { Photo } from "../lib/core_types";
 import { format_bytes, format_date } from "../lib/format";
 import { path_name } from "../lib/path_name";
+import { useMounted } from "../lib/use_mounted";
 import { error_text, file_src, invoke } from "../transport";
 import { TrashIcon } from "../components/icons";
 import { FindingsPanel } from "../badshots/FindingsPanel";
@@ -70,13 +71,7 @@ export function ViewerPhoto(props: ViewerPhotoProps) {
 
   const stage = useRef<HTMLDivElement | null>(null);
   const image = useRef<HTMLImageElement | null>(null);
-  const live = useRef(true);
-  useEffect(() => {
-    live.current = true;
-    return () => {
-      live.current = false;
-    };
-  }, []);
+  const live = useMounted();
 
   // Loading: the detail file, then the developed one, whose load gates the saves.
   useEffect(() => {
@@ -162,7 +157,7 @@ export function ViewerPhoto(props: ViewerPhotoProps) {
     if (close_note_later.current) clearTimeout(close_note_later.current);
     close_note_later.current = null;
     set_note(next);
-    if (next && "path" in next) close_note_later.current = setTimeout(() => live.current && set_note(null), NOTE_MS);
+    if (next && "path" in next) close_note_later.current = setTimeout(() => set_note(null), NOTE_MS);
   }, []);
   useEffect(() => () => void (close_note_later.current && clearTimeout(close_note_later.current)), []);
 
