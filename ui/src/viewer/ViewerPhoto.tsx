@@ -163,37 +163,28 @@ export function ViewerPhoto(props: ViewerPhotoProps) {
 
   const save_file = developed?.file ?? source.detail;
 
-  const remove_exif = async () => {
-    const label = translate("viewer.cleanLabel");
-    set_cleaning(true);
+  // Both saves write a new file beside the photo and report it in the note.
+  const save_copy = async (command: string, args: Record<string, unknown>, crop: boolean, set_busy: (busy: boolean) => void) => {
+    set_busy(true);
     show_note(null);
     try {
-      const path = await invoke<string>("save_without_metadata", { path: photo.path, file: save_file, label, dest: null });
+      const path = await invoke<string>(command, { path: photo.path, file: save_file, ...args, dest: null });
       // The copy exists whatever the user did meanwhile: the root adds it to the scan.
       props.onSaved(photo, path);
-      if (live.current) show_note({ path, crop: false });
+      if (live.current) show_note({ path, crop });
     } catch (error) {
-      if (live.current) show_note({ error: error_text(error), crop: false });
+      if (live.current) show_note({ error: error_text(error), crop });
     } finally {
-      if (live.current) set_cleaning(false);
+      if (live.current) set_busy(false);
     }
   };
+
+  const remove_exif = () => save_copy("save_without_metadata", { label: translate("viewer.cleanLabel") }, false, set_cleaning);
 
   const save_crop = async () => {
     if (!crop_preset || !frame) return;
     const label = crop_label(crop_preset.id, filter === null ? null : filter_display_name(filter, editing.luts));
-    set_saving_crop(true);
-    show_note(null);
-    try {
-      const path = await invoke<string>("save_filtered", { path: photo.path, file: save_file, filter, frame, label, dest: null });
-      // The copy exists whatever the user did meanwhile: the root adds it to the scan.
-      props.onSaved(photo, path);
-      if (live.current) show_note({ path, crop: true });
-    } catch (error) {
-      if (live.current) show_note({ error: error_text(error), crop: true });
-    } finally {
-      if (live.current) set_saving_crop(false);
-    }
+    await save_copy("save_filtered", { filter, frame, label }, true, set_saving_crop);
   };
 
   // Keys. The latest values are read through a ref, so the listener is installed once.
