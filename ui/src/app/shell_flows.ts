@@ -336,6 +336,11 @@ export class ShellFlows {
     if (batches) this.set({ trash_batches: batches });
   }
 
+  /** After the trash changed: the groups and the trash list, asked together; a failed regroup changes nothing. */
+  private async refresh_groups_and_trash(): Promise<void> {
+    await Promise.all([this.refresh_groups(this.state.sim_threshold).catch(ignore), this.refresh_trash()]);
+  }
+
   async confirm_trash(paths: string[]): Promise<void> {
     this.set({ trash_request: null });
     let moved: TrashReply;
@@ -343,7 +348,7 @@ export class ShellFlows {
       moved = await this.deps.invoke<TrashReply>("trash_photos", { paths });
     } catch {
       this.set({ error_key: "trash" });
-      await Promise.all([this.refresh_groups(this.state.sim_threshold).catch(ignore), this.refresh_trash()]);
+      await this.refresh_groups_and_trash();
       return;
     }
     // The files are in the trash: whatever happens to the regroup, the undo
@@ -382,12 +387,12 @@ export class ShellFlows {
     if (!batch) return;
     this.hide_toast();
     await this.deps.invoke("undo_trash", { batchId: batch.batch_id }).catch(() => this.set({ error_key: "trash" }));
-    await Promise.all([this.refresh_groups(this.state.sim_threshold).catch(ignore), this.refresh_trash()]);
+    await this.refresh_groups_and_trash();
   }
 
   async put_back(batch_id: string): Promise<void> {
     await this.deps.invoke("undo_trash", { batchId: batch_id }).catch(ignore);
-    await Promise.all([this.refresh_groups(this.state.sim_threshold).catch(ignore), this.refresh_trash()]);
+    await this.refresh_groups_and_trash();
   }
 
   async empty_trash(): Promise<void> {
