@@ -16,7 +16,8 @@ import { PREF_LAST_FOLDERS, remove_pref, write_last_folders } from "../lib/prefe
 import { day_key } from "../lib/day_key";
 import { START_PROGRESS, progress_from_event } from "../scan/progress";
 import { blur_scores, compute_blur_threshold } from "./blur_threshold";
-import { carry_over_kept, carry_over_selection, carry_over_viewer, grid_viewer_without, insert_after_source, sort_by_time } from "./carry_over";
+import { carry_over_kept, carry_over_selection, carry_over_viewer, grid_viewer_without, insert_after_source } from "./carry_over";
+import { sort_by_time } from "../gallery/day_lists";
 import { type ShellState, type ShellStore, type Tab, group_trash_photos } from "./shell_state";
 import { REVIEW_PROMPT_DELAY_MS, review_prompt_due } from "../review_prompt/review_rule";
 import { kept_paths } from "../send/kept_paths";
