@@ -30,15 +30,19 @@ function index_by_path(photos: readonly Photo[]): Map<string, number> {
 }
 
 /** Old indices become paths, then new indices; photos that are gone are dropped. */
-export function carry_over_selection(old_photos: readonly Photo[], selection: readonly number[], next_photos: readonly Photo[]): number[] {
-  const next = index_by_path(next_photos);
+function carry_indices(old_photos: readonly Photo[], indices: readonly number[], next: ReadonlyMap<string, number>): number[] {
   const carried: number[] = [];
-  for (const index of selection) {
+  for (const index of indices) {
     const path = old_photos[index]?.path;
     const at = path === undefined ? undefined : next.get(path);
     if (at !== undefined) carried.push(at);
   }
   return carried;
+}
+
+/** The bad-shot selection over a new reply, in its order. */
+export function carry_over_selection(old_photos: readonly Photo[], selection: readonly number[], next_photos: readonly Photo[]): number[] {
+  return carry_indices(old_photos, selection, index_by_path(next_photos));
 }
 
 /**
@@ -56,12 +60,7 @@ export function carry_over_viewer(old_photos: readonly Photo[], viewer: ResultsV
     const g = next.groups.findIndex((group) => group.indices.includes(now));
     if (g >= 0) return { indices: next.groups[g].indices, at: next.groups[g].indices.indexOf(now), group: g };
   }
-  const indices: number[] = [];
-  for (const index of viewer.indices) {
-    const path = old_photos[index]?.path;
-    const at = path === undefined ? undefined : paths.get(path);
-    if (at !== undefined) indices.push(at);
-  }
+  const indices = carry_indices(old_photos, viewer.indices, paths);
   return { indices, at: Math.max(0, indices.indexOf(now)) };
 }
 
