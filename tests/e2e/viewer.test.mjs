@@ -8,7 +8,7 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { useApp } from "./harness.mjs";
-import { pngFromRows } from "./fixtures.mjs";
+import { plasma, pngFromRows } from "./fixtures.mjs";
 import { makeReviewFolder } from "./review_fixtures.mjs";
 
 const { test } = useApp();
@@ -178,7 +178,7 @@ test("a 4:5 crop of a turned photo is saved beside it at the expected size", asy
     return t.skip("save_filtered is not in this build");
   }
   const file = path.join(folder, "turned.jpg");
-  execFileSync("convert", ["-seed", "5", "-size", "1600x1200", "plasma:fractal", file]);
+  plasma(file, 5, "1600x1200");
   execFileSync("exiftool", ["-q", "-overwrite_original", "-Orientation#=6", file]);
   const added = await app.invokeOk("add_to_scan", { path: file });
   await app.execute(`window.__vallixShell.store.set({ grid_viewer: { photos: [arguments[0]], at: 0 } });`, [added]);
