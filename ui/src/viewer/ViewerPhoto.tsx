@@ -19,7 +19,7 @@ import type { PhotoViewerProps } from "./PhotoViewer";
 import { CENTRE_SUBJECT, type SubjectBox, crop_label, crop_presets } from "./crop";
 import { CropOverlay } from "./CropOverlay";
 import { FilterStrip } from "./FilterStrip";
-import { type Lut, css_filter, filter_display_name, needs_core } from "./presets";
+import { type Lut, css_filter, filter_display_name, is_lut, needs_core } from "./presets";
 import { useFilterPreview } from "./use_filter_preview";
 import { useUiZoom } from "./use_ui_zoom";
 import { FITTED, type Point, type Size, ZOOM_STEP, actual_zoom, clamp_pan, max_zoom, step_index, wheel_factor, zoom_about, zoom_label } from "./zoom";
@@ -136,7 +136,7 @@ export function ViewerPhoto(props: ViewerPhotoProps) {
   else if (core_filter) {
     if (zoomed && full_preview) shown_src = full_preview;
     else if (core_preview) shown_src = core_preview;
-    else if (!filter!.startsWith("lut:")) css = css_filter(filter!); // flash: its matrix alone until the core's arrives
+    else if (!is_lut(filter!)) css = css_filter(filter!); // flash: its matrix alone until the core's arrives
   }
 
   // The crop: the subject box, asked once per photo while a preset is on.
