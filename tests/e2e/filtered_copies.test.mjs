@@ -6,7 +6,7 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { useApp } from "./harness.mjs";
-import { loadImage } from "./fixtures.mjs";
+import { loadImage, plasma } from "./fixtures.mjs";
 
 const { test } = useApp();
 
@@ -14,7 +14,7 @@ test("filter_preview of a scanned photo gives a file the page shows", async (app
   const folder = path.join(app.dirs.files, "photos");
   fs.mkdirSync(folder, { recursive: true });
   const photo = path.join(folder, "beach.jpg");
-  execFileSync("convert", ["-seed", "5", "-size", "900x600", "plasma:fractal", photo]);
+  plasma(photo, 5, "900x600");
   assert.equal(await app.invokeOk("scan_folder", { paths: [folder] }), 1);
 
   const preview = await app.invokeOk("filter_preview", { file: photo, filter: "flash", max: 240 });
@@ -32,7 +32,7 @@ test("save_filtered writes an upright 4:5 copy beside an orientation-6 photo", a
   fs.mkdirSync(folder, { recursive: true });
   const photo = path.join(folder, "name.jpg");
   // Stored 1200 x 800 and turned by orientation 6: upright it is 800 x 1200.
-  execFileSync("convert", ["-seed", "8", "-size", "1200x800", "plasma:fractal", photo]);
+  plasma(photo, 8, "1200x800");
   execFileSync("exiftool", ["-overwrite_original", "-Orientation#=6", "-Make=Camco", photo]);
   // 4:5 of the upright picture: the whole width and 1000 of its 1200 rows.
   const frame = [0, 0.1, 1, 1000 / 1200];

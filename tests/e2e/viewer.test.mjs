@@ -8,7 +8,7 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { useApp } from "./harness.mjs";
-import { pngFromRows } from "./fixtures.mjs";
+import { plasma, pngFromRows } from "./fixtures.mjs";
 import { makeReviewFolder } from "./review_fixtures.mjs";
 
 const { test } = useApp();
@@ -22,6 +22,15 @@ async function available(app, cmd, args) {
 
 let folder;
 
+const viewerImageLoaded = (app) =>
+  app.waitFor("(() => { const img = document.querySelector('.viewer .viewer-image'); return img && img.complete && img.naturalWidth > 0; })()");
+
+// The viewer over one photo alone, as a photo grid opens it.
+async function openAlone(app, photo) {
+  await app.execute(`window.__vallixShell.store.set({ grid_viewer: { photos: [arguments[0]], at: 0 } });`, [photo]);
+  await viewerImageLoaded(app);
+}
+
 async function openViewer(app, group, pos) {
   await app.execute(
     `const { store } = window.__vallixShell;
@@ -29,7 +38,7 @@ async function openViewer(app, group, pos) {
      store.set({ results_viewer: { indices: result.groups[arguments[0]].indices, at: arguments[1], group: arguments[0] } });`,
     [group, pos],
   );
-  await app.waitFor("(() => { const img = document.querySelector('.viewer .viewer-image'); return img && img.complete && img.naturalWidth > 0; })()");
+  await viewerImageLoaded(app);
   // The picture's entrance animation scales it slightly; measure after it.
   await app.waitFor("document.querySelector('.viewer .viewer-image').getAnimations().every((a) => a.playState === 'finished')");
 }
@@ -149,8 +158,7 @@ test("the page's preview of each plain preset matches the core's rendering withi
   patches(file);
   if (!(await available(app, "filter_preview", { file, filter: "sepia", max: 400 }))) return t.skip("filter_preview is not in this build");
   const added = await app.invokeOk("add_to_scan", { path: file });
-  await app.execute(`window.__vallixShell.store.set({ grid_viewer: { photos: [arguments[0]], at: 0 } });`, [added]);
-  await app.waitFor("(() => { const img = document.querySelector('.viewer .viewer-image'); return img && img.complete && img.naturalWidth > 0; })()");
+  await openAlone(app, added);
   await app.click(".viewer .viewer-bar .btn.lb-btn");
   await app.waitFor("document.querySelector('.viewer .filter-strip')");
   const shot = path.join(app.root, "viewer.png");
@@ -178,11 +186,10 @@ test("a 4:5 crop of a turned photo is saved beside it at the expected size", asy
     return t.skip("save_filtered is not in this build");
   }
   const file = path.join(folder, "turned.jpg");
-  execFileSync("convert", ["-seed", "5", "-size", "1600x1200", "plasma:fractal", file]);
+  plasma(file, 5, "1600x1200");
   execFileSync("exiftool", ["-q", "-overwrite_original", "-Orientation#=6", file]);
   const added = await app.invokeOk("add_to_scan", { path: file });
-  await app.execute(`window.__vallixShell.store.set({ grid_viewer: { photos: [arguments[0]], at: 0 } });`, [added]);
-  await app.waitFor("(() => { const img = document.querySelector('.viewer .viewer-image'); return img && img.complete && img.naturalWidth > 0; })()");
+  await openAlone(app, added);
   await app.execute(`[...document.querySelectorAll(".viewer .crop-preset")].find((b) => b.textContent === "4:5").click();`);
   await app.waitFor("document.querySelector('.viewer .crop-save') && !document.querySelector('.viewer .crop-save').disabled");
   await app.click(".viewer .crop-save");

@@ -3,7 +3,7 @@
 
 import { translate } from "../i18n";
 import type { ErrorKey } from "./shell_state";
-import { folder_name } from "./folder_names";
+import { path_name } from "../lib/path_name";
 import { FolderIcon } from "../components/icons";
 import { Wordmark } from "./Wordmark";
 
@@ -35,7 +35,7 @@ export function HomeScreen({ dragging, lastFolders, errorKey, onChoose, onScanAg
         {folders.length > 0 && (
           <button type="button" className="btn home-again" title={folders.join("\n")} onClick={() => onScanAgain(folders)}>
             {folders.length === 1
-              ? translate("scan.again", { name: folder_name(folders[0]) })
+              ? translate("scan.again", { name: path_name(folders[0]) })
               : translate("scan.againMany", { count: folders.length })}
           </button>
         )}

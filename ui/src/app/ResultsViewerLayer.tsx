@@ -3,6 +3,7 @@
 // photos picked in a grid).
 
 import { CompareView } from "../compare/CompareView";
+import type { Photo } from "../lib/core_types";
 import { PhotoViewer } from "../viewer/PhotoViewer";
 import type { ShellFlows } from "./shell_flows";
 import type { ShellState, ShellStore } from "./shell_state";
@@ -20,8 +21,8 @@ export function ResultsViewerLayer({ state, store, flows, lang, paused }: Result
   const result = state.result;
   const viewer = state.results_viewer;
   const group = viewer?.group;
-  const on_saved = (photo: Parameters<ShellFlows["add_saved_copy"]>[0], path: string) => void flows.add_saved_copy(photo, path);
-  const on_trash = (photo: Parameters<ShellFlows["add_saved_copy"]>[0]) => flows.request_trash([photo]);
+  const on_saved = (photo: Photo, path: string) => void flows.add_saved_copy(photo, path);
+  const on_trash = (photo: Photo) => flows.request_trash([photo]);
 
   return (
     <>

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { carry_over_kept, carry_over_selection, carry_over_viewer, grid_viewer_without, insert_after_source, sort_by_time } from "./carry_over";
+import { carry_over_kept, carry_over_selection, carry_over_viewer, grid_viewer_without, insert_after_source } from "./carry_over";
+import { sort_by_time } from "../gallery/day_lists";
 import type { Photo, PhotoGroup, RegroupResult } from "../lib/core_types";
 
 const p = (name: string, taken = 0) => ({ path: "/p/" + name, name, taken }) as Photo;

@@ -7,7 +7,6 @@
 // replies, paths do not, so everything goes through paths.
 
 import type { Photo, RegroupResult } from "../lib/core_types";
-import type { SortDirection } from "../duplicates/order_groups";
 import type { GridViewer, ResultsViewer } from "./shell_state";
 
 /** Each new group keeps its first member that was a kept member before, else its suggestion. */
@@ -31,15 +30,19 @@ function index_by_path(photos: readonly Photo[]): Map<string, number> {
 }
 
 /** Old indices become paths, then new indices; photos that are gone are dropped. */
-export function carry_over_selection(old_photos: readonly Photo[], selection: readonly number[], next_photos: readonly Photo[]): number[] {
-  const next = index_by_path(next_photos);
+function carry_indices(old_photos: readonly Photo[], indices: readonly number[], next: ReadonlyMap<string, number>): number[] {
   const carried: number[] = [];
-  for (const index of selection) {
+  for (const index of indices) {
     const path = old_photos[index]?.path;
     const at = path === undefined ? undefined : next.get(path);
     if (at !== undefined) carried.push(at);
   }
   return carried;
+}
+
+/** The bad-shot selection over a new reply, in its order. */
+export function carry_over_selection(old_photos: readonly Photo[], selection: readonly number[], next_photos: readonly Photo[]): number[] {
+  return carry_indices(old_photos, selection, index_by_path(next_photos));
 }
 
 /**
@@ -57,12 +60,7 @@ export function carry_over_viewer(old_photos: readonly Photo[], viewer: ResultsV
     const g = next.groups.findIndex((group) => group.indices.includes(now));
     if (g >= 0) return { indices: next.groups[g].indices, at: next.groups[g].indices.indexOf(now), group: g };
   }
-  const indices: number[] = [];
-  for (const index of viewer.indices) {
-    const path = old_photos[index]?.path;
-    const at = path === undefined ? undefined : paths.get(path);
-    if (at !== undefined) indices.push(at);
-  }
+  const indices = carry_indices(old_photos, viewer.indices, paths);
   return { indices, at: Math.max(0, indices.indexOf(now)) };
 }
 
@@ -71,25 +69,6 @@ export function insert_after_source(photos: readonly Photo[], source_path: strin
   const at = photos.findIndex((photo) => photo.path === source_path);
   if (at < 0 || photos.some((photo) => photo.path === added.path)) return null;
   return [...photos.slice(0, at + 1), added, ...photos.slice(at + 1)];
-}
-
-function name_stem(name: string): string {
-  const dot = name.lastIndexOf(".");
-  return dot > 0 ? name.slice(0, dot) : name;
-}
-
-const collator = new Intl.Collator(undefined, { numeric: true });
-
-/** A day's photos in time order: by taken, then name without extension (IMG_2 before IMG_10), then path. */
-export function sort_by_time(photos: readonly Photo[], direction: SortDirection): Photo[] {
-  const sign = direction === "desc" ? -1 : 1;
-  return [...photos].sort((a, b) => {
-    const by_time = a.taken - b.taken;
-    if (by_time !== 0) return sign * by_time;
-    const by_name = collator.compare(name_stem(a.name), name_stem(b.name));
-    if (by_name !== 0) return sign * by_name;
-    return sign * (a.path < b.path ? -1 : a.path > b.path ? 1 : 0);
-  });
 }
 
 /**

@@ -16,7 +16,8 @@ import { PREF_LAST_FOLDERS, remove_pref, write_last_folders } from "../lib/prefe
 import { day_key } from "../lib/day_key";
 import { START_PROGRESS, progress_from_event } from "../scan/progress";
 import { blur_scores, compute_blur_threshold } from "./blur_threshold";
-import { carry_over_kept, carry_over_selection, carry_over_viewer, grid_viewer_without, insert_after_source, sort_by_time } from "./carry_over";
+import { carry_over_kept, carry_over_selection, carry_over_viewer, grid_viewer_without, insert_after_source } from "./carry_over";
+import { sort_by_time } from "../gallery/day_lists";
 import { type ShellState, type ShellStore, type Tab, group_trash_photos } from "./shell_state";
 import { REVIEW_PROMPT_DELAY_MS, review_prompt_due } from "../review_prompt/review_rule";
 import { kept_paths } from "../send/kept_paths";
@@ -336,6 +337,11 @@ export class ShellFlows {
     if (batches) this.set({ trash_batches: batches });
   }
 
+  /** After the trash changed: the groups and the trash list, asked together; a failed regroup changes nothing. */
+  private async refresh_groups_and_trash(): Promise<void> {
+    await Promise.all([this.refresh_groups(this.state.sim_threshold).catch(ignore), this.refresh_trash()]);
+  }
+
   async confirm_trash(paths: string[]): Promise<void> {
     this.set({ trash_request: null });
     let moved: TrashReply;
@@ -343,7 +349,7 @@ export class ShellFlows {
       moved = await this.deps.invoke<TrashReply>("trash_photos", { paths });
     } catch {
       this.set({ error_key: "trash" });
-      await Promise.all([this.refresh_groups(this.state.sim_threshold).catch(ignore), this.refresh_trash()]);
+      await this.refresh_groups_and_trash();
       return;
     }
     // The files are in the trash: whatever happens to the regroup, the undo
@@ -382,12 +388,12 @@ export class ShellFlows {
     if (!batch) return;
     this.hide_toast();
     await this.deps.invoke("undo_trash", { batchId: batch.batch_id }).catch(() => this.set({ error_key: "trash" }));
-    await Promise.all([this.refresh_groups(this.state.sim_threshold).catch(ignore), this.refresh_trash()]);
+    await this.refresh_groups_and_trash();
   }
 
   async put_back(batch_id: string): Promise<void> {
     await this.deps.invoke("undo_trash", { batchId: batch_id }).catch(ignore);
-    await Promise.all([this.refresh_groups(this.state.sim_threshold).catch(ignore), this.refresh_trash()]);
+    await this.refresh_groups_and_trash();
   }
 
   async empty_trash(): Promise<void> {

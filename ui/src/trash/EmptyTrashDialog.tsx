@@ -1,6 +1,6 @@
 // The second confirmation before the trash is deleted for good.
 
-import { DialogFrame } from "../components/DialogFrame";
+import { DialogCard } from "../components/DialogCard";
 import { translate } from "../i18n";
 
 export interface EmptyTrashDialogProps {
@@ -13,19 +13,23 @@ export interface EmptyTrashDialogProps {
 export function EmptyTrashDialog({ count, size, onCancel, onConfirm }: EmptyTrashDialogProps) {
   const title = translate("trash.emptyTitle");
   return (
-    <DialogFrame title={title} onClose={onCancel} above className="empty-trash">
-      <h2 className="dialog-title">{title}</h2>
-      <div className="dialog-body">
-        <p>{translate("trash.emptyBody", { count, size })}</p>
-      </div>
-      <div className="dialog-actions">
-        <button type="button" className="btn" autoFocus onClick={onCancel}>
-          {translate("confirm.cancel")}
-        </button>
-        <button type="button" className="btn danger empty-confirm" onClick={onConfirm}>
-          {translate("trash.emptyConfirm")}
-        </button>
-      </div>
-    </DialogFrame>
+    <DialogCard
+      title={title}
+      onClose={onCancel}
+      above
+      className="empty-trash"
+      actions={
+        <>
+          <button type="button" className="btn" autoFocus onClick={onCancel}>
+            {translate("confirm.cancel")}
+          </button>
+          <button type="button" className="btn danger empty-confirm" onClick={onConfirm}>
+            {translate("trash.emptyConfirm")}
+          </button>
+        </>
+      }
+    >
+      <p>{translate("trash.emptyBody", { count, size })}</p>
+    </DialogCard>
   );
 }

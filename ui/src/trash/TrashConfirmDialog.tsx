@@ -2,7 +2,7 @@
 // grid, where a click pulls a photo out of the batch (and back in).
 
 import { useMemo, useState } from "react";
-import { DialogFrame } from "../components/DialogFrame";
+import { DialogCard } from "../components/DialogCard";
 import { translate } from "../i18n";
 import type { Photo } from "../lib/core_types";
 import { format_bytes } from "../lib/format";
@@ -30,51 +30,56 @@ export function TrashConfirmDialog({ photos, lang, onCancel, onConfirm }: TrashC
     });
 
   return (
-    <DialogFrame title={title} onClose={onCancel} above size="wide" className="trash-confirm">
-      <h2 className="dialog-title">{title}</h2>
-      <div className="dialog-body">
-        <p className="confirm-body">{translate("confirm.body", { count: remaining.length, size: format_bytes(size, lang) })}</p>
-        <div className="grid-trash">
-          {photos.map((photo) => {
-            const out = pulled_out.has(photo.path);
-            return (
-              <button
-                key={photo.path}
-                type="button"
-                className={out ? "trash-cell pulled-out" : "trash-cell"}
-                aria-pressed={!out}
-                title={photo.path}
-                onClick={() => toggle(photo.path)}
-              >
-                <span className="picture square">
-                  <img src={file_src(photo.thumb || photo.preview)} alt={photo.name} loading="lazy" decoding="async" draggable={false} />
-                  <span className="pull-mark on-hover" aria-hidden="true">
-                    {out ? "↺" : "✕"}
-                  </span>
+    <DialogCard
+      title={title}
+      onClose={onCancel}
+      above
+      size="wide"
+      className="trash-confirm"
+      actions={
+        <>
+          <button type="button" className="btn" autoFocus onClick={onCancel}>
+            {translate("confirm.cancel")}
+          </button>
+          <button
+            type="button"
+            className="btn danger confirm-move"
+            disabled={remaining.length === 0}
+            onClick={() => onConfirm(remaining.map((photo) => photo.path))}
+          >
+            {translate("confirm.confirm", { count: remaining.length })}
+          </button>
+        </>
+      }
+    >
+      <p className="confirm-body">{translate("confirm.body", { count: remaining.length, size: format_bytes(size, lang) })}</p>
+      <div className="grid-trash">
+        {photos.map((photo) => {
+          const out = pulled_out.has(photo.path);
+          return (
+            <button
+              key={photo.path}
+              type="button"
+              className={out ? "trash-cell pulled-out" : "trash-cell"}
+              aria-pressed={!out}
+              title={photo.path}
+              onClick={() => toggle(photo.path)}
+            >
+              <span className="picture square">
+                <img src={file_src(photo.thumb || photo.preview)} alt={photo.name} loading="lazy" decoding="async" draggable={false} />
+                <span className="pull-mark on-hover" aria-hidden="true">
+                  {out ? "↺" : "✕"}
                 </span>
-                <span className="mono name">{photo.name}</span>
-                <span className="mono caption">{format_bytes(photo.size, lang)}</span>
-              </button>
-            );
-          })}
-        </div>
-        <p className="caption confirm-hint">
-          {pulled_out.size > 0 ? translate("confirm.restoreHint", { count: pulled_out.size }) : translate("confirm.excludeHint")}
-        </p>
+              </span>
+              <span className="mono name">{photo.name}</span>
+              <span className="mono caption">{format_bytes(photo.size, lang)}</span>
+            </button>
+          );
+        })}
       </div>
-      <div className="dialog-actions">
-        <button type="button" className="btn" autoFocus onClick={onCancel}>
-          {translate("confirm.cancel")}
-        </button>
-        <button
-          type="button"
-          className="btn danger confirm-move"
-          disabled={remaining.length === 0}
-          onClick={() => onConfirm(remaining.map((photo) => photo.path))}
-        >
-          {translate("confirm.confirm", { count: remaining.length })}
-        </button>
-      </div>
-    </DialogFrame>
+      <p className="caption confirm-hint">
+        {pulled_out.size > 0 ? translate("confirm.restoreHint", { count: pulled_out.size }) : translate("confirm.excludeHint")}
+      </p>
+    </DialogCard>
   );
 }

@@ -5,12 +5,11 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { translate } from "../i18n";
 import type { Photo } from "../lib/core_types";
+import { path_name } from "../lib/path_name";
+import { useMounted } from "../lib/use_mounted";
 import { error_text, file_src, invoke, open_dialog, save_dialog } from "../transport";
 import type { EditingState } from "./ViewerPhoto";
-import { css_filter, filter_display_name, is_lut, presets } from "./presets";
-
-export type { Lut } from "./presets";
-import type { Lut } from "./presets";
+import { type Lut, css_filter, filter_display_name, is_lut, presets } from "./presets";
 
 export interface FilterStripProps {
   photo: Photo;
@@ -23,7 +22,6 @@ export interface FilterStripProps {
 }
 
 const TILE_PREVIEW = 240;
-const last_component = (path: string) => path.slice(path.lastIndexOf("/") + 1) || path;
 
 export function FilterStrip({ photo, saveFile, ready, editing, setEditing, onSaved }: FilterStripProps) {
   const tile_source = photo.thumb || photo.preview;
@@ -33,13 +31,7 @@ export function FilterStrip({ photo, saveFile, ready, editing, setEditing, onSav
   const [saving, set_saving] = useState(false);
   const [reference, set_reference] = useState<string | null>(null);
   const choices = useRef<HTMLDivElement | null>(null);
-  const live = useRef(true);
-  useEffect(
-    () => () => {
-      live.current = false;
-    },
-    [],
-  );
+  const live = useMounted();
 
   const fetch_luts = () =>
     invoke<Lut[]>("list_luts").then(
@@ -116,7 +108,7 @@ export function FilterStrip({ photo, saveFile, ready, editing, setEditing, onSav
       try {
         imported = (await invoke<Lut>("import_lut", { path })).id;
       } catch (error) {
-        failures.push(translate("viewer.lutFailed", { name: last_component(path), error: error_text(error) }));
+        failures.push(translate("viewer.lutFailed", { name: path_name(path), error: error_text(error) }));
       }
     }
     await fetch_luts();
@@ -212,7 +204,7 @@ export function FilterStrip({ photo, saveFile, ready, editing, setEditing, onSav
               </button>
               {reference && (
                 <span className="reference-saved">
-                  {translate("viewer.refSaved", { name: last_component(reference) })}{" "}
+                  {translate("viewer.refSaved", { name: path_name(reference) })}{" "}
                   <button type="button" className="link" onClick={() => invoke("reveal_file", { path: reference }).catch(() => {})}>
                     {translate("viewer.reveal")}
                   </button>
@@ -265,7 +257,7 @@ export function FilterStrip({ photo, saveFile, ready, editing, setEditing, onSav
           </button>
           {result && "path" in result && (
             <span className="save-result">
-              <span className="saved-name">{translate("viewer.saved", { name: last_component(result.path) })}</span>
+              <span className="saved-name">{translate("viewer.saved", { name: path_name(result.path) })}</span>
               <button type="button" className="link" onClick={() => invoke("reveal_file", { path: result.path }).catch(() => {})}>
                 {translate("viewer.reveal")}
               </button>

@@ -9,6 +9,8 @@ import { type PointerEvent as ReactPointerEvent, type MouseEvent as ReactMouseEv
 import { translate } from "../i18n";
 import type { Photo } from "../lib/core_types";
 import { format_bytes, format_date } from "../lib/format";
+import { path_name } from "../lib/path_name";
+import { useMounted } from "../lib/use_mounted";
 import { error_text, file_src, invoke } from "../transport";
 import { TrashIcon } from "../components/icons";
 import { FindingsPanel } from "../badshots/FindingsPanel";
@@ -17,7 +19,7 @@ import type { PhotoViewerProps } from "./PhotoViewer";
 import { CENTRE_SUBJECT, type SubjectBox, crop_label, crop_presets } from "./crop";
 import { CropOverlay } from "./CropOverlay";
 import { FilterStrip } from "./FilterStrip";
-import { type Lut, css_filter, filter_display_name, needs_core } from "./presets";
+import { type Lut, css_filter, filter_display_name, is_lut, needs_core } from "./presets";
 import { useFilterPreview } from "./use_filter_preview";
 import { useUiZoom } from "./use_ui_zoom";
 import { FITTED, type Point, type Size, ZOOM_STEP, actual_zoom, clamp_pan, max_zoom, step_index, wheel_factor, zoom_about, zoom_label } from "./zoom";
@@ -44,10 +46,6 @@ const NOTE_MS = 8000;
 const MAIN_PREVIEW = 2560;
 const FULL_PREVIEW = 65536;
 
-function last_component(path: string): string {
-  return path.slice(path.lastIndexOf("/") + 1) || path;
-}
-
 function typing_in_field(): boolean {
   const focused = document.activeElement;
   return focused instanceof HTMLTextAreaElement || (focused instanceof HTMLInputElement && focused.type !== "range" && focused.type !== "button");
@@ -73,13 +71,7 @@ export function ViewerPhoto(props: ViewerPhotoProps) {
 
   const stage = useRef<HTMLDivElement | null>(null);
   const image = useRef<HTMLImageElement | null>(null);
-  const live = useRef(true);
-  useEffect(() => {
-    live.current = true;
-    return () => {
-      live.current = false;
-    };
-  }, []);
+  const live = useMounted();
 
   // Loading: the detail file, then the developed one, whose load gates the saves.
   useEffect(() => {
@@ -144,7 +136,7 @@ export function ViewerPhoto(props: ViewerPhotoProps) {
   else if (core_filter) {
     if (zoomed && full_preview) shown_src = full_preview;
     else if (core_preview) shown_src = core_preview;
-    else if (!filter!.startsWith("lut:")) css = css_filter(filter!); // flash: its matrix alone until the core's arrives
+    else if (!is_lut(filter!)) css = css_filter(filter!); // flash: its matrix alone until the core's arrives
   }
 
   // The crop: the subject box, asked once per photo while a preset is on.
@@ -165,43 +157,34 @@ export function ViewerPhoto(props: ViewerPhotoProps) {
     if (close_note_later.current) clearTimeout(close_note_later.current);
     close_note_later.current = null;
     set_note(next);
-    if (next && "path" in next) close_note_later.current = setTimeout(() => live.current && set_note(null), NOTE_MS);
+    if (next && "path" in next) close_note_later.current = setTimeout(() => set_note(null), NOTE_MS);
   }, []);
   useEffect(() => () => void (close_note_later.current && clearTimeout(close_note_later.current)), []);
 
   const save_file = developed?.file ?? source.detail;
 
-  const remove_exif = async () => {
-    const label = translate("viewer.cleanLabel");
-    set_cleaning(true);
+  // Both saves write a new file beside the photo and report it in the note.
+  const save_copy = async (command: string, args: Record<string, unknown>, crop: boolean, set_busy: (busy: boolean) => void) => {
+    set_busy(true);
     show_note(null);
     try {
-      const path = await invoke<string>("save_without_metadata", { path: photo.path, file: save_file, label, dest: null });
+      const path = await invoke<string>(command, { path: photo.path, file: save_file, ...args, dest: null });
       // The copy exists whatever the user did meanwhile: the root adds it to the scan.
       props.onSaved(photo, path);
-      if (live.current) show_note({ path, crop: false });
+      if (live.current) show_note({ path, crop });
     } catch (error) {
-      if (live.current) show_note({ error: error_text(error), crop: false });
+      if (live.current) show_note({ error: error_text(error), crop });
     } finally {
-      if (live.current) set_cleaning(false);
+      if (live.current) set_busy(false);
     }
   };
+
+  const remove_exif = () => save_copy("save_without_metadata", { label: translate("viewer.cleanLabel") }, false, set_cleaning);
 
   const save_crop = async () => {
     if (!crop_preset || !frame) return;
     const label = crop_label(crop_preset.id, filter === null ? null : filter_display_name(filter, editing.luts));
-    set_saving_crop(true);
-    show_note(null);
-    try {
-      const path = await invoke<string>("save_filtered", { path: photo.path, file: save_file, filter, frame, label, dest: null });
-      // The copy exists whatever the user did meanwhile: the root adds it to the scan.
-      props.onSaved(photo, path);
-      if (live.current) show_note({ path, crop: true });
-    } catch (error) {
-      if (live.current) show_note({ error: error_text(error), crop: true });
-    } finally {
-      if (live.current) set_saving_crop(false);
-    }
+    await save_copy("save_filtered", { filter, frame, label }, true, set_saving_crop);
   };
 
   // Keys. The latest values are read through a ref, so the listener is installed once.
@@ -393,7 +376,7 @@ export function ViewerPhoto(props: ViewerPhotoProps) {
         <div className={"error" in note ? "viewer-note failed" : "viewer-note"} role="status">
           {"path" in note ? (
             <>
-              <span title={note.path}>{translate(note.crop ? "viewer.cropSaved" : "viewer.cleanSaved", { name: last_component(note.path) })}</span>
+              <span title={note.path}>{translate(note.crop ? "viewer.cropSaved" : "viewer.cleanSaved", { name: path_name(note.path) })}</span>
               <button type="button" className="link" onClick={() => invoke("reveal_file", { path: note.path }).catch(() => {})}>
                 {translate("viewer.reveal")}
               </button>
