@@ -40,6 +40,7 @@ const INSTALL_STAND_IN = `
 const none = { library: 0, unsafe_name: 0, outside_roots: 0 };
 const sealed_peek = { encrypted: true, has_thumbnails: true, has_originals: false, photos: 1232, bytes: 48213 };
 const originals_peek = { encrypted: false, has_thumbnails: true, has_originals: true, photos: 2464, bytes: 9_800_000_000 };
+const full_cache = { previews_bytes: 412_337_000, previews_files: 4928, scans_bytes: 3_114_000, scans_files: 1 };
 
 // Clicks through the page itself: the driver's pointer misses its target
 // once the page is zoomed (at full HD the interface is drawn at 145 %).
@@ -172,7 +173,7 @@ const scenes = [
   {
     name: "settings",
     dialog: "settings",
-    answers: { cache_usage: { value: { previews_bytes: 412_337_000, previews_files: 4928, scans_bytes: 3_114_000, scans_files: 1 } } },
+    answers: { cache_usage: { value: full_cache } },
     wait: "#settings-version",
   },
   {
@@ -181,8 +182,8 @@ const scenes = [
     answers: `(window.__shotCleared = false) || {
       cache_usage: () => (window.__shotCleared
         ? { previews_bytes: 0, previews_files: 0, scans_bytes: 0, scans_files: 0 }
-        : { previews_bytes: 412337000, previews_files: 4928, scans_bytes: 3114000, scans_files: 1 }),
-      clear_cache: () => { window.__shotCleared = true; return { previews_bytes: 412337000, previews_files: 4928, scans_bytes: 3114000, scans_files: 1 }; },
+        : ${JSON.stringify(full_cache)}),
+      clear_cache: () => { window.__shotCleared = true; return ${JSON.stringify(full_cache)}; },
     }`,
     async act(app) {
       await app.waitFor("!document.querySelector('#settings-clear-cache').disabled");
@@ -193,7 +194,7 @@ const scenes = [
   {
     name: "settings-scanning",
     dialog: "settings-scanning",
-    answers: { cache_usage: { value: { previews_bytes: 412_337_000, previews_files: 4928, scans_bytes: 3_114_000, scans_files: 1 } } },
+    answers: { cache_usage: { value: full_cache } },
     wait: "#settings-version",
   },
   { name: "guide", dialog: "guide", wait: "#guide-start" },

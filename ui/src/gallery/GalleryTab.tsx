@@ -8,17 +8,15 @@ import { useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useIncrementalList } from "../components/incremental_list";
 import { translate } from "../i18n";
 import { useLanguage } from "../i18n/use_language";
-import { format_bytes, format_day_title, format_number } from "../lib/format";
+import { format_bytes, format_number } from "../lib/format";
 import type { DayRecord, Photo } from "../lib/core_types";
 import { type BucketKey, type ColourGroup, group_by_colour } from "./colour_buckets";
 import { CoverTiles } from "./CoverTiles";
 import { DayCard } from "./DayCard";
-import { type Direction, merge_day_lists } from "./day_lists";
+import { type Direction, day_title, merge_day_lists } from "./day_lists";
+import type { LibraryPhase } from "./gallery_flows";
 import { ArrowIcon, ColourIcon } from "./icons";
 import "./gallery.css";
-
-import type { LibraryPhase } from "./gallery_flows";
-export type { LibraryPhase };
 
 export interface GalleryTabProps {
   days: readonly DayRecord[];
@@ -140,7 +138,7 @@ export function GalleryTab(props: GalleryTabProps) {
               scanDay={entry.scan}
               libraryCount={entry.library_count}
               selected={selected_days.has(entry.key)}
-              label={entry.key ? format_day_title(entry.key, lang) : translate("days.undated")}
+              label={day_title(entry.key, lang)}
               onOpen={open_day}
               onToggle={toggle_day}
             />

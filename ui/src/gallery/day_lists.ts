@@ -1,7 +1,9 @@
 // The day list of the gallery (the scan's days merged with the pictures
 // folder's) and the time order of one day's photos.
 
+import { translate } from "../i18n";
 import { day_key } from "../lib/day_key";
+import { format_day_title } from "../lib/format";
 import type { DayRecord, Photo } from "../lib/core_types";
 
 export type Direction = "asc" | "desc";
@@ -31,6 +33,11 @@ export function merge_day_lists(
       own && theirs ? [...own.covers.slice(0, 2), ...theirs.covers.slice(0, 2)] : (own ?? theirs)!.covers.slice(0, 4);
     return { key, covers, scan: own, library_count: theirs?.count ?? 0 };
   });
+}
+
+/** A day's title on its card and over its grid; the day of undated photos has the empty key. */
+export function day_title(key: string, locale: string): string {
+  return key ? format_day_title(key, locale) : translate("days.undated");
 }
 
 /** A file name without its extension; a leading dot alone does not start one. */

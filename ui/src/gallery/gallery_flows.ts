@@ -3,11 +3,10 @@
 // collecting the photos of a day for its grid.
 
 import { translate } from "../i18n";
-import { format_day_title } from "../lib/format";
 import type { DayGrid } from "../app/shell_state";
 import type { DayRecord, Photo, RegroupResult } from "../lib/core_types";
 import { invoke } from "../transport";
-import { day_grid_photos } from "./day_lists";
+import { day_grid_photos, day_title } from "./day_lists";
 
 export type LibraryPhase = "reading" | "merging" | null;
 
@@ -75,7 +74,7 @@ export async function load_day_grid(
   }
   const photos = day_grid_photos(result.photos, key, library);
   if (photos.length === 0) return null;
-  return { title: key ? format_day_title(key, locale) : translate("days.undated"), photos };
+  return { title: day_title(key, locale), photos };
 }
 
 /** The grid of a colour bucket: its name as title, its photos in bucket order. */

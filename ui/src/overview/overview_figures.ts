@@ -2,6 +2,7 @@
 // collection is made of, and the photos by format, device and year.
 
 import type { RegroupResult } from "../lib/core_types";
+import { given_up_indices, is_blurry } from "../send/kept_paths";
 
 export interface BarRow {
   label: string;
@@ -41,20 +42,13 @@ export function overview_figures(
   other_label: string,
 ): OverviewFigures {
   const photos = view?.photos ?? [];
-  // The members the suggestion would let go, whichever one the user keeps.
-  const duplicates = new Set<number>();
-  for (const group of view?.groups ?? []) {
-    group.indices.forEach((index, position) => {
-      if (position !== group.suggested) duplicates.add(index);
-    });
-  }
+  const duplicates = given_up_indices(view?.groups ?? []);
   let blurry = 0;
   const formats = new Map<string, number>();
   const devices = new Map<string, number>();
   const years = new Map<string, number>();
   photos.forEach((photo, index) => {
-    if (!duplicates.has(index) && photo.blur !== null && photo.blur !== undefined && photo.blur < blur_threshold)
-      blurry += 1;
+    if (!duplicates.has(index) && is_blurry(photo, blur_threshold)) blurry += 1;
     count(formats, photo.format || "?");
     if (photo.device) count(devices, photo.device);
     if (photo.taken) count(years, String(new Date(photo.taken * 1000).getFullYear()));

@@ -3,8 +3,8 @@
 // theme and size take effect at once and are remembered by their own stores;
 // the dialog itself keeps nothing between openings.
 
-import { useEffect, useState, useSyncExternalStore } from "react";
-import { DialogFrame } from "../components/DialogFrame";
+import { type ReactNode, useEffect, useState, useSyncExternalStore } from "react";
+import { DialogCard } from "../components/DialogCard";
 import { LANGUAGES, change_language, translate } from "../i18n";
 import { useLanguage } from "../i18n/use_language";
 import { format_bytes, format_percent } from "../lib/format";
@@ -19,7 +19,6 @@ import {
 } from "../lib/ui_scale";
 import { invoke, open_url } from "../transport";
 import { type CacheUsage, cache_totals, clear_and_measure } from "./cache";
-import "../components/dialog_parts.css";
 import "./settings.css";
 
 /** The product's web site, linked from the about block. */
@@ -70,6 +69,18 @@ function ChipRow<T extends string>({ id, label, choices, current, name, onChoose
         ))}
       </div>
     </div>
+  );
+}
+
+/** One titled block of the settings; the title labels the block. */
+function SettingsBlock({ id, title, children }: { id: string; title: string; children: ReactNode }) {
+  return (
+    <section className="settings-block" aria-labelledby={id}>
+      <h3 className="settings-block-title" id={id}>
+        {title}
+      </h3>
+      {children}
+    </section>
   );
 }
 
@@ -135,123 +146,117 @@ export function SettingsDialog({
     : translate(inResults ? "settings.cache.closes" : "settings.cache.note");
 
   return (
-    <DialogFrame title={title} onClose={onClose} busy={busy} size="tall" className="settings-dialog">
-      <h2 className="dialog-title">{title}</h2>
-      <div className="dialog-body">
-        <section className="settings-block" aria-labelledby="settings-cache-title">
-          <h3 className="settings-block-title" id="settings-cache-title">
-            {translate("settings.cache.title")}
-          </h3>
-          <div className="settings-cache-row">
-            <div className="settings-figure">
-              <span className="settings-figure-size mono" id="settings-cache-size">
-                {format_bytes(totals.bytes, language)}
-              </span>
-              <span className="settings-figure-files" id="settings-cache-files">
-                {translate("settings.cache.files", { count: totals.files })}
-              </span>
-            </div>
-            <button
-              type="button"
-              className="btn"
-              id="settings-clear-cache"
-              disabled={busy || scanning || totals.files === 0}
-              onClick={clear}
-            >
-              {busy && <span className="spinner" aria-hidden="true" />}
-              {translate(busy ? "settings.working" : "settings.cache.clear")}
-            </button>
-          </div>
-          <p className="field-hint">{cache_note}</p>
-          {freed !== null && (
-            <p className="dialog-line" id="settings-cache-freed">
-              {translate("settings.cache.freed", { size: format_bytes(freed, language) })}
-            </p>
-          )}
-        </section>
-
-        <section className="settings-block" aria-labelledby="settings-look-title">
-          <h3 className="settings-block-title" id="settings-look-title">
-            {translate("settings.look.title")}
-          </h3>
-          <div className="settings-row">
-            <label className="settings-label" htmlFor="settings-language">
-              {translate("language")}
-            </label>
-            <select
-              id="settings-language"
-              className="select"
-              value={active_language}
-              onChange={(event) => void change_language(event.target.value)}
-            >
-              {LANGUAGES.map((entry) => (
-                <option key={entry.code} value={entry.code} lang={entry.code}>
-                  {entry.label}
-                </option>
-              ))}
-            </select>
-          </div>
-          <ChipRow
-            id="settings-theme"
-            label={translate("settings.look.theme")}
-            choices={THEMES}
-            current={theme}
-            name={(choice) => translate("settings.look.themes." + choice)}
-            onChoose={onTheme}
-          />
-          <ChipRow
-            id="settings-size"
-            label={translate("settings.look.size")}
-            choices={SIZES}
-            current={size_setting}
-            name={(choice) =>
-              choice === "auto" ? translate("settings.look.sizes.auto") : format_percent(Number(choice), language)
-            }
-            onChoose={set_ui_scale}
-          />
-          <p className="field-hint" id="settings-size-note">
-            {translate("settings.look.sizeNote", {
-              size: format_percent(ui_scale_current(), language),
-              mod: modifier_label(),
-            })}
-          </p>
-        </section>
-
-        <section className="settings-block" aria-labelledby="settings-about-title">
-          <h3 className="settings-block-title" id="settings-about-title">
-            {translate("settings.about.title")}
-          </h3>
-          <div className="settings-about">
-            <p className="settings-name">
-              <span className="settings-product">Vallix</span>
-              {version && (
-                <span className="mono settings-version" id="settings-version">
-                  {version}
-                </span>
-              )}
-            </p>
-            <div className="settings-links">
-              <button type="button" className="link" id="settings-open-guide" onClick={onOpenGuide}>
-                {translate("guide.open")}
-              </button>
-              <button type="button" className="link" onClick={() => void open_url(WEB_SITE.url).catch(() => {})}>
-                {WEB_SITE.label}
-              </button>
-            </div>
-          </div>
-        </section>
-
-        {failed && (
-          <p className="error" id="settings-error">
-            {translate("settings.cache.failed")}
-          </p>
-        )}
-      </div>
-      <div className="dialog-actions">
+    <DialogCard
+      title={title}
+      onClose={onClose}
+      busy={busy}
+      size="tall"
+      className="settings-dialog"
+      actions={
         <button type="button" className="btn" id="settings-close" disabled={busy} onClick={onClose}>
           {translate("actions.close")}
         </button>
-      </div>
-    </DialogFrame>
+      }
+    >
+      <SettingsBlock id="settings-cache-title" title={translate("settings.cache.title")}>
+        <div className="settings-cache-row">
+          <div className="settings-figure">
+            <span className="settings-figure-size mono" id="settings-cache-size">
+              {format_bytes(totals.bytes, language)}
+            </span>
+            <span className="settings-figure-files" id="settings-cache-files">
+              {translate("settings.cache.files", { count: totals.files })}
+            </span>
+          </div>
+          <button
+            type="button"
+            className="btn"
+            id="settings-clear-cache"
+            disabled={busy || scanning || totals.files === 0}
+            onClick={clear}
+          >
+            {busy && <span className="spinner" aria-hidden="true" />}
+            {translate(busy ? "settings.working" : "settings.cache.clear")}
+          </button>
+        </div>
+        <p className="field-hint">{cache_note}</p>
+        {freed !== null && (
+          <p className="dialog-line" id="settings-cache-freed">
+            {translate("settings.cache.freed", { size: format_bytes(freed, language) })}
+          </p>
+        )}
+      </SettingsBlock>
+
+      <SettingsBlock id="settings-look-title" title={translate("settings.look.title")}>
+        <div className="settings-row">
+          <label className="settings-label" htmlFor="settings-language">
+            {translate("language")}
+          </label>
+          <select
+            id="settings-language"
+            className="select"
+            value={active_language}
+            onChange={(event) => void change_language(event.target.value)}
+          >
+            {LANGUAGES.map((entry) => (
+              <option key={entry.code} value={entry.code} lang={entry.code}>
+                {entry.label}
+              </option>
+            ))}
+          </select>
+        </div>
+        <ChipRow
+          id="settings-theme"
+          label={translate("settings.look.theme")}
+          choices={THEMES}
+          current={theme}
+          name={(choice) => translate("settings.look.themes." + choice)}
+          onChoose={onTheme}
+        />
+        <ChipRow
+          id="settings-size"
+          label={translate("settings.look.size")}
+          choices={SIZES}
+          current={size_setting}
+          name={(choice) =>
+            choice === "auto" ? translate("settings.look.sizes.auto") : format_percent(Number(choice), language)
+          }
+          onChoose={set_ui_scale}
+        />
+        <p className="field-hint" id="settings-size-note">
+          {translate("settings.look.sizeNote", {
+            size: format_percent(ui_scale_current(), language),
+            mod: modifier_label(),
+          })}
+        </p>
+      </SettingsBlock>
+
+      <SettingsBlock id="settings-about-title" title={translate("settings.about.title")}>
+        <div className="settings-about">
+          <p className="settings-name">
+            <span className="settings-product">Vallix</span>
+            {version && (
+              <span className="mono settings-version" id="settings-version">
+                {version}
+              </span>
+            )}
+          </p>
+          <div className="settings-links">
+            <button type="button" className="link" id="settings-open-guide" onClick={onOpenGuide}>
+              {translate("guide.open")}
+            </button>
+            <button type="button" className="link" onClick={() => void open_url(WEB_SITE.url).catch(() => {})}>
+              {WEB_SITE.label}
+            </button>
+          </div>
+        </div>
+      </SettingsBlock>
+
+      {failed && (
+        <p className="error" id="settings-error">
+          {translate("settings.cache.failed")}
+        </p>
+      )}
+    </DialogCard>
   );
 }
