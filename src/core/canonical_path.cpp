@@ -10,7 +10,7 @@
 namespace vallix {
 
 Expected<std::string> canonical_path(std::string_view path) {
-  if (!is_system_path(path)) return fail("file name contained an unexpected NUL byte");
+  if (!is_system_path(path)) return fail(kNulInPath);
   const std::string c_path(path);
   // realpath with a null buffer allocates one of the right size: no PATH_MAX cap.
   std::unique_ptr<char, decltype(&free)> resolved(realpath(c_path.c_str(), nullptr), &free);

@@ -16,4 +16,7 @@ bool is_valid_utf8(std::string_view bytes);
 // True when the path has no NUL byte and can be handed to a system call.
 inline bool is_system_path(std::string_view path) { return path.find('\0') == std::string_view::npos; }
 
+// The error text for a path that is not a system path.
+inline constexpr const char* kNulInPath = "file name contained an unexpected NUL byte";
+
 }  // namespace vallix

@@ -23,7 +23,7 @@ std::string temporary_name(const std::string& folder, std::string_view prefix) {
 }
 
 Expected<TemporaryFile> create_temporary_file(const std::string& folder, std::string_view prefix, unsigned mode) {
-  if (!is_system_path(folder)) return fail("file name contained an unexpected NUL byte");
+  if (!is_system_path(folder)) return fail(kNulInPath);
   for (int attempt = 0; attempt < 64; ++attempt) {
     TemporaryFile file{-1, temporary_name(folder, prefix)};
     file.fd = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -50,7 +50,7 @@ Expected<void> write_all(int fd, std::string_view text) {
 }
 
 Expected<void> sync_folder(const std::string& folder) {
-  if (!is_system_path(folder)) return fail("file name contained an unexpected NUL byte");
+  if (!is_system_path(folder)) return fail(kNulInPath);
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return fail(last_os_error_text());
   Expected<void> synced;
@@ -61,7 +61,7 @@ Expected<void> sync_folder(const std::string& folder) {
 
 Expected<void> write_file_replacing(const std::string& folder, const std::string& target,
                                     std::span<const uint8_t> bytes, std::string_view prefix, bool durable) {
-  if (!is_system_path(folder) || !is_system_path(target)) return fail("file name contained an unexpected NUL byte");
+  if (!is_system_path(folder) || !is_system_path(target)) return fail(kNulInPath);
   auto file = create_temporary_file(folder, prefix);
   if (!file) return std::move(file).take_error();
   Expected<void> written = write_all(file->fd, bytes);

@@ -20,7 +20,6 @@ namespace vallix {
 inline constexpr const char* kAlreadyThere = "a file with this name is already there";
 inline constexpr const char* kNotRegularSource =
     "the source path is neither a regular file nor a symlink to a regular file";
-inline constexpr const char* kNulInPath = "file name contained an unexpected NUL byte";
 
 // Prefix of the named temporary files of a copy between file systems. A
 // file of this name is always an incomplete copy whose source still exists.

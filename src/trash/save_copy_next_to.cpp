@@ -37,7 +37,7 @@ Expected<std::string> save_copy_next_to(const std::string& photo_path, std::stri
     name += ".";
     name += extension;
     const std::string candidate = path_join(*folder, name);
-    if (!is_system_path(candidate)) return fail("file name contained an unexpected NUL byte");
+    if (!is_system_path(candidate)) return fail(kNulInPath);
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;

@@ -56,7 +56,7 @@ bool is_valid_batch_id(std::string_view batch_id) {
 }
 
 Expected<BatchFolder> create_batch_folder(const std::string& trash, int64_t when) {
-  if (!is_system_path(trash)) return fail("file name contained an unexpected NUL byte");
+  if (!is_system_path(trash)) return fail(kNulInPath);
   std::error_code ec;
   std::filesystem::create_directories(trash, ec);
   if (ec) return fail(os_error_text(ec.value()));
