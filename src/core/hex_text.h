@@ -10,4 +10,12 @@ namespace vallix {
 
 std::string hex_text(const unsigned char* bytes, size_t count);
 
+// The value of one hexadecimal digit of either case; -1 for any other byte.
+inline int hex_digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 }  // namespace vallix

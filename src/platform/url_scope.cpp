@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "core/hex_text.h"
+
 namespace vallix {
 namespace {
 
@@ -17,13 +19,6 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // A field name as the mail program reads it: percent escapes decoded, ASCII
 // letters in lower case. Absent when an escape is broken.
 std::optional<std::string> field_name(std::string_view text) {
@@ -32,7 +27,7 @@ std::optional<std::string> field_name(std::string_view text) {
     char c = text[i];
     if (c == '%') {
       if (i + 2 >= text.size()) return std::nullopt;
-      const int high = hex_digit(text[i + 1]), low = hex_digit(text[i + 2]);
+      const int high = hex_digit_value(text[i + 1]), low = hex_digit_value(text[i + 2]);
       if (high < 0 || low < 0) return std::nullopt;
       c = static_cast<char>(high * 16 + low);
       i += 2;

@@ -59,15 +59,8 @@ std::optional<u128> parse_phash(std::string_view text) {
   u128 value = 0;
   int significant = 0;
   for (char c : text) {
-    int digit;
-    if (c >= '0' && c <= '9')
-      digit = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      digit = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      digit = c - 'A' + 10;
-    else
-      return std::nullopt;
+    const int digit = hex_digit_value(c);
+    if (digit < 0) return std::nullopt;
     if (significant > 0 || digit != 0) ++significant;
     if (significant > 32) return std::nullopt;
     value = (value << 4) | static_cast<u128>(digit);

@@ -1,16 +1,8 @@
 #include "shell/local_file_url.h"
 
+#include "core/hex_text.h"
+
 namespace vallix {
-namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 Expected<std::string> local_file_path_from_url(std::string_view url) {
   const std::string prefix = std::string(kLocalFileScheme) + "://";
@@ -31,8 +23,8 @@ Expected<std::string> local_file_path_from_url(std::string_view url) {
       continue;
     }
     if (i + 2 >= encoded.size()) return fail("malformed escape in a local file address");
-    int high = hex_value(encoded[i + 1]);
-    int low = hex_value(encoded[i + 2]);
+    int high = hex_digit_value(encoded[i + 1]);
+    int low = hex_digit_value(encoded[i + 2]);
     if (high < 0 || low < 0) return fail("malformed escape in a local file address");
     char byte = static_cast<char>(high * 16 + low);
     if (byte == '\0') return fail("a local file path may not hold a NUL byte");

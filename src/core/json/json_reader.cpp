@@ -10,6 +10,7 @@
 #include <system_error>
 
 
+#include "core/hex_text.h"
 #include "core/json/float_digits.h"
 #include "core/json/plain_run.h"
 #include "core/path_text.h"
@@ -25,13 +26,6 @@ constexpr std::string_view kOutOfRange = "number out of range";
 constexpr std::string_view kInvalidEscape = "invalid escape";
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 void append_utf8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
@@ -173,7 +167,7 @@ Expected<uint16_t> JsonReader::decode_hex_escape() {
   }
   uint16_t n = 0;
   for (int k = 0; k < 4; ++k) {
-    const int v = hex_value(text_[index_++]);
+    const int v = hex_digit_value(text_[index_++]);
     if (v < 0) return error_here(kInvalidEscape);
     n = static_cast<uint16_t>((n << 4) + v);
   }
