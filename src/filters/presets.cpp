@@ -53,23 +53,14 @@ Expected<Filter> read_filter(JsonReader& r) {
 
 Expected<std::vector<Filter>> parse_presets(std::string_view text) {
   JsonReader r(text);
-  const auto start = r.peek_value_start();
-  if (!start) return r.error_at_next("EOF while parsing a value");
-  if (*start != '[') return r.invalid_type("a sequence");
-  if (auto entered = r.enter(); !entered) return std::move(entered).take_error();
-  r.advance();
   std::vector<Filter> list;
-  bool first = true;
-  for (;;) {
-    auto more = r.next_element(first);
-    if (!more) return std::move(more).take_error();
-    if (!*more) break;
+  auto read = read_json_sequence(r, [&]() -> Expected<void> {
     auto filter = read_filter(r);
     if (!filter) return std::move(filter).take_error();
     list.push_back(std::move(*filter));
-  }
-  r.leave();
-  if (auto end = r.end_array(); !end) return std::move(end).take_error();
+    return {};
+  });
+  if (!read) return std::move(read).take_error();
   if (auto end = r.finish(); !end) return std::move(end).take_error();
   return list;
 }

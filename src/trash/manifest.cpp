@@ -87,22 +87,13 @@ Expected<void> write_manifest(const std::string& batch_folder, const std::vector
 Expected<std::vector<ManifestEntry>> parse_manifest(std::string_view text) {
   JsonReader reader(text);
   std::vector<ManifestEntry> entries;
-  const auto peek = reader.peek_value_start();
-  if (!peek) return reader.error_at_next("EOF while parsing a value");
-  if (*peek != '[') return reader.invalid_type("a sequence");
-  if (auto r = reader.enter(); !r) return std::move(r).take_error();
-  reader.advance();
-  bool first = true;
-  for (;;) {
-    auto more = reader.next_element(first);
-    if (!more) return std::move(more).take_error();
-    if (!*more) break;
+  auto read = read_json_sequence(reader, [&]() -> Expected<void> {
     auto entry = read_entry(reader);
     if (!entry) return std::move(entry).take_error();
     entries.push_back(std::move(*entry));
-  }
-  reader.leave();
-  if (auto r = reader.end_array(); !r) return std::move(r).take_error();
+    return {};
+  });
+  if (!read) return std::move(read).take_error();
   if (auto r = reader.finish(); !r) return std::move(r).take_error();
   return entries;
 }

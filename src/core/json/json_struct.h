@@ -130,6 +130,25 @@ Expected<void> read_json_fixed_array(JsonReader& reader, size_t count, ReadEleme
   return end;
 }
 
+// Reads an array of any length ("a sequence"); `element()` reads each value.
+template <class ReadElement>
+Expected<void> read_json_sequence(JsonReader& reader, ReadElement&& element) {
+  const auto peek = reader.peek_value_start();
+  if (!peek) return reader.error_at_next("EOF while parsing a value");
+  if (*peek != '[') return reader.invalid_type("a sequence");
+  if (auto r = reader.enter(); !r) return r;
+  reader.advance();
+  bool first = true;
+  for (;;) {
+    auto more = reader.next_element(first);
+    if (!more) return std::move(more).take_error();
+    if (!*more) break;
+    if (auto r = element(); !r) return r;
+  }
+  reader.leave();
+  return reader.end_array();
+}
+
 // Optional values: null gives none; anything else is read by `read`.
 template <class T, class Read>
 Expected<void> read_json_optional(JsonReader& reader, std::optional<T>& out, Read&& read) {
