@@ -3,13 +3,12 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { useApp } from "./harness.mjs";
+import { sleep, useApp } from "./harness.mjs";
 
 // The program's standard error goes to a file in the test's folder, where the
 // shell's word on a page that had to be loaded again can be read.
 const { test, app: running } = useApp({ wrap: (binary, root) => `exec "${binary}" 2>>"${root}/stderr.log"` });
 const stderr_text = () => fs.readFileSync(path.join(running().root, "stderr.log"), "utf-8");
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // [pid, name] of every process started with the test's own home folder.
 function app_processes(root) {

@@ -8,10 +8,9 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { solidPng } from "./fixtures.mjs";
-import { launchApp, useApp } from "./harness.mjs";
+import { launchApp, sleep, useApp } from "./harness.mjs";
 
 const { test } = useApp({ firstStart: true });
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const ESCAPE = "\uE00C";
 
 function press_key(app, key) {

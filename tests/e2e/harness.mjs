@@ -28,7 +28,7 @@ import { after, before, test as nodeTest } from "node:test";
 const binary = process.env.VALLIX_BINARY;
 const artifacts = process.env.VALLIX_E2E_ARTIFACTS ?? os.tmpdir();
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function freePort() {
   return new Promise((resolve, reject) => {

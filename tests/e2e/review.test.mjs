@@ -6,11 +6,10 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { useApp } from "./harness.mjs";
+import { sleep, useApp } from "./harness.mjs";
 import { makeReviewFolder } from "./review_fixtures.mjs";
 
 const { test } = useApp();
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Records the progress labels as they change, and every command call with its time.
 async function watchPage(app) {

@@ -7,12 +7,11 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { useApp } from "./harness.mjs";
+import { sleep, useApp } from "./harness.mjs";
 import { plasma, pngFromRows } from "./fixtures.mjs";
 import { makeReviewFolder } from "./review_fixtures.mjs";
 
 const { test } = useApp();
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const press = (app, key) => app.execute("window.dispatchEvent(new KeyboardEvent('keydown', { key: arguments[0], bubbles: true, cancelable: true }));", [key]);
 
 async function available(app, cmd, args) {

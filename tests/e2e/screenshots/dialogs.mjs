@@ -14,11 +14,10 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { solidPng } from "../fixtures.mjs";
-import { launchApp } from "../harness.mjs";
+import { launchApp, sleep } from "../harness.mjs";
 
 const out = process.argv[2] ?? path.join(os.tmpdir(), "vallix-dialog-shots");
 const filter = process.argv[3] ?? "";
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Routes the commands named in window.__shotAnswers to their stand-in
 // ({value}, {error} or a function of the arguments) and every other call to

@@ -9,12 +9,11 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { launchApp } from "../harness.mjs";
+import { launchApp, sleep } from "../harness.mjs";
 import { makePhotos, sampleShoot } from "../gallery_fixtures.mjs";
 
 const out = path.resolve(process.argv[2] ?? path.join(os.tmpdir(), "vallix-shots", "gallery"));
 const only = process.env.VALLIX_SHOTS_ONLY; // e.g. "grid" or "stats-dark"
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // A click through the page itself: the driver's pointer does not follow the
 // web view's zoom, which the large window sets above 1.
 const click = (app, selector) => app.execute(`document.querySelector(arguments[0]).click();`, [selector]);

@@ -8,12 +8,11 @@
 // The pictures go to the given folder (default: /tmp/vallix-shots/review).
 import fs from "node:fs";
 import path from "node:path";
-import { launchApp } from "../harness.mjs";
+import { launchApp, sleep } from "../harness.mjs";
 import { makeReviewFolder } from "../review_fixtures.mjs";
 
 const out = path.resolve(process.argv[2] ?? "/tmp/vallix-shots/review");
 fs.mkdirSync(out, { recursive: true });
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const app = await launchApp();
 try {

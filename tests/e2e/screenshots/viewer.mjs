@@ -8,12 +8,11 @@
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { launchApp } from "../harness.mjs";
+import { launchApp, sleep } from "../harness.mjs";
 import { makeReviewFolder } from "../review_fixtures.mjs";
 
 const out = path.resolve(process.argv[2] ?? "/tmp/vallix-shots/viewer");
 fs.mkdirSync(out, { recursive: true });
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const app = await launchApp();
 try {
