@@ -4,6 +4,7 @@
 import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { translate } from "../i18n";
 import type { Photo, RegroupResult } from "../lib/core_types";
+import { thumb_or_preview } from "../lib/thumb_or_preview";
 import { file_src } from "../transport";
 import { ExpandControl } from "../components/ExpandControl";
 import { useIncrementalList } from "../components/incremental_list";
@@ -48,7 +49,7 @@ const BadShotCell = memo(function BadShotCell({ photo, index, place, selected, o
       onClick={() => on_toggle(index)}
     >
       <span className="picture cover">
-        <img src={file_src(photo.thumb || photo.preview)} alt={photo.name} loading="lazy" decoding="async" draggable={false} />
+        <img src={file_src(thumb_or_preview(photo))} alt={photo.name} loading="lazy" decoding="async" draggable={false} />
       </span>
       <span className="cell-badges">
         {categories.map((category, i) => (

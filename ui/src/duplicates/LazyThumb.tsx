@@ -5,6 +5,7 @@
 
 import { useEffect, useRef, useState } from "react";
 import type { Photo } from "../lib/core_types";
+import { thumb_or_preview } from "../lib/thumb_or_preview";
 import { file_src } from "../transport";
 import { when_first_visible } from "../components/visibility_watch";
 
@@ -14,7 +15,7 @@ export interface LazyThumbProps {
 }
 
 export function LazyThumb({ photo, sharp }: LazyThumbProps) {
-  const first = photo.thumb || photo.preview;
+  const first = thumb_or_preview(photo);
   const target = sharp && photo.thumb ? photo.preview : null;
   const [shown, set_shown] = useState({ key: "", src: "" });
   const element = useRef<HTMLImageElement | null>(null);

@@ -8,6 +8,7 @@ import { DialogFrame } from "../components/DialogFrame";
 import { translate } from "../i18n";
 import { useLanguage } from "../i18n/use_language";
 import type { Photo } from "../lib/core_types";
+import { thumb_or_preview } from "../lib/thumb_or_preview";
 import { file_src } from "../transport";
 import { type Direction, sort_by_time } from "./day_lists";
 import { ArrowIcon, CheckIcon } from "./icons";
@@ -107,7 +108,7 @@ export function PhotoGridDialog(props: PhotoGridDialogProps) {
                   >
                     <span className="cell-picture" style={{ aspectRatio: String(cell.ratio) }}>
                       <img
-                        src={file_src(cell.photo.thumb || cell.photo.preview)}
+                        src={file_src(thumb_or_preview(cell.photo))}
                         alt=""
                         loading="lazy"
                         decoding="async"

@@ -2,6 +2,7 @@
 // of a bucket's photos round that circle, and its cover pictures.
 
 import type { Colour, Photo } from "../lib/core_types";
+import { thumb_or_preview } from "../lib/thumb_or_preview";
 
 export type BucketKey =
   | "red"
@@ -66,11 +67,6 @@ export function order_by_hue_gap(photos: readonly Photo[]): Photo[] {
   return [...coloured.sort((a, b) => key(a) - key(b)), ...plain];
 }
 
-/** The picture a card shows for a photo: its thumbnail, else its preview. */
-export function cover_of(photo: Photo): string {
-  return photo.thumb || photo.preview;
-}
-
 /**
  * Up to four covers of a bucket (photos in list order): from its best-covered
  * quarter, and at least its best four, spread over their time range.
@@ -83,7 +79,7 @@ export function pick_colour_covers(photos: readonly Photo[]): string[] {
     .sort((a, b) => a.taken - b.taken);
   const m = best.length;
   const chosen = m >= 4 ? [0, 1, 2, 3].map((i) => best[Math.floor((i * m) / 4)]) : best;
-  return chosen.map(cover_of);
+  return chosen.map(thumb_or_preview);
 }
 
 export interface ColourGroup {

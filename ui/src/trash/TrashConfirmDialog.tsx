@@ -6,6 +6,7 @@ import { DialogCard } from "../components/DialogCard";
 import { translate } from "../i18n";
 import type { Photo } from "../lib/core_types";
 import { format_bytes } from "../lib/format";
+import { thumb_or_preview } from "../lib/thumb_or_preview";
 import { file_src } from "../transport";
 import "./trash.css";
 
@@ -66,7 +67,7 @@ export function TrashConfirmDialog({ photos, lang, onCancel, onConfirm }: TrashC
               onClick={() => toggle(photo.path)}
             >
               <span className="picture square">
-                <img src={file_src(photo.thumb || photo.preview)} alt={photo.name} loading="lazy" decoding="async" draggable={false} />
+                <img src={file_src(thumb_or_preview(photo))} alt={photo.name} loading="lazy" decoding="async" draggable={false} />
                 <span className="pull-mark on-hover" aria-hidden="true">
                   {out ? "↺" : "✕"}
                 </span>

@@ -6,6 +6,7 @@ import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { translate } from "../i18n";
 import type { Photo } from "../lib/core_types";
 import { path_name } from "../lib/path_name";
+import { thumb_or_preview } from "../lib/thumb_or_preview";
 import { useMounted } from "../lib/use_mounted";
 import { error_text, file_src, invoke, open_dialog, save_dialog } from "../transport";
 import type { EditingState } from "./ViewerPhoto";
@@ -24,7 +25,7 @@ export interface FilterStripProps {
 const TILE_PREVIEW = 240;
 
 export function FilterStrip({ photo, saveFile, ready, editing, setEditing, onSaved }: FilterStripProps) {
-  const tile_source = photo.thumb || photo.preview;
+  const tile_source = thumb_or_preview(photo);
   const [tiles, set_tiles] = useState<Record<string, string>>({});
   const [result, set_result] = useState<{ path: string } | { error: string } | null>(null);
   const [message, set_message] = useState<string | null>(null);
