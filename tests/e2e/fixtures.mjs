@@ -55,6 +55,13 @@ export function solidPng(width, height, [r, g, b] = [200, 40, 40]) {
 
 // Loads `path` into an <img> through the page's local-file address and
 // reports {loaded, width, ms}.
+// The 8-bit RGB bytes of one pixel of a picture, read by ImageMagick; the
+// coordinates are rounded to whole pixels.
+export function pixelAt(file, x, y) {
+  const raw = execFileSync("convert", [file, "-crop", `1x1+${Math.round(x)}+${Math.round(y)}`, "-depth", "8", "rgb:-"]);
+  return [raw[0], raw[1], raw[2]];
+}
+
 export async function loadImage(app, path) {
   return app.executeAsync(
     `const [path] = args;

@@ -5,13 +5,9 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { useApp } from "./harness.mjs";
+import { pixelAt } from "./fixtures.mjs";
 
 const { test } = useApp();
-
-// The 8-bit RGB bytes of one pixel of a picture, read by ImageMagick.
-function pixelAt(file, x, y) {
-  return [...execFileSync("convert", [file, "-crop", `1x1+${x}+${y}`, "-depth", "8", "rgb:-"])];
-}
 
 test("save_lut_reference writes the 512 x 512 reference picture", async (app) => {
   const dest = path.join(app.dirs.files, "reference.png");

@@ -8,7 +8,7 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { sleep, useApp } from "./harness.mjs";
-import { plasma, pngFromRows } from "./fixtures.mjs";
+import { pixelAt, plasma, pngFromRows } from "./fixtures.mjs";
 import { makeReviewFolder } from "./review_fixtures.mjs";
 
 const { test } = useApp();
@@ -145,11 +145,6 @@ function patches(file) {
   }
   fs.writeFileSync(file, pngFromRows(width, height, 2, rows));
   return colours;
-}
-
-function pixelAt(file, x, y) {
-  const raw = execFileSync("convert", [file, "-crop", `1x1+${Math.round(x)}+${Math.round(y)}`, "-depth", "8", "rgb:-"]);
-  return [raw[0], raw[1], raw[2]];
 }
 
 test("the page's preview of each plain preset matches the core's rendering within 2 levels", async (app, t) => {
