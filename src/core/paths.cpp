@@ -98,6 +98,11 @@ std::optional<std::string_view> path_parent(std::string_view path) {
   return cursor.rooted() ? path.substr(0, 1) : path.substr(0, 0);
 }
 
+std::string containing_folder(std::string_view path) {
+  const auto parent = path_parent(path);
+  return parent && !parent->empty() ? std::string(*parent) : std::string(".");
+}
+
 std::string path_join(std::string_view base, std::string_view rest) {
   std::string out;
   out.reserve(base.size() + 1 + rest.size());

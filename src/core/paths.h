@@ -57,6 +57,10 @@ std::optional<std::string_view> path_stem(std::string_view path);
 // none for "" and "/". Repeated application walks the lexical ancestors.
 std::optional<std::string_view> path_parent(std::string_view path);
 
+// The folder in which a file at `path` is created, as a system call takes it:
+// its parent, or "." when that is empty or there is none ("a", "", "/").
+std::string containing_folder(std::string_view path);
+
 // `rest` appended below `base` with one separator between them (none when base
 // is empty or already ends with "/"). Unlike std::filesystem, an absolute
 // `rest` does not replace `base`: it still ends up below it.

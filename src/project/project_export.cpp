@@ -39,8 +39,7 @@ int64_t now_seconds() {
 // Writes the prepared container to a new temporary file beside `target` and
 // renames it into place.
 Expected<void> write_file(container::PreparedContainer& prepared, const std::string& target, bool may_replace) {
-  const std::string folder(path_parent(target).value_or("."));
-  auto file = create_temporary_file(folder.empty() ? "." : folder, ".vallix-export");
+  auto file = create_temporary_file(containing_folder(target), ".vallix-export");
   if (!file) return fail("could not write the file: " + file.error());
   const int fd = file->fd;
   const std::string& temporary = file->path;

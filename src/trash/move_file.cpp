@@ -92,8 +92,7 @@ MoveOutcome copy_then_remove(const std::string& source, const std::string& desti
     ::close(in);
     return {MoveErrorKind::not_regular, kNotRegularSource};
   }
-  std::string folder(path_parent(destination).value_or("."));
-  if (folder.empty()) folder = ".";
+  const std::string folder = containing_folder(destination);
   // Where the file system allows it, the copy has no name at all until it is
   // complete: a crash then leaves nothing behind. Elsewhere it is written
   // under a hidden temporary name.

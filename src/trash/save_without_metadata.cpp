@@ -98,8 +98,7 @@ Expected<std::string> save_without_metadata(const std::string& path, const std::
     copy = std::move(*encoded);
   }
   if (dest) {
-    const std::string folder(path_parent(*dest).value_or("."));
-    auto written = write_file_replacing(folder.empty() ? "." : folder, *dest, copy->bytes, ".vallix-save");
+    auto written = write_file_replacing(containing_folder(*dest), *dest, copy->bytes, ".vallix-save");
     if (!written) return std::move(written).take_error();
     return *dest;
   }

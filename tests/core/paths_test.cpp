@@ -54,6 +54,11 @@ TEST(Paths, ParentWalksLexicalAncestors) {
   std::vector<std::string_view> chain;
   for (std::optional<std::string_view> p = "/x/y.lrdata/z/"; p; p = path_parent(*p)) chain.push_back(*p);
   EXPECT_EQ(chain, (std::vector<std::string_view>{"/x/y.lrdata/z/", "/x/y.lrdata", "/x", "/"}));
+
+  // Where a file is created: "." stands for a parent that is empty or missing.
+  EXPECT_EQ(containing_folder("/a/b.jpg"), "/a");
+  EXPECT_EQ(containing_folder("/b.jpg"), "/");
+  for (std::string_view bare : {"b.jpg", "", "/"}) EXPECT_EQ(containing_folder(bare), ".") << bare;
 }
 
 TEST(Paths, JoinNeverDropsTheBase) {
