@@ -4,12 +4,13 @@
 // live in the results frame; this tab draws them and reports what the user
 // asks for.
 
-import { useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useMemo, useState } from "react";
 import { useIncrementalList } from "../components/incremental_list";
 import { translate } from "../i18n";
 import { useLanguage } from "../i18n/use_language";
 import { format_bytes, format_number } from "../lib/format";
 import type { DayRecord, Photo } from "../lib/core_types";
+import { useStableCallback } from "../lib/use_stable_callback";
 import { type BucketKey, type ColourGroup, group_by_colour } from "./colour_buckets";
 import { CoverTiles } from "./CoverTiles";
 import { DayCard } from "./DayCard";
@@ -38,15 +39,6 @@ export interface GalleryTabProps {
 }
 
 const STEP = 60;
-
-/** A callback that is the same object for the component's life and always calls the latest one. */
-function useStableCallback<A extends unknown[]>(callback: (...args: A) => void): (...args: A) => void {
-  const latest = useRef(callback);
-  useLayoutEffect(() => {
-    latest.current = callback;
-  });
-  return useCallback((...args: A) => latest.current(...args), []);
-}
 
 export function GalleryTab(props: GalleryTabProps) {
   const lang = useLanguage();

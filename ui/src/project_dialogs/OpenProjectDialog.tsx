@@ -9,12 +9,13 @@
 // the reply goes straight to onImported; once the result shows, every way of
 // closing hands it over.
 
-import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useEffect, useState } from "react";
 import { DialogCard } from "../components/DialogCard";
 import { translate } from "../i18n";
 import { useLanguage } from "../i18n/use_language";
 import { scroll_into_view } from "../lib/scroll_into_view";
 import { useMounted } from "../lib/use_mounted";
+import { useStableCallback } from "../lib/use_stable_callback";
 import { error_text, invoke } from "../transport";
 import { PasswordField } from "./PasswordField";
 import { PathButton } from "./PathButton";
@@ -47,10 +48,7 @@ export function OpenProjectDialog({ path, onImported, onClose }: OpenProjectDial
   const [error, set_error] = useState<string | null>(null);
   const [result, set_result] = useState<ImportResult | null>(null);
   const open = useMounted();
-  const latest_on_imported = useRef(onImported);
-  useLayoutEffect(() => {
-    latest_on_imported.current = onImported;
-  });
+  const imported = useStableCallback(onImported);
 
   useEffect(() => {
     let current = true;
@@ -88,7 +86,7 @@ export function OpenProjectDialog({ path, onImported, onClose }: OpenProjectDial
         set_password("");
         set_result(reply);
       } else {
-        latest_on_imported.current(reply);
+        imported(reply);
       }
     } catch (failure) {
       if (open.current) {
