@@ -19,16 +19,6 @@ function press_key(app, key) {
   });
 }
 
-// Clicks through the page: once the page is zoomed, the driver's pointer misses its target.
-function press(app, selector) {
-  return app.execute("document.querySelector(arguments[0]).click();", [selector]);
-}
-
-async function type_into(app, selector, text) {
-  const id = await app.find(selector);
-  await app.request("POST", app.path(`/element/${id}/value`), { text });
-}
-
 // The text of an element as the page holds it.
 const text_of = (app, selector) => app.execute("return document.querySelector(arguments[0])?.textContent ?? null;", [selector]);
 
@@ -175,13 +165,13 @@ test("language, theme and size take effect at once and survive a restart", async
   await app.restart();
   await app.waitFor("window.__vallixShell && document.documentElement.lang === 'de'");
   assert.equal(await app.execute("return document.documentElement.dataset.theme;"), "dark");
-  await press(app, 'button[aria-label="Einstellungen"]');
+  await app.pageClick('button[aria-label="Einstellungen"]');
   await app.waitFor("document.querySelector('#settings-size [data-value=\"1.25\"]')?.getAttribute('aria-pressed') === 'true'");
   assert.equal(await app.execute("return document.querySelector('#settings-language').value;"), "de");
 
   // Back to the defaults for the tests that follow.
-  await press(app, '#settings-theme [data-value="auto"]');
-  await press(app, '#settings-size [data-value="auto"]');
+  await app.pageClick('#settings-theme [data-value="auto"]');
+  await app.pageClick('#settings-size [data-value="auto"]');
   await app.executeAsync("await window.__vallixStrings.change_language('en');");
   await press_key(app, ESCAPE);
   await app.waitFor("!document.querySelector('.settings-dialog') && !document.documentElement.dataset.theme");
@@ -252,8 +242,8 @@ async function export_to(app, file, password) {
   assert.equal(await text_of(app, "#export-estimate").then((text) => text.split(" · ")[0]), "6 photos");
   if (password) {
     await app.click("#export-protect");
-    await type_into(app, "#export-password", password);
-    await type_into(app, "#export-password-again", password);
+    await app.typeInto("#export-password", password);
+    await app.typeInto("#export-password-again", password);
   }
   await app.queueDialogAnswer(file);
   await app.click("#export-go");
@@ -310,7 +300,7 @@ test("vallix Summer.vallix in a fresh home opens the dialog at start and shows t
     await fresh.click(".home-open");
     await fresh.waitFor("document.querySelector('#open-password')");
     assert.equal(await fresh.execute("return document.querySelector('#open-go').disabled;"), true);
-    await type_into(fresh, "#open-password", "wrong horse");
+    await fresh.typeInto("#open-password", "wrong horse");
     await fresh.click("#open-go");
     await fresh.waitFor("document.querySelector('#open-error')", 60000);
     assert.equal(
@@ -326,7 +316,7 @@ test("vallix Summer.vallix in a fresh home opens the dialog at start and shows t
        Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, "");
        input.dispatchEvent(new Event("input", { bubbles: true }));`,
     );
-    await type_into(fresh, "#open-password", "correct horse");
+    await fresh.typeInto("#open-password", "correct horse");
     assert.equal(await fresh.execute("return document.querySelector('#open-password').value;"), "correct horse");
     await hold_replies(fresh, "import_project", 1500);
     await fresh.execute("window.__vallixShell.store.set({ result: null, day_list: [] });");
@@ -346,7 +336,7 @@ test("the first cleanup brings the review prompt a moment later", async (app, t)
   await app.waitFor("document.querySelector('.group-card .group-foot .btn.danger')");
   // The arrival in the results regroups and draws the cards again: click through the page.
   await sleep(400);
-  await press(app, ".group-card .group-foot .btn.danger");
+  await app.pageClick(".group-card .group-foot .btn.danger");
   await app.waitFor("document.querySelector('.trash-confirm .confirm-move')");
   await app.click(".trash-confirm .confirm-move");
   const trashed_at = Date.now();

@@ -285,6 +285,18 @@ export class App {
     await this.request("POST", this.path(`/element/${id}/click`), {});
   }
 
+  // A click through the page itself: once the page is zoomed (the large window
+  // draws the interface above 100 %), the driver's pointer misses its target.
+  pageClick(selector) {
+    return this.execute("document.querySelector(arguments[0]).click();", [selector]);
+  }
+
+  // Text typed into a field as the keyboard would.
+  async typeInto(selector, text) {
+    const id = await this.find(selector);
+    await this.request("POST", this.path(`/element/${id}/value`), { text });
+  }
+
   async text(selector) {
     const id = await this.find(selector);
     return this.request("GET", this.path(`/element/${id}/text`));

@@ -41,17 +41,6 @@ const sealed_peek = { encrypted: true, has_thumbnails: true, has_originals: fals
 const originals_peek = { encrypted: false, has_thumbnails: true, has_originals: true, photos: 2464, bytes: 9_800_000_000 };
 const full_cache = { previews_bytes: 412_337_000, previews_files: 4928, scans_bytes: 3_114_000, scans_files: 1 };
 
-// Clicks through the page itself: the driver's pointer misses its target
-// once the page is zoomed (at full HD the interface is drawn at 145 %).
-function press(app, selector) {
-  return app.execute("document.querySelector(arguments[0]).click();", [selector]);
-}
-
-async function type_into(app, selector, text) {
-  const id = await app.find(selector);
-  await app.request("POST", app.path(`/element/${id}/value`), { text });
-}
-
 // How each dialog is opened: a change of the root's state, as its opener makes it.
 const OPEN = {
   send: "store.set({ send_open: true })",
@@ -76,9 +65,9 @@ const scenes = [
     answers: { export_estimate: { value: { photos: 1232, bytes: 418_640, skipped: { ...none, unsafe_name: 2 } } } },
     async act(app) {
       await app.waitFor("document.querySelector('#export-estimate')");
-      await press(app, "#export-protect");
-      await type_into(app, "#export-password", "correct horse");
-      await type_into(app, "#export-password-again", "correct hors");
+      await app.pageClick("#export-protect");
+      await app.typeInto("#export-password", "correct horse");
+      await app.typeInto("#export-password-again", "correct hors");
     },
   },
   {
@@ -89,9 +78,9 @@ const scenes = [
       export_project: { error: "could not write the file: Permission denied (os error 13)" },
     },
     async act(app) {
-      await press(app, "#export-mode-originals");
+      await app.pageClick("#export-mode-originals");
       await app.queueDialogAnswer("/mnt/readonly/Summer.vallix");
-      await press(app, "#export-go");
+      await app.pageClick("#export-go");
       await app.waitFor("document.querySelector('#export-error')");
     },
   },
@@ -112,7 +101,7 @@ const scenes = [
     },
     async act(app) {
       await app.queueDialogAnswer("/home/anna/Exports/Summer.vallix");
-      await press(app, "#export-go");
+      await app.pageClick("#export-go");
       await app.waitFor("document.querySelector('#export-done')");
     },
   },
@@ -129,7 +118,7 @@ const scenes = [
     async act(app) {
       await app.waitFor("document.querySelector('#open-description')");
       await app.queueDialogAnswer("/home/anna/Pictures/Restored from Summer 2024");
-      await press(app, "#open-restore-root");
+      await app.pageClick("#open-restore-root");
       await app.waitFor("document.querySelector('#open-restore-root .mono')");
     },
   },
@@ -142,8 +131,8 @@ const scenes = [
     },
     async act(app) {
       await app.waitFor("document.querySelector('#open-password')");
-      await type_into(app, "#open-password", "guess");
-      await press(app, "#open-go");
+      await app.typeInto("#open-password", "guess");
+      await app.pageClick("#open-go");
       await app.waitFor("document.querySelector('#open-error')");
     },
   },
@@ -165,7 +154,7 @@ const scenes = [
     },
     async act(app) {
       await app.waitFor("document.querySelector('#open-description')");
-      await press(app, "#open-go");
+      await app.pageClick("#open-go");
       await app.waitFor("document.querySelector('#open-result')");
     },
   },
@@ -186,7 +175,7 @@ const scenes = [
     }`,
     async act(app) {
       await app.waitFor("!document.querySelector('#settings-clear-cache').disabled");
-      await press(app, "#settings-clear-cache");
+      await app.pageClick("#settings-clear-cache");
       await app.waitFor("document.querySelector('#settings-cache-freed')");
     },
   },

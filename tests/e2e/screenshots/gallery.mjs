@@ -14,9 +14,6 @@ import { makePhotos, sampleShoot } from "../gallery_fixtures.mjs";
 
 const out = path.resolve(process.argv[2] ?? path.join(os.tmpdir(), "vallix-shots", "gallery"));
 const only = process.env.VALLIX_SHOTS_ONLY; // e.g. "grid" or "stats-dark"
-// A click through the page itself: the driver's pointer does not follow the
-// web view's zoom, which the large window sets above 1.
-const click = (app, selector) => app.execute(`document.querySelector(arguments[0]).click();`, [selector]);
 
 // "stats-end" is the overview scrolled to its last panels.
 const SCREENS = ["days", "colour", "grid", "stats", "stats-end"];
@@ -61,7 +58,7 @@ async function show(app, screen) {
     store.set({ day_grid: null, tab: "addFolders" });
     if (store.get().selected_days.length) await flows.clear_days();`);
   await app.waitFor("!document.querySelector('.gallery, .overview')");
-  await click(app, stats ? "#tab-stats" : "#tab-days");
+  await app.pageClick(stats ? "#tab-stats" : "#tab-days");
   if (stats) {
     await app.waitFor("document.querySelector('.world-map')");
     await app.execute(`window.scrollTo(0, arguments[0] ? document.body.scrollHeight : 0);`, [screen === "stats-end"]);
@@ -69,16 +66,16 @@ async function show(app, screen) {
   }
   await app.waitFor("document.querySelector('.day-card')");
   if (screen === "days") {
-    await click(app, ".day-card:nth-child(2) .day-check");
+    await app.pageClick(".day-card:nth-child(2) .day-check");
     await app.waitFor("document.querySelector('.day-card.selected-day')");
   }
-  if (screen === "colour") await click(app, ".gallery-actions button[aria-pressed]");
+  if (screen === "colour") await app.pageClick(".gallery-actions button[aria-pressed]");
   if (screen === "grid") {
-    await click(app, ".day-card:nth-child(3) .card-open");
+    await app.pageClick(".day-card:nth-child(3) .card-open");
     await app.waitFor("document.querySelector('.photo-grid .masonry-cell')");
-    await click(app, ".photo-grid .dialog-actions .btn.primary");
+    await app.pageClick(".photo-grid .dialog-actions .btn.primary");
     await app.waitFor("document.querySelector('.photo-grid .pick-mark')");
-    await click(app, ".photo-grid .pick-mark");
+    await app.pageClick(".photo-grid .pick-mark");
   }
 }
 
@@ -102,7 +99,7 @@ try {
   );
   // Count the pictures folder in once; the state stays for every shot after.
   await show(app, "days");
-  await click(app, ".gallery-actions .btn:nth-child(3)");
+  await app.pageClick(".gallery-actions .btn:nth-child(3)");
   await app.waitFor("!document.querySelector('.gallery-actions [aria-busy=true]') && !!document.querySelector('.card-facts')", 60000);
   await app.waitFor("[...document.querySelectorAll('.card-facts')].some((f) => f.textContent.includes('+'))", 60000);
 
