@@ -20,7 +20,7 @@ export function PasswordField({ label, value, onChange, hint, autoFocus, id }: P
   const input_id = id ?? fallback_id;
   return (
     <div className="field password-field">
-      <label className="field-label" htmlFor={input_id}>
+      <label className="small-caps" htmlFor={input_id}>
         {label}
       </label>
       <div className="password-row">

@@ -24,7 +24,7 @@ export function PathButton({ label, hint, value, onChange, id }: PathButtonProps
   };
   return (
     <div className="field">
-      <span className="field-label">{label}</span>
+      <span className="small-caps">{label}</span>
       <button type="button" className="btn path-button" id={id} title={value ?? undefined} onClick={choose}>
         <svg viewBox="0 0 24 24" aria-hidden="true">
           <path d="M3 6.5A1.5 1.5 0 0 1 4.5 5H9l2 2h8.5A1.5 1.5 0 0 1 21 8.5v9a1.5 1.5 0 0 1-1.5 1.5h-15A1.5 1.5 0 0 1 3 17.5z" />
