@@ -7,6 +7,7 @@
 #include "grouping/dir_and_stem.h"
 #include "grouping/hash_distance.h"
 #include "grouping/keep_order.h"
+#include "grouping/turned_members.h"
 #include "decoding/photo_extensions.h"
 
 namespace vallix {
@@ -74,7 +75,40 @@ uint32_t similarity_from_distance(uint32_t distance) { return ((128 - std::min(d
 size_t kept_position(const std::vector<Record>& records, const std::vector<size_t>& members,
                      const std::vector<bool>& copies) {
   // The member with the shortest stem is never a copy name, so one is found.
-  return best_to_keep(records, members, [&](size_t i) { return copies[i]; });
+  const size_t best = best_to_keep(records, members, [&](size_t i) { return copies[i]; });
+  TurnedMembers turns(records, members);
+  if (!turns.turned(best)) return best;
+  // The best photo matches most of the group only through a quarter turn: a
+  // copy turned on its side, which its re-encoding often makes score a
+  // little sharper. The best member that is not turned is kept instead, as
+  // long as some member matches the others as it is; otherwise the group
+  // tells nothing about which way is up and the keep order stands.
+  std::vector<size_t> order;
+  for (size_t i = 0; i < members.size(); ++i)
+    if (!copies[i] && i != best) order.push_back(i);
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const int c = keep_compare(records[members[a]].photo, records[members[b]].photo);
+    return c != 0 ? c > 0 : a > b;  // ties go to the later member
+  });
+  size_t first_not_turned = kNone;
+  for (size_t i : order) {
+    if (turns.turned(i)) continue;
+    if (first_not_turned == kNone) first_not_turned = i;
+    if (turns.upright(i)) return first_not_turned;
+  }
+  return best;
+}
+
+size_t runner_up_position(const std::vector<Record>& records, const std::vector<size_t>& members, size_t kept) {
+  const size_t runner_up = best_to_keep(records, members, [&](size_t i) { return i == kept; });
+  if (runner_up == kNone || keep_compare(records[members[runner_up]].photo, records[members[kept]].photo) <= 0)
+    return runner_up;
+  // A runner-up that outranks the kept photo was passed over as a copy name
+  // or as a turned copy. A turned one says nothing about why the kept photo
+  // won; the best of the members that are not turned does.
+  TurnedMembers turns(records, members);
+  if (!turns.turned(runner_up)) return runner_up;
+  return best_to_keep(records, members, [&](size_t i) { return i == kept || turns.turned(i); });
 }
 
 PhotoGroup suggest_keep(const std::vector<Record>& records, std::vector<size_t> members) {
@@ -94,7 +128,7 @@ PhotoGroup suggest_keep(const std::vector<Record>& records, std::vector<size_t> 
     group.similarity = 100;
   }
 
-  const size_t runner_up = best_to_keep(records, members, [&](size_t i) { return i == kept; });
+  const size_t runner_up = runner_up_position(records, members, kept);
   if (runner_up != kNone) group.reason = reason_for(records[members[kept]].photo, records[members[runner_up]].photo);
 
   group.kind = one_stem_with_raw(records, members) ? kKindPair : exact ? kKindExact : kKindSimilar;
