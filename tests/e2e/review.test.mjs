@@ -31,7 +31,10 @@ async function watchPage(app) {
         window.__calls.push({ cmd, args, at: performance.now() });
         const reply = real.call(cmd, args);
         const hold = cmd === "scan_folder" ? window.__holdScanReply : 0;
-        return hold ? reply.finally(() => new Promise((resolve) => setTimeout(resolve, hold))) : reply;
+        if (!hold) return reply;
+        return reply
+          .finally(() => new Promise((resolve) => setTimeout(resolve, hold)))
+          .finally(() => { window.__heldReplies = (window.__heldReplies ?? 0) + 1; });
       },
       subscribe: (event, handler) => real.subscribe(event, handler),
     });`);
@@ -170,14 +173,17 @@ test("Stop during a scan returns home, and the late reply changes nothing", asyn
   await app.waitFor("document.querySelector('.home-choose')");
   // Let the regroup that follows the last arrival in the results pass first.
   await sleep(500);
-  await app.execute("window.__holdScanReply = 1500;");
+  // The reply is held long enough that home shows while it is still on its way.
+  await app.execute("window.__holdScanReply = 15000; window.__heldReplies = 0;");
   const regroupsBefore = (await calls(app, "regroup")).length;
   await app.queueDialogAnswer([folder]);
   await app.click(".home-choose");
   await app.waitFor("document.querySelector('.scan-stop')");
   await app.click(".scan-stop");
-  await app.waitFor("document.querySelector('.home-choose')", 1000);
-  await sleep(2500);
+  await app.waitFor("document.querySelector('.home-choose')");
+  assert.equal(await app.execute("return window.__heldReplies;"), 0, "home waited for the stopped scan's reply");
+  await app.waitFor("window.__heldReplies === 1");
+  await sleep(500);
   assert.ok(await app.execute("return !!document.querySelector('.home') && !document.querySelector('.results');"));
   assert.equal((await calls(app, "regroup")).length, regroupsBefore);
   await app.execute("window.__holdScanReply = 0;");

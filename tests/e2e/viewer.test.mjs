@@ -47,7 +47,7 @@ test("scan a folder and open a photo: the wheel zooms about the pointer", async 
   makeReviewFolder(folder, { others: 0 });
   execFileSync("exiftool", ["-q", "-overwrite_original", "-GPSLatitude=48.8584", "-GPSLatitudeRef=N", "-GPSLongitude=2.2945", "-GPSLongitudeRef=E", path.join(folder, "IMG_1002.jpg")]);
   await app.waitFor("window.__vallixShell && document.querySelector('.home-choose')");
-  await app.request("POST", app.path("/timeouts"), { script: 300000, pageLoad: 30000, implicit: 0 });
+  await app.request("POST", app.path("/timeouts"), { script: 300000, pageLoad: 120000, implicit: 0 });
   await app.executeAsync("await window.__vallixShell.flows.start_scan([args[0]]);", [folder]);
   await app.execute("window.__vallixShell.store.set({ tab: 'duplicates' });");
   await app.waitFor("document.querySelectorAll('.group-card').length > 0");

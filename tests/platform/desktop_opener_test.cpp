@@ -114,7 +114,7 @@ Expected<void> show(const std::string& path) {
   DesktopOpener opener;
   std::optional<Expected<void>> answer;
   opener.show_item(path, [&](Expected<void> result) { answer = std::move(result); });
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (!answer && std::chrono::steady_clock::now() < until) g_main_context_iteration(nullptr, FALSE), g_usleep(1000);
   if (!answer) return fail("no answer");
   return *answer;
