@@ -10,8 +10,8 @@
 // in the same group as its original. The last columns count the copies that
 // ended in a group without their original, and the groups that mix photos of
 // different families, and "turned" the groups whose suggestion is a turned
-// copy although an upright photo of its family is in the group. --formation counts the groups of group formation alone (before
-// verification); --misses lists every copy not found and where it went;
+// copy although an upright photo of its family is in the group. --formation counts the groups of group formation alone
+// (before verification); --misses lists every copy not found and where it went;
 // --kept lists the photo each group keeps (two runs can be compared).
 #include <cstdio>
 #include <map>

@@ -212,8 +212,7 @@ std::optional<std::string> ProjectRestore::place_original(const container::Entry
   return std::nullopt;
 }
 
-std::optional<std::string> ProjectRestore::at_recorded_place(const std::string& root,
-                                                             const container::Entry& entry) {
+std::optional<std::string> ProjectRestore::at_recorded_place(const std::string& root, const container::Entry& entry) {
   // Opened on the machine that wrote it, a project's photos still lie where
   // it recorded them. The project file names that folder, so only a name a
   // scan would take for a photo is looked at, and a recorded digest must

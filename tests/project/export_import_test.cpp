@@ -214,8 +214,9 @@ TEST(ImportOnItsOwnMachine, FindsThePhotosWhereTheyWereRecorded) {
       state->roots = {collection.pictures};
     }
     const std::string password = sealed ? R"(,"password":"pw")" : "";
-    const JsonValue exported = json_of(t.call(
-        "export_project", R"({"dest":")" + dir / "out" + R"(","mode":"thumbnails","threshold":10,"name":"x")" + password + "}"));
+    const JsonValue exported =
+        json_of(t.call("export_project", R"({"dest":")" + dir / "out" +
+                                             R"(","mode":"thumbnails","threshold":10,"name":"x")" + password + "}"));
     const std::string args = R"({"path":")" + exported.find("path")->as_string() + "\"" + password + "}";
 
     const JsonValue present = json_of(t.call("import_project", args));

@@ -52,8 +52,7 @@ struct TestApp {
   explicit TestApp(std::string resource_dir = "");
 
   // Dispatches the command and waits (up to `timeout`) for its reply.
-  Reply call(const std::string& name, std::string_view args_json = "{}",
-             std::chrono::seconds timeout = kReplyRoom);
+  Reply call(const std::string& name, std::string_view args_json = "{}", std::chrono::seconds timeout = kReplyRoom);
 
   FakeOpener opener;
   RecordingEvents events;

@@ -121,18 +121,16 @@ TEST(TrashCommands, UndoFindsThePhotoAlreadyBackAtItsPlace) {
     std::function<void(const std::string& place, const std::string& stored)> occupy;
     bool back;
   } cases[] = {
-      {"the same bytes", [](const std::string& place, const std::string& stored) {
-         std::filesystem::copy_file(stored, place);
-       }, true},
-      {"a hard link of the stored file", [](const std::string& place, const std::string& stored) {
-         std::filesystem::create_hard_link(stored, place);
-       }, true},
-      {"other bytes of the same length", [](const std::string& place, const std::string&) {
-         std::ofstream(place) << "THE PHOTO";
-       }, false},
-      {"a link to the stored file", [](const std::string& place, const std::string& stored) {
-         std::filesystem::create_symlink(stored, place);
-       }, false},
+      {"the same bytes",
+       [](const std::string& place, const std::string& stored) { std::filesystem::copy_file(stored, place); }, true},
+      {"a hard link of the stored file",
+       [](const std::string& place, const std::string& stored) { std::filesystem::create_hard_link(stored, place); },
+       true},
+      {"other bytes of the same length",
+       [](const std::string& place, const std::string&) { std::ofstream(place) << "THE PHOTO"; }, false},
+      {"a link to the stored file",
+       [](const std::string& place, const std::string& stored) { std::filesystem::create_symlink(stored, place); },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
