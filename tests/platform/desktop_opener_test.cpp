@@ -101,8 +101,8 @@ struct Services {
   }
   ~Services() {
     child.stop();
-    for (int i = 0; i < 200 && (name_has_owner("org.freedesktop.FileManager1") ||
-                                name_has_owner("org.freedesktop.portal.Desktop"));
+    for (int i = 0; i < 6000 && (name_has_owner("org.freedesktop.FileManager1") ||
+                                 name_has_owner("org.freedesktop.portal.Desktop"));
          ++i)
       g_usleep(10000);
   }
