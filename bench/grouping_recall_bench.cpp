@@ -9,9 +9,11 @@
 // threshold as the regroup command does. A copy counts as found when it ends
 // in the same group as its original. The last columns count the copies that
 // ended in a group without their original, and the groups that mix photos of
-// different families, and "turned" the groups whose suggestion is a turned
-// copy although an upright photo of its family is in the group. --formation counts the groups of group formation alone
-// (before verification); --misses lists every copy not found and where it went;
+// different families, "turned" the groups whose suggestion is a turned copy
+// although an upright photo of its family is in the group, "changed" the
+// groups whose suggestion is not what the keep order alone would keep, and
+// "upright" those of them where a turned copy gave way to an upright photo. --formation counts the groups of group
+// formation alone (before verification); --misses lists every copy not found and where it went;
 // --kept lists the photo each group keeps (two runs can be compared).
 #include <cstdio>
 #include <map>
@@ -21,7 +23,9 @@
 
 #include "bench_scan.h"
 #include "core/app_handle.h"
+#include "grouping/copy_name.h"
 #include "grouping/group_photos.h"
+#include "grouping/keep_order.h"
 #include "grouping/regroup_worker.h"
 #include "scan/scan_worker.h"
 
@@ -67,12 +71,13 @@ int main(int argc, char** argv) {
   std::printf("%llu photos\n\n", static_cast<unsigned long long>(*found));
   std::printf("threshold");
   for (const auto& kind : kinds) std::printf("  %8s", kind.c_str());
-  std::printf("  %8s  %8s  %8s\n", "astray", "mixed", "turned");
+  std::printf("  %8s  %8s  %8s  %8s  %8s\n", "astray", "mixed", "turned", "changed", "upright");
   for (uint32_t threshold = 20; threshold <= 48; threshold += 4) {
     const RegroupResult result = formation_only ? group_photos(app.scan_state.lock()->records, threshold, true)
                                                 : regroup_worker(app, threshold, std::nullopt, true);
+    const std::vector<Record> records = app.scan_state.lock()->records;
     std::vector<int> group_of(result.photos.size(), -1);
-    int mixed = 0, turned = 0;
+    int mixed = 0, turned = 0, changed = 0, changed_upright = 0;
     std::string kept;
     for (size_t g = 0; g < result.groups.size(); ++g) {
       const PhotoGroup& group = result.groups[g];
@@ -89,6 +94,16 @@ int main(int argc, char** argv) {
         upright_beside = upright_beside || (f == family && !k.starts_with("turn"));
       }
       if (kind.starts_with("turn") && upright_beside) ++turned;
+      // What the keep order alone would keep in the same group, copy names
+      // passed over: where the suggestion differs (other than a small
+      // original found by pixel refinement), the turned-copy rule moved it.
+      const std::vector<bool> copies = copy_name_flags(records, group.indices);
+      const size_t by_order = best_to_keep(records, group.indices, [&](size_t i) { return copies[i]; });
+      if (by_order != group.suggested && group.reason != kReasonOriginal) {
+        ++changed;
+        const auto [f, was] = family_and_kind(result.photos[group.indices[by_order]].path);
+        if (!kind.starts_with("turn") && was.starts_with("turn")) ++changed_upright;
+      }
       if (list_kept) kept += "    " + result.photos[group.indices[group.suggested]].name + "\n";
     }
     std::map<std::string, size_t> original;
@@ -120,7 +135,8 @@ int main(int argc, char** argv) {
       std::snprintf(cell, sizeof cell, "%d/%d", recall[kind].first, recall[kind].second);
       std::printf("  %8s", cell);
     }
-    std::printf("  %8d  %8d  %8d\n%s%s", astray, mixed, turned, misses.c_str(), kept.c_str());
+    std::printf("  %8d  %8d  %8d  %8d  %8d\n%s%s", astray, mixed, turned, changed, changed_upright, misses.c_str(),
+                kept.c_str());
   }
   return 0;
 }
