@@ -94,8 +94,9 @@ describe("the desktop shell's core", () => {
 
   it("sends long arguments in pieces that join to the whole text, never splitting a character", async () => {
     const { target, posted } = shell_window(() => "[true,null]");
-    // A character outside the basic plane straddles the first piece's end.
-    const paths = ["a".repeat(ARGUMENT_PIECE - 10) + "\u{1F600}", "b".repeat(ARGUMENT_PIECE)];
+    // A character outside the basic plane straddles the first piece's end
+    // ({"paths":[" takes 11 characters).
+    const paths = ["a".repeat(ARGUMENT_PIECE - 12) + "\u{1F600}", "b".repeat(ARGUMENT_PIECE)];
     await create_webkit_core(target).call("trash_photos", { paths });
     const messages = posted as { piece?: string; json?: string; call?: number; cmd?: string }[];
     expect(messages.length).toBe(3);
