@@ -99,12 +99,19 @@ int main(int argc, char** argv) {
       // original found by pixel refinement), the turned-copy rule moved it.
       const std::vector<bool> copies = copy_name_flags(records, group.indices);
       const size_t by_order = best_to_keep(records, group.indices, [&](size_t i) { return copies[i]; });
+      if (list_kept) {
+        kept += "    " + result.photos[group.indices[group.suggested]].name;
+        if (by_order != group.suggested)
+          kept += " (by the keep order alone: " + result.photos[group.indices[by_order]].name + ")";
+        kept += std::string(" [") + (group.reason ? std::string(*group.reason) : "null") + "] of";
+        for (size_t i : group.indices) kept += " " + result.photos[i].name;
+        kept += "\n";
+      }
       if (by_order != group.suggested && group.reason != kReasonOriginal) {
         ++changed;
         const auto [f, was] = family_and_kind(result.photos[group.indices[by_order]].path);
         if (!kind.starts_with("turn") && was.starts_with("turn")) ++changed_upright;
       }
-      if (list_kept) kept += "    " + result.photos[group.indices[group.suggested]].name + "\n";
     }
     std::map<std::string, size_t> original;
     for (size_t i = 0; i < result.photos.size(); ++i) {

@@ -80,35 +80,27 @@ size_t kept_position(const std::vector<Record>& records, const std::vector<size_
   if (!turns.turned(best)) return best;
   // The best photo matches most of the group only through a quarter turn: a
   // copy turned on its side, which its re-encoding often makes score a
-  // little sharper. The best member that is not turned is kept instead, as
-  // long as some member matches the others as it is; otherwise the group
-  // tells nothing about which way is up and the keep order stands.
-  std::vector<size_t> order;
-  for (size_t i = 0; i < members.size(); ++i)
-    if (!copies[i] && i != best) order.push_back(i);
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    const int c = keep_compare(records[members[a]].photo, records[members[b]].photo);
-    return c != 0 ? c > 0 : a > b;  // ties go to the later member
-  });
-  size_t first_not_turned = kNone;
-  for (size_t i : order) {
-    if (turns.turned(i)) continue;
-    if (first_not_turned == kNone) first_not_turned = i;
-    if (turns.upright(i)) return first_not_turned;
+  // little sharper. The best member that matches the others as it is is kept
+  // instead; when there is none, the group tells nothing about which way is
+  // up and the keep order stands.
+  size_t upright = kNone;
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (copies[i] || i == best || !turns.upright(i)) continue;
+    if (upright == kNone || keep_compare(records[members[upright]].photo, records[members[i]].photo) <= 0) upright = i;
   }
-  return best;
+  return upright == kNone ? best : upright;
 }
 
 size_t runner_up_position(const std::vector<Record>& records, const std::vector<size_t>& members, size_t kept) {
   const size_t runner_up = best_to_keep(records, members, [&](size_t i) { return i == kept; });
-  if (runner_up == kNone || keep_compare(records[members[runner_up]].photo, records[members[kept]].photo) <= 0)
-    return runner_up;
-  // A runner-up that outranks the kept photo was passed over as a copy name
-  // or as a turned copy. A turned one says nothing about why the kept photo
-  // won; the best of the members that are not turned does.
+  if (runner_up == kNone) return runner_up;
+  // A turned copy says nothing about why the kept photo won (it may outrank
+  // it, passed over for being turned), and pixel refinement must not make it
+  // the suggestion: the best of the members that are not turned stands in.
   TurnedMembers turns(records, members);
   if (!turns.turned(runner_up)) return runner_up;
-  return best_to_keep(records, members, [&](size_t i) { return i == kept || turns.turned(i); });
+  const size_t upright = best_to_keep(records, members, [&](size_t i) { return i == kept || turns.turned(i); });
+  return upright == kNone ? runner_up : upright;
 }
 
 PhotoGroup suggest_keep(const std::vector<Record>& records, std::vector<size_t> members) {

@@ -34,10 +34,10 @@ PhotoGroup suggest_keep(const std::vector<Record>& records, std::vector<size_t> 
 size_t kept_position(const std::vector<Record>& records, const std::vector<size_t>& members,
                      const std::vector<bool>& copies);
 
-// The member the reason compares the kept one with: the best of the others,
-// copy names included, ties to the later member; but when that one outranks
-// the kept photo only because it is turned, the best of the others that are
-// not turned. npos when there is none.
+// The member the reason compares the kept one with, and pixel refinement
+// measures it against: the best of the others, copy names included, ties to
+// the later member; but when that one is turned (TurnedMembers), the best of
+// the others that are not, if any. npos when there is no other member.
 size_t runner_up_position(const std::vector<Record>& records, const std::vector<size_t>& members, size_t kept);
 
 // ((128 - min(D, 128)) * 100) >> 7: 0 gives 100, 16 gives 87, 64 gives 50.

@@ -162,6 +162,10 @@ TEST(SuggestKeep, ACopyTurnedOnItsSideIsNotKeptOverUprightOnes) {
        {{"a", "up", 5}, {"a~resized", "up", 3, 60}, {"a~blurred", "up", 2}, {"a~turned", "side", 6}}, 0, kReasonSharp},
       {"the turned copy outranks by pixels; the reason compares with the best upright one",
        {{"a", "up", 5}, {"a~turned", "side", 1, 200}, {"a~resized", "up", 3, 60}}, 0, kReasonPixels},
+      // Pixel refinement measures the kept photo against this runner-up: never
+      // against a turned copy, which it could make the suggestion.
+      {"a turned runner-up gives way to the best upright one",
+       {{"a", "up", 5}, {"a~turned", "side", 4}, {"a~resized", "up", 3, 60}}, 0, kReasonPixels},
       {"no member matches another as it is: the keep order stands",
        {{"a", "up", 5}, {"a~turned", "side", 6}}, 1, kReasonSharp},
       {"the majority is turned: a turned copy is kept",
