@@ -42,14 +42,27 @@ async function watchPage(app) {
 
 const calls = (app, cmd) => app.execute("return window.__calls.filter((c) => c.cmd === arguments[0]);", [cmd]);
 
-async function setSlider(app, value) {
+// Moves the slider through the values in one burst, as a quick drag does.
+async function dragSlider(app, values) {
   await app.execute(
     `const input = document.querySelector(".dup-threshold input");
-     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, String(arguments[0]));
-     input.dispatchEvent(new Event("input", { bubbles: true }));
+     for (const value of arguments[0]) {
+       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, String(value));
+       input.dispatchEvent(new Event("input", { bubbles: true }));
+     }
      window.__sliderAt = performance.now();`,
-    [value],
+    [values],
   );
+}
+
+// Waits until no regroup has been asked for a second.
+async function regroupsSettled(app) {
+  for (let count = -1; ; ) {
+    const now = (await calls(app, "regroup")).length;
+    if (now === count) return now;
+    count = now;
+    await sleep(1000);
+  }
 }
 
 // The group card that holds a photo of this name, and the paths it would trash.
@@ -97,13 +110,10 @@ test("choose a folder, follow the scan, review the groups and the slider", async
   assert.match(summary, /^\d+ duplicate groups · .+ reclaimable$/);
 
   // Three quick moves cost one regroup, 200 ms after the last, asked without photos.
-  await sleep(400);
-  const before = (await calls(app, "regroup")).length;
-  for (const value of [26, 23, 20]) {
-    await setSlider(app, value);
-    await sleep(60);
-  }
-  await sleep(700);
+  const before = await regroupsSettled(app);
+  await dragSlider(app, [26, 23, 20]);
+  await app.waitFor(`window.__calls.filter((c) => c.cmd === "regroup").length > ${before}`);
+  await regroupsSettled(app);
   const after = (await calls(app, "regroup")).slice(before);
   assert.equal(after.length, 1, JSON.stringify(after));
   assert.deepEqual(after[0].args, { threshold: 20, days: null, withPhotos: false });

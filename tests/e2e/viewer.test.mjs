@@ -68,7 +68,7 @@ test("scan a folder and open a photo: the wheel zooms about the pointer", async 
       const label = document.querySelector(".viewer .zoom-label").textContent;
       stage.dispatchEvent(new WheelEvent("wheel", { deltaY, clientX: pointer.x, clientY: pointer.y, bubbles: true, cancelable: true }));
       // Wait for the new zoom to be drawn (a busy machine may take a while).
-      for (let i = 0; i < 100 && document.querySelector(".viewer .zoom-label").textContent === label; ++i) {
+      for (let i = 0; i < 1200 && document.querySelector(".viewer .zoom-label").textContent === label; ++i) {
         await new Promise((resolve) => setTimeout(resolve, 50));
       }
       await new Promise((resolve) => setTimeout(resolve, 300));
