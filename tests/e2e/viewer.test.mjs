@@ -51,8 +51,13 @@ test("scan a folder and open a photo: the wheel zooms about the pointer", async 
   await app.executeAsync("await window.__vallixShell.flows.start_scan([args[0]]);", [folder]);
   await app.execute("window.__vallixShell.store.set({ tab: 'duplicates' });");
   await app.waitFor("document.querySelectorAll('.group-card').length > 0");
-  // Arriving in the results regroups once more after 200 ms, which closes any viewer: wait for it.
-  await sleep(600);
+  // Arriving in the results regroups once more after 200 ms, which closes any
+  // viewer: wait until the result has stayed the same for a while.
+  for (let stable = false; !stable; ) {
+    await app.execute("window.__lastResult = window.__vallixShell.store.get().result;");
+    await sleep(1500);
+    stable = await app.execute("return window.__vallixShell.store.get().result === window.__lastResult;");
+  }
   await openViewer(app, 0, 0);
 
   const outcome = await app.executeAsync(`
@@ -71,7 +76,14 @@ test("scan a folder and open a photo: the wheel zooms about the pointer", async 
       for (let i = 0; i < 1200 && document.querySelector(".viewer .zoom-label").textContent === label; ++i) {
         await new Promise((resolve) => setTimeout(resolve, 50));
       }
-      await new Promise((resolve) => setTimeout(resolve, 300));
+      // Then for the picture to settle at its new size (a loaded machine draws late).
+      for (let i = 0, steady = 0, last = ""; i < 600 && steady < 3; ++i) {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        const rect = img.getBoundingClientRect();
+        const now = JSON.stringify([rect.left, rect.top, rect.width, rect.height]);
+        steady = now === last && rect.width !== before.width ? steady + 1 : 0;
+        last = now;
+      }
       const after = img.getBoundingClientRect();
       moves.push({ x: after.left + after.width * fraction.x - pointer.x, y: after.top + after.height * fraction.y - pointer.y, scale: after.width / first.width });
     }
