@@ -85,8 +85,10 @@ size_t kept_position(const std::vector<Record>& records, const std::vector<size_
   // up and the keep order stands.
   size_t upright = kNone;
   for (size_t i = 0; i < members.size(); ++i) {
-    if (copies[i] || i == best || !turns.upright(i)) continue;
-    if (upright == kNone || keep_compare(records[members[upright]].photo, records[members[i]].photo) <= 0) upright = i;
+    if (copies[i] || i == best) continue;
+    // The votes cost a walk over the group: ask only a member that would win.
+    if (upright != kNone && keep_compare(records[members[upright]].photo, records[members[i]].photo) > 0) continue;
+    if (turns.upright(i)) upright = i;
   }
   return upright == kNone ? best : upright;
 }
