@@ -43,18 +43,11 @@ HashBalls::HashBalls(const HashTable& table, const ClusterClaims& claims) {
     at += size[leader];
   }
   classes_.push_back(balls_.size());
-  // Every ball's rows by their distance to the leader (the leader first), then in row order.
+  // Every ball's rows in row order, so its leader (the earliest) first.
   row_.resize(n);
   for (size_t row = 0; row < n; ++row) row_[next[claims.leader[row]]++] = row;
-  for (const Ball& ball : balls_)
-    std::stable_sort(row_.begin() + static_cast<ptrdiff_t>(ball.begin), row_.begin() + static_cast<ptrdiff_t>(ball.end),
-                     [&](size_t a, size_t b) { return claims.distance[a] < claims.distance[b]; });
   members_.reserve(n);
-  claim_.reserve(n);
-  for (size_t row : row_) {
-    members_.push(table.hashes.at(row));
-    claim_.push_back(static_cast<uint8_t>(claims.distance[row]));
-  }
+  for (size_t row : row_) members_.push(table.hashes.at(row));
 }
 
 void HashBalls::search_balls(const NearestQuery& query, size_t begin, size_t end, Best& best) const {
@@ -73,22 +66,9 @@ void HashBalls::search_balls(const NearestQuery& query, size_t begin, size_t end
     const size_t first = std::max(classes_[c], begin), last = std::min(classes_[c + 1], end);
     const uint32_t radius = balls_[first].radius;
     for (size_t b = first; (b = first_within(centres_, b, last, hashes, best.reach + radius)) < last; ++b) {
-      // A row x of the ball lies at least |d(h, leader) - d(leader, x)| from a
-      // query hash h: only rows whose distance to the leader lies within
-      // reach of some h's distance to it can be near enough.
-      uint32_t low = 128, high = 0;
-      for (u128 h : hashes) {
-        const uint32_t d = hash_distance(centres_.at(b), h);
-        if (d > best.reach + radius) continue;
-        low = std::min(low, d > best.reach ? d - best.reach : 0);
-        high = std::max(high, d + best.reach);
-      }
       const Ball& ball = balls_[b];
-      const auto claim_begin = claim_.begin() + static_cast<ptrdiff_t>(ball.begin);
-      const auto claim_end = claim_.begin() + static_cast<ptrdiff_t>(ball.end);
-      const size_t from = ball.begin + static_cast<size_t>(std::lower_bound(claim_begin, claim_end, low) - claim_begin);
-      const size_t to = ball.begin + static_cast<size_t>(std::upper_bound(claim_begin, claim_end, high) - claim_begin);
-      for (size_t e = from; (e = first_within(members_, e, to, hashes, best.reach)) < to; ++e) consider(e);
+      for (size_t e = ball.begin; (e = first_within(members_, e, ball.end, hashes, best.reach)) < ball.end; ++e)
+        consider(e);
     }
   }
 }

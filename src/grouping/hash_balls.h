@@ -4,8 +4,7 @@
 // leader first and looks inside only when the leader lies within the search
 // limit plus the radius (a row of the ball is at least the leader's distance
 // less the radius away), so each cluster costs one comparison instead of one
-// per member; within a ball, only the rows whose distance to the leader
-// could put them within reach are measured. Leaders are taken in tiles shared by a batch of queries, so the
+// per member. Leaders are taken in tiles shared by a batch of queries, so the
 // tile stays in the core's cache while the batch runs over it.
 #pragma once
 
@@ -52,7 +51,6 @@ class HashBalls {
   std::vector<size_t> classes_;  // where each radius starts in `balls_`, and the end
   HashColumns members_;          // the rows of every ball, ball after ball
   std::vector<size_t> row_;      // the table row of each entry of `members_`
-  std::vector<uint8_t> claim_;   // its distance to its ball's leader
 };
 
 }  // namespace vallix
