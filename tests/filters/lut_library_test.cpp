@@ -15,6 +15,7 @@
 #include "filters/lut_import.h"
 #include "filters/reference_picture.h"
 #include "support/env_override.h"
+#include "support/forked_child.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
 #include "test_pictures.h"
@@ -154,6 +155,26 @@ TEST(ReferencePicture, PixelsAndFile) {
   EXPECT_EQ(lut->three_d->size, 64u);
   EXPECT_EQ(lut->three_d->entries[0], (LutColour{0, 0, 0}));
   EXPECT_EQ(lut->three_d->entries[1][0], 0.015686f);  // 4 / 255 printed with six digits
+}
+
+// Saved over an older file: a write that fails part-way, as on a full disk,
+// leaves that file whole and no temporary file beside it.
+TEST(ReferencePicture, AFailedSaveLeavesTheOldFileWhole) {
+  TempDir dir;
+  const std::string old(6000, 'o');
+  const std::string dest = dir.write("ref.png", old);
+  std::string why;
+  const auto error = run_with_file_size_limit(
+      4096,
+      [&] {
+        auto saved = lut::save_lut_reference(dest);
+        return saved ? std::string("saved") : saved.error();
+      },
+      &why);
+  ASSERT_TRUE(error) << why;
+  EXPECT_EQ(*error, "File too large (os error 27)");
+  EXPECT_EQ(read_file(dest), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(ReferencePicture, ImportChecksSizeAndColourSpace) {
