@@ -173,7 +173,7 @@ TEST(ReferencePicture, AFailedSaveLeavesTheOldFileWhole) {
       &why);
   ASSERT_TRUE(error) << why;
   EXPECT_EQ(*error, "File too large (os error 27)");
-  EXPECT_EQ(read_file(dest), old);
+  EXPECT_TRUE(read_file(dest) == old) << "the old file was changed";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
@@ -184,6 +184,12 @@ TEST(ReferencePicture, ImportChecksSizeAndColourSpace) {
   const auto p3 = icc_profile(u"Display P3");
   EXPECT_EQ(lut::icc_description(p3), "Display P3");
   EXPECT_EQ(lib.import(write_png(lib.dir / "p3.PNG", 512, p3)).json,
+            error_json("exported in Display P3: export it again in sRGB"));
+  // The same name in a version 2 "desc" tag: a profile this small makes an
+  // embedded chunk short enough for a careless reader to drop.
+  const auto p3_v2 = icc_profile_v2("Display P3");
+  EXPECT_EQ(lut::icc_description(p3_v2), "Display P3");
+  EXPECT_EQ(lib.import(write_png(lib.dir / "p3-v2.png", 512, p3_v2)).json,
             error_json("exported in Display P3: export it again in sRGB"));
   EXPECT_EQ(lib.import(write_png(lib.dir / "srgb.png", 64, icc_profile(u"sRGB IEC61966-2.1"))).json, entry("srgb"));
   EXPECT_EQ(lib.import(write_png(lib.dir / "look.PNG", 27)).json, entry("look"));

@@ -201,7 +201,7 @@ TEST(SaveFiltered, AReplacedDestinationIsNeverLeftHalfWritten) {
   const auto error = run_with_file_size_limit(1024, save, &why);
   ASSERT_TRUE(error) << why;
   EXPECT_EQ(*error, "File too large (os error 27)");
-  EXPECT_EQ(read_file(dest), old);
+  EXPECT_TRUE(read_file(dest) == old) << "the old file was changed";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 
   EXPECT_EQ(save(), "saved");

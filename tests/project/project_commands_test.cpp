@@ -103,7 +103,7 @@ TEST_F(ProjectCommands, AFailedExportLeavesTheOldFileWhole) {
       &why);
   ASSERT_TRUE(error) << why;
   EXPECT_EQ(*error, "could not write the file: File too large (os error 27)");
-  EXPECT_EQ(testing::read_file(existing), old);
+  EXPECT_TRUE(testing::read_file(existing) == old) << "the old file was changed";
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 1);
 }
 
