@@ -26,17 +26,34 @@ test("data-theme light wins over a dark desktop; removing it turns the page dark
   assert.equal(await app.execute("return window.__same_page === true;"), true);
 });
 
-test("the photo viewer's palette is dark in the light theme too", async (app) => {
-  const ground = await app.execute(`
+test("only the photo viewer is dark in the light theme; the compare view and the kept card follow the page", async (app) => {
+  const looks = await app.execute(`
     document.documentElement.setAttribute("data-theme", "light");
-    const viewer = document.createElement("div");
-    viewer.className = "lightbox";
-    document.body.append(viewer);
-    const colour = getComputedStyle(viewer).backgroundColor;
-    viewer.remove();
+    const made = ["lightbox", "lightbox compare", "member kept"].map((name) => {
+      const element = document.createElement(name.startsWith("member") ? "button" : "div");
+      element.className = name;
+      document.body.append(element);
+      return element;
+    });
+    const [viewer, compare, kept] = made.map((element) => getComputedStyle(element));
+    const result = {
+      viewer: viewer.backgroundColor,
+      compare: compare.backgroundColor,
+      compare_ink: compare.color,
+      kept_border: kept.borderTopColor,
+    };
+    document.documentElement.setAttribute("data-theme", "dark");
+    result.compare_dark = getComputedStyle(made[1]).backgroundColor;
+    made.forEach((element) => element.remove());
     document.documentElement.removeAttribute("data-theme");
-    return colour;`);
-  assert.equal(ground, "rgb(19, 19, 19)");
+    return result;`);
+  assert.deepEqual(looks, {
+    viewer: "rgb(19, 19, 19)",
+    compare: "rgb(246, 246, 245)",
+    compare_ink: "rgb(27, 27, 26)",
+    kept_border: "rgb(240, 180, 41)",
+    compare_dark: "rgb(18, 18, 18)",
+  });
 });
 
 test("a stored theme is applied from the first render", async (app) => {
