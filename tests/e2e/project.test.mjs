@@ -22,6 +22,16 @@ function describe(result, root) {
     .sort((a, b) => a.kept.localeCompare(b.kept));
 }
 
+// A scene with its exact copy in a backup folder, and a beach photo with a smaller copy.
+function make_copies(folder) {
+  fs.mkdirSync(path.join(folder, "backup"), { recursive: true });
+  plasma(path.join(folder, "scene.png"), 7, "640x480");
+  fs.copyFileSync(path.join(folder, "scene.png"), path.join(folder, "backup", "scene.png"));
+  plasma(path.join(folder, "beach.png"), 11, "800x600");
+  execFileSync("convert", [path.join(folder, "beach.png"), "-resize", "50%", "-quality", "90",
+    path.join(folder, "beach small.jpg")]);
+}
+
 const regroup = `const t = window.__vallixTransport;
   return await t.invoke("regroup", { threshold: 10, withPhotos: true });`;
 
@@ -41,80 +51,9 @@ test("peeking at a FIFO answers at once and the window stays responsive", async 
   assert.equal(outcome.version, "0.5.7");
 });
 
-test("a sealed export imports in a fresh home with the same groups", async (app) => {
-  const folder = path.join(app.dirs.files, "shoot");
-  fs.mkdirSync(path.join(folder, "backup"), { recursive: true });
-  plasma(path.join(folder, "scene.png"), 7, "640x480");
-  fs.copyFileSync(path.join(folder, "scene.png"), path.join(folder, "backup", "scene.png"));
-  plasma(path.join(folder, "beach.png"), 11, "800x600");
-  execFileSync("convert", [path.join(folder, "beach.png"), "-resize", "50%", "-quality", "90",
-    path.join(folder, "beach small.jpg")]);
-  plasma(path.join(folder, "alone.png"), 23, "500x500");
-
-  const exported = await app.executeAsync(
-    `const [folder, dest] = args;
-     const t = window.__vallixTransport;
-     await t.invoke("scan_folder", { paths: [folder] });
-     const groups = await t.invoke("regroup", { threshold: 10, withPhotos: true });
-     const estimate = await t.invoke("export_estimate", { mode: "originals" });
-     const reply = await t.invoke("export_project",
-       { dest, mode: "originals", threshold: 10, name: "Shoot", password: "correct horse" });
-     const peek = await t.invoke("peek_project", { path: reply.path });
-     return { groups, estimate, reply, peek };`,
-    [folder, path.join(app.dirs.files, "shoot")],
-  );
-  assert.equal(exported.reply.path, path.join(app.dirs.files, "shoot.vallix"));
-  assert.equal(exported.reply.photos, 5);
-  assert.equal(exported.reply.encrypted, true);
-  assert.equal(exported.estimate.photos, 5);
-  assert.deepEqual(exported.peek, {
-    encrypted: true, has_thumbnails: true, has_originals: true,
-    photos: exported.peek.photos, bytes: fs.statSync(exported.reply.path).size,
-  });
-  const before = describe(exported.groups, folder);
-  assert.equal(before.length, 2, JSON.stringify(before));
-
-  // The file goes to another machine: a second program with a home of its own.
-  const carried = fs.mkdtempSync(path.join(os.tmpdir(), "vallix-e2e-carried-"));
-  const file = path.join(carried, "shoot.vallix");
-  fs.copyFileSync(exported.reply.path, file);
-  await app.quit();
-  const other = await launchApp();
-  try {
-    const wrong = await other.executeAsync(
-      `const [file] = args;
-       try { await window.__vallixTransport.invoke("import_project", { path: file, password: "wrong" }); return "opened"; }
-       catch (error) { return String(error); }`,
-      [file],
-    );
-    assert.match(wrong, /wrong password, or the file has been altered/);
-    const imported = await other.executeAsync(
-      `const [file] = args;
-       return await window.__vallixTransport.invoke("import_project", { path: file, password: "correct horse" });`,
-      [file],
-    );
-    assert.deepEqual(imported, {
-      name: "Shoot", photos: 5, resolved: 5, relocated: 0, missing: 0, restored: 5, kept_existing: 0,
-      encrypted: true,
-    });
-    const restoreFolder = path.join(other.dirs.data, "com.vallix.app", "imported", "shoot");
-    assert.ok(fs.existsSync(path.join(restoreFolder, "backup", "scene.png")));
-    const after = describe(await other.executeAsync(regroup), restoreFolder);
-    assert.deepEqual(after, before);
-  } finally {
-    await other.quit();
-    fs.rmSync(carried, { recursive: true, force: true });
-  }
-});
-
 test("photos an import marked missing offer nothing that needs their file", async (app) => {
   const folder = path.join(app.dirs.files, "trip");
-  fs.mkdirSync(path.join(folder, "backup"), { recursive: true });
-  plasma(path.join(folder, "scene.png"), 7, "640x480");
-  fs.copyFileSync(path.join(folder, "scene.png"), path.join(folder, "backup", "scene.png"));
-  plasma(path.join(folder, "beach.png"), 11, "800x600");
-  execFileSync("convert", [path.join(folder, "beach.png"), "-resize", "50%", "-quality", "90",
-    path.join(folder, "beach small.jpg")]);
+  make_copies(folder);
   const file = path.join(app.dirs.files, "trip.vallix");
   await app.executeAsync(
     `const [folder, dest] = args;
@@ -171,4 +110,65 @@ test("photos an import marked missing offer nothing that needs their file", asyn
   assert.deepEqual(await bar("beach small.jpg"), { clean: false, crop: false, trash: false, keep: true, filters: false });
   assert.deepEqual(await bar("beach.png"), { clean: true, crop: true, trash: true, keep: true, filters: true });
   await app.execute("window.__vallixShell.store.set({ results_viewer: null });");
+});
+
+test("a sealed export imports in a fresh home with the same groups", async (app) => {
+  const folder = path.join(app.dirs.files, "shoot");
+  make_copies(folder);
+  plasma(path.join(folder, "alone.png"), 23, "500x500");
+
+  const exported = await app.executeAsync(
+    `const [folder, dest] = args;
+     const t = window.__vallixTransport;
+     await t.invoke("scan_folder", { paths: [folder] });
+     const groups = await t.invoke("regroup", { threshold: 10, withPhotos: true });
+     const estimate = await t.invoke("export_estimate", { mode: "originals" });
+     const reply = await t.invoke("export_project",
+       { dest, mode: "originals", threshold: 10, name: "Shoot", password: "correct horse" });
+     const peek = await t.invoke("peek_project", { path: reply.path });
+     return { groups, estimate, reply, peek };`,
+    [folder, path.join(app.dirs.files, "shoot")],
+  );
+  assert.equal(exported.reply.path, path.join(app.dirs.files, "shoot.vallix"));
+  assert.equal(exported.reply.photos, 5);
+  assert.equal(exported.reply.encrypted, true);
+  assert.equal(exported.estimate.photos, 5);
+  assert.deepEqual(exported.peek, {
+    encrypted: true, has_thumbnails: true, has_originals: true,
+    photos: exported.peek.photos, bytes: fs.statSync(exported.reply.path).size,
+  });
+  const before = describe(exported.groups, folder);
+  assert.equal(before.length, 2, JSON.stringify(before));
+
+  // The file goes to another machine: a second program with a home of its own.
+  const carried = fs.mkdtempSync(path.join(os.tmpdir(), "vallix-e2e-carried-"));
+  const file = path.join(carried, "shoot.vallix");
+  fs.copyFileSync(exported.reply.path, file);
+  await app.quit();
+  const other = await launchApp();
+  try {
+    const wrong = await other.executeAsync(
+      `const [file] = args;
+       try { await window.__vallixTransport.invoke("import_project", { path: file, password: "wrong" }); return "opened"; }
+       catch (error) { return String(error); }`,
+      [file],
+    );
+    assert.match(wrong, /wrong password, or the file has been altered/);
+    const imported = await other.executeAsync(
+      `const [file] = args;
+       return await window.__vallixTransport.invoke("import_project", { path: file, password: "correct horse" });`,
+      [file],
+    );
+    assert.deepEqual(imported, {
+      name: "Shoot", photos: 5, resolved: 5, relocated: 0, missing: 0, restored: 5, kept_existing: 0,
+      encrypted: true,
+    });
+    const restoreFolder = path.join(other.dirs.data, "com.vallix.app", "imported", "shoot");
+    assert.ok(fs.existsSync(path.join(restoreFolder, "backup", "scene.png")));
+    const after = describe(await other.executeAsync(regroup), restoreFolder);
+    assert.deepEqual(after, before);
+  } finally {
+    await other.quit();
+    fs.rmSync(carried, { recursive: true, force: true });
+  }
 });
