@@ -147,7 +147,7 @@ function patches(file) {
   return colours;
 }
 
-test("a saved copy's note stays in the window at the narrowest, the first and a large width", async (app, t) => {
+test("a saved copy's notes stay in the window and off the bar at the narrowest, the first and a large width", async (app, t) => {
   if (!(await available(app, "save_filtered", { path: "/nonexistent.jpg", file: "/nonexistent.jpg", label: "x", filter: "sepia" }))) {
     return t.skip("save_filtered is not in this build");
   }
@@ -173,6 +173,9 @@ test("a saved copy's note stays in the window at the narrowest, the first and a 
             out.push(selector + " " + JSON.stringify(box));
           }
         }
+        // The note never lies over the bar's buttons, however many rows the bar wraps into.
+        const bar = document.querySelector(".viewer .viewer-bar").getBoundingClientRect();
+        if (document.querySelector(".viewer .viewer-note").getBoundingClientRect().top < bar.bottom) out.push("the note over the bar");
         return out;`);
       assert.deepEqual(outside, [], `${width} x ${height}`);
       await press(app, "Escape");

@@ -367,27 +367,27 @@ export function ViewerPhoto(props: ViewerPhotoProps) {
         <button type="button" className="btn small lb-btn viewer-close" aria-label={translate("viewer.close")} title={translate("viewer.close")} onClick={props.onClose}>
           ✕
         </button>
+        {/* Under the bar, however many rows it wraps into. */}
+        {note && (
+          <div className={"error" in note ? "viewer-note failed" : "viewer-note"} role="status">
+            {"path" in note ? (
+              <>
+                <span title={note.path}>{translate(note.crop ? "viewer.cropSaved" : "viewer.cleanSaved", { name: path_name(note.path) })}</span>
+                <button type="button" className="link" onClick={() => invoke("reveal_file", { path: note.path }).catch(() => {})}>
+                  {translate("viewer.reveal")}
+                </button>
+              </>
+            ) : (
+              <span className="error" title={note.error}>
+                {translate("viewer.cleanFailed", { error: note.error })}
+              </span>
+            )}
+            <button type="button" className="note-close" aria-label={translate("viewer.close")} onClick={() => show_note(null)}>
+              ✕
+            </button>
+          </div>
+        )}
       </header>
-
-      {note && (
-        <div className={"error" in note ? "viewer-note failed" : "viewer-note"} role="status">
-          {"path" in note ? (
-            <>
-              <span title={note.path}>{translate(note.crop ? "viewer.cropSaved" : "viewer.cleanSaved", { name: path_name(note.path) })}</span>
-              <button type="button" className="link" onClick={() => invoke("reveal_file", { path: note.path }).catch(() => {})}>
-                {translate("viewer.reveal")}
-              </button>
-            </>
-          ) : (
-            <span className="error" title={note.error}>
-              {translate("viewer.cleanFailed", { error: note.error })}
-            </span>
-          )}
-          <button type="button" className="note-close" aria-label={translate("viewer.close")} onClick={() => show_note(null)}>
-            ✕
-          </button>
-        </div>
-      )}
 
       <div
         ref={stage}
