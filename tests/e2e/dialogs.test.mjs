@@ -241,7 +241,9 @@ async function export_to(app, file, password) {
   await app.waitFor("document.querySelector('#export-estimate')");
   assert.equal(await text_of(app, "#export-estimate").then((text) => text.split(" · ")[0]), "6 photos");
   if (password) {
-    await app.click("#export-protect");
+    // A click on the words of the box, as a person would: the focus goes on to the password.
+    await app.click("label.check:has(#export-protect) > span");
+    await app.waitFor("document.activeElement?.id === 'export-password'", 5000);
     await app.typeInto("#export-password", password);
     await app.typeInto("#export-password-again", password);
   }
@@ -330,7 +332,7 @@ test("vallix Summer.vallix in a fresh home opens the dialog at start and shows t
   }
 });
 
-test("the first cleanup brings the review prompt a moment later", async (app, t) => {
+test("the first cleanup brings the review prompt once the undo toast has gone", async (app, t) => {
   if (!(await core_has(app, "list_trash"))) return t.skip("the trash is not built yet");
   await app.execute("localStorage.removeItem('vallix-review'); window.__vallixShell.store.set({ view: 'results', tab: 'duplicates' });");
   await app.waitFor("document.querySelector('.group-card .group-foot .btn.danger')");
@@ -339,9 +341,13 @@ test("the first cleanup brings the review prompt a moment later", async (app, t)
   await app.pageClick(".group-card .group-foot .btn.danger");
   await app.waitFor("document.querySelector('.trash-confirm .confirm-move')");
   await app.click(".trash-confirm .confirm-move");
-  const trashed_at = Date.now();
-  await app.waitFor("document.querySelector('.review-prompt')", 10000);
-  assert.ok(Date.now() - trashed_at >= 1300, "the prompt waits for the toast");
+  await app.waitFor("document.querySelector('.undo-toast')");
+  // The prompt never covers the toast's Undo: it comes once the 8 s toast has gone.
+  await app.waitFor("document.querySelector('.review-prompt') || !document.querySelector('.undo-toast')", 60000);
+  assert.equal(await app.execute("return !!document.querySelector('.review-prompt');"), false, "the prompt waits for the toast");
+  const toast_gone_at = Date.now();
+  await app.waitFor("document.querySelector('.review-prompt')", 60000);
+  assert.ok(Date.now() - toast_gone_at >= 1300, "and a moment more");
   assert.equal(await app.execute("return document.activeElement?.id;"), "review-go");
   await app.click("#review-later");
   const review = JSON.parse(await app.execute("return localStorage.getItem('vallix-review');"));

@@ -159,6 +159,45 @@ function patches(file) {
   return colours;
 }
 
+test("a saved copy's notes stay in the window and off the bar at the narrowest, the first and a large width", async (app, t) => {
+  if (!(await available(app, "save_filtered", { path: "/nonexistent.jpg", file: "/nonexistent.jpg", label: "x", filter: "sepia" }))) {
+    return t.skip("save_filtered is not in this build");
+  }
+  const name = "Sommerfest am Seeufer mit der ganzen Familie 2024-07-14 18.32.05.jpg";
+  fs.copyFileSync(path.join(folder, "IMG_1002.jpg"), path.join(folder, name));
+  const added = await app.invokeOk("add_to_scan", { path: path.join(folder, name) });
+  const start = await app.windowRect();
+  try {
+    for (const [width, height] of [[880, 600], [1100, 760], [1920, 1080]]) {
+      await app.setWindowRect({ width, height });
+      await openAlone(app, added);
+      await app.waitFor("document.querySelector('.viewer .viewer-clean') && !document.querySelector('.viewer .viewer-clean').disabled", 60000);
+      await app.execute(`[...document.querySelectorAll(".viewer .viewer-bar .lb-btn")].find((b) => b.textContent === "Filters").click();`);
+      await app.waitFor("document.querySelector('.viewer .filter-strip')");
+      await app.execute(`[...document.querySelectorAll(".viewer .filter-tile")].find((b) => b.textContent.includes("Sepia")).click();`);
+      await app.execute(`document.querySelector(".viewer .save-filtered").click(); document.querySelector(".viewer .viewer-clean").click();`);
+      await app.waitFor("document.querySelector('.viewer .save-result .link') && document.querySelector('.viewer .viewer-note .link')", 60000);
+      const outside = await app.execute(`const out = [];
+        for (const selector of [".save-filtered", ".save-result .saved-name", ".save-result .link", ".viewer-note", ".viewer-note .link"]) {
+          const node = document.querySelector(".viewer " + selector);
+          const box = node.getBoundingClientRect();
+          if (box.width < 1 || box.height < 1 || box.left < 0 || box.top < 0 || box.right > innerWidth || box.bottom > innerHeight) {
+            out.push(selector + " " + JSON.stringify(box));
+          }
+        }
+        // The note never lies over the bar's buttons, however many rows the bar wraps into.
+        const bar = document.querySelector(".viewer .viewer-bar").getBoundingClientRect();
+        if (document.querySelector(".viewer .viewer-note").getBoundingClientRect().top < bar.bottom) out.push("the note over the bar");
+        return out;`);
+      assert.deepEqual(outside, [], `${width} x ${height}`);
+      await press(app, "Escape");
+      await press(app, "Escape");
+    }
+  } finally {
+    await app.setWindowRect({ width: start.width, height: start.height });
+  }
+});
+
 test("the page's preview of each plain preset matches the core's rendering within 2 levels", async (app, t) => {
   const file = path.join(folder, "patches.png");
   patches(file);
