@@ -15,6 +15,10 @@ namespace {
 
 constexpr size_t kNone = static_cast<size_t>(-1);
 
+// How many of a group's best members are asked whether they are upright
+// before the keep order is left to stand.
+constexpr size_t kUprightCandidates = 16;
+
 bool all_same_digest(const std::vector<Record>& records, const std::vector<size_t>& members) {
   const auto& first = records[members.front()].sha;
   if (!first) return false;
@@ -82,15 +86,18 @@ size_t kept_position(const std::vector<Record>& records, const std::vector<size_
   // copy turned on its side, which its re-encoding often makes score a
   // little sharper. The best member that matches the others as it is is kept
   // instead; when there is none, the group tells nothing about which way is
-  // up and the keep order stands.
-  size_t upright = kNone;
-  for (size_t i = 0; i < members.size(); ++i) {
+  // up and the keep order stands. Each member's votes cost a walk over the
+  // group, so the members are asked best first, the first upright one wins,
+  // and only the few best are asked: in a loose group of thousands, where
+  // few pairs say anything about orientation, asking everyone would cost the
+  // square of the group.
+  size_t asked = 0;
+  for (size_t i : by_keep_order(records, members)) {
     if (copies[i] || i == best) continue;
-    // The votes cost a walk over the group: ask only a member that would win.
-    if (upright != kNone && keep_compare(records[members[upright]].photo, records[members[i]].photo) > 0) continue;
-    if (turns.upright(i)) upright = i;
+    if (turns.upright(i)) return i;
+    if (++asked == kUprightCandidates) break;
   }
-  return upright == kNone ? best : upright;
+  return best;
 }
 
 size_t runner_up_position(const std::vector<Record>& records, const std::vector<size_t>& members, size_t kept) {
@@ -101,8 +108,13 @@ size_t runner_up_position(const std::vector<Record>& records, const std::vector<
   // the suggestion: the best of the members that are not turned stands in.
   TurnedMembers turns(records, members);
   if (!turns.turned(runner_up)) return runner_up;
-  const size_t upright = best_to_keep(records, members, [&](size_t i) { return i == kept || turns.turned(i); });
-  return upright == kNone ? runner_up : upright;
+  size_t asked = 0;
+  for (size_t i : by_keep_order(records, members)) {
+    if (i == kept) continue;
+    if (!turns.turned(i)) return i;
+    if (++asked == kUprightCandidates) break;
+  }
+  return runner_up;
 }
 
 PhotoGroup suggest_keep(const std::vector<Record>& records, std::vector<size_t> members) {
