@@ -140,5 +140,47 @@ TEST(Containment, NeverBelowZero) {
   EXPECT_EQ(best_placement_score(a, t), 0.0f);
 }
 
+TEST(Containment, PreparedPicturesScoreAsTheImages) {
+  // Pictures of several proportions, so that some templates fit only the
+  // taller partners and some orientations not at all.
+  const Rgb8Image photo = textured_image(256, 192, 1, 20);
+  const Rgb8Image pictures[] = {
+      photo,
+      crop(photo, 64, 48, 128, 96),
+      turned_clockwise(crop(photo, 20, 10, 200, 150)),
+      negated(photo),
+      textured_image(200, 300, 5),
+      textured_image(640, 100, 3),
+      textured_image(90, 90, 8),
+      uniform_image(120, 80, 40, 50, 60),
+  };
+  std::vector<PreparedPicture> prepared;
+  uint32_t tallest = 0;
+  for (const Rgb8Image& p : pictures) tallest = std::max(tallest, working_height(p.width, p.height, kSearchWidth));
+  for (const Rgb8Image& p : pictures) {
+    prepared.push_back(prepare(p, tallest));
+    EXPECT_LE(prepared.back().bytes(), prepared_bytes(p.width, p.height, tallest));
+  }
+  for (size_t i = 0; i < std::size(pictures); ++i) {
+    for (size_t j = 0; j < std::size(pictures); ++j) {
+      const float score = is_contained(pictures[i], pictures[j]);
+      EXPECT_EQ(contained_score(prepared[i], prepared[j]), score) << i << " in " << j;
+      // Stopping at a limit decides the comparison with it as the full search does.
+      for (float limit : {0.6f, score, std::nextafter(score, 2.0f)}) {
+        const float stopped = contained_score(prepared[i], prepared[j], limit);
+        EXPECT_EQ(stopped >= limit, score >= limit) << i << " in " << j << " limit " << limit;
+        EXPECT_LE(stopped, score);
+      }
+    }
+  }
+  // Templates taller than every partner are left out; the scores against
+  // pictures no taller than the limit stay the same.
+  const uint32_t landscape = working_height(photo.width, photo.height, kSearchWidth);
+  const PreparedPicture short_only = prepare(pictures[1], landscape);
+  EXPECT_LT(short_only.bytes(), prepared[1].bytes());
+  EXPECT_EQ(contained_score(prepared[0], short_only), contained_score(prepared[0], prepared[1]));
+  EXPECT_EQ(prepare(DecodedImage(Rgb8Image{0, 0, {}}), tallest).bytes(), 0u);
+}
+
 }  // namespace
 }  // namespace vallix
