@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "analysis/resample.h"
+#include "grouping/containment_bound.h"
 #include "core/vector_kernel.h"
 #include "decoding/orientation.h"
 
@@ -178,12 +179,18 @@ std::optional<Template> centred_template(const WorkingImage& t) {
   const float mt = sum_t / n;
   Template out{t.width, t.height, std::vector<float>(count), 0.0f};
   float vt = 0.0f;
+  double squares = 0.0;
   for (size_t i = 0; i < count; ++i) {
-    out.centred[i] = t.values[i] - mt;
-    vt += out.centred[i] * out.centred[i];
+    const float c = t.values[i] - mt;
+    out.centred[i] = c;
+    vt += c * c;
+    squares += double(c) * c;
+    out.sum += c;
+    out.magnitude += std::fabs(double(c));
   }
   if (!(vt > 0.0f)) return std::nullopt;
   out.vt = vt;
+  out.norm = std::sqrt(squares);
   return out;
 }
 
@@ -195,8 +202,10 @@ std::vector<float> padded_values(const std::vector<float>& values) {
 }
 
 // Every placement of `t` over the searched image, row by row, raising `best`;
-// returns as soon as best reaches `enough`.
-float slide(const float* padded, uint32_t a_width, uint32_t a_height, const Template& t, float best, float enough) {
+// returns as soon as best reaches `enough`. With `bound`, eight placements are
+// scored only when one of them may reach `enough`.
+float slide(const float* padded, uint32_t a_width, uint32_t a_height, const Template& t, float best, float enough,
+            const PlacementBound* bound = nullptr) {
   if (t.height > a_height || t.width > a_width) return best;
   const float n = static_cast<float>(t.centred.size());
   const uint32_t placements_x = a_width - t.width + 1;
@@ -204,6 +213,11 @@ float slide(const float* padded, uint32_t a_width, uint32_t a_height, const Temp
   for (uint32_t y0 = 0; y0 < placements_y; ++y0) {
     for (uint32_t x0 = 0; x0 < placements_x; x0 += kLanes) {
       const uint32_t used = std::min(kLanes, placements_x - x0);
+      if (bound) {
+        double highest[kLanes];
+        bound->bounds(t, x0, y0, used, highest);
+        if (*std::max_element(highest, highest + used) < double(enough)) continue;
+      }
       best = score_lanes(padded, a_width, t.centred.data(), t.width, t.height, n, t.vt, x0, y0, used, best);
       if (best >= enough) return best;
     }
@@ -275,10 +289,13 @@ size_t prepared_bytes(uint32_t w, uint32_t h, uint32_t tallest) {
 
 float contained_score(const PreparedPicture& a, const PreparedPicture& b, float enough) {
   if (a.padded.empty()) return 0.0f;
+  // Without a limit every placement is scored; with one, only those that may reach it.
+  std::optional<PlacementBound> bound;
+  if (std::isfinite(enough)) bound.emplace(a.padded.data(), a.width, a.height);
   float best = 0.0f;
   for (const auto& t : b.templates) {
     if (!t) continue;
-    best = slide(a.padded.data(), a.width, a.height, *t, best, enough);
+    best = slide(a.padded.data(), a.width, a.height, *t, best, enough, bound ? &*bound : nullptr);
     if (best >= enough) return best;
   }
   return best;

@@ -67,6 +67,11 @@ struct Template {
   uint32_t height = 0;
   std::vector<float> centred;
   float vt = 0.0f;
+  // Of the centred values, in double precision, for bounding scores:
+  // Euclidean length, sum and sum of magnitudes.
+  double norm = 0.0;
+  double sum = 0.0;
+  double magnitude = 0.0;
 };
 
 // Number of templates of a picture: four orientations times six sizes.
@@ -97,8 +102,10 @@ PreparedPicture prepare(const DecodedImage& image, uint32_t tallest);
 size_t prepared_bytes(uint32_t w, uint32_t h, uint32_t tallest);
 
 // The score of b found in a, as `is_contained` gives it for the two pictures.
-// The search stops as soon as the best score reaches `enough`: the result is
-// then at least `enough`, but may be below the best.
+// With `enough` given, only whether the score reaches it is kept: the search
+// stops as soon as the best score reaches it, and placements that provably
+// score below it are not scored (see containment_bound.h), so the result is
+// at least `enough` exactly when the score is.
 float contained_score(const PreparedPicture& a, const PreparedPicture& b,
                       float enough = std::numeric_limits<float>::infinity());
 
