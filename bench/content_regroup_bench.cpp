@@ -293,7 +293,7 @@ void regroup_twice(const std::vector<Record>& records, const std::string& model_
   for (const char* call : {"first", "later"}) {
     RunStats stats;
     ContentPassTimes content;
-    double content_wall = 0, pixels_wall = 0, before_content = 0;
+    double content_wall = 0, content_cpu = 0, pixels_wall = 0, before_content = 0;
     const auto start = std::chrono::steady_clock::now();
     RegroupPasses passes = default_regroup_passes();
     passes.load_model = [&](const AppHandle&) -> std::unique_ptr<ImageEmbedder> {
@@ -305,8 +305,10 @@ void regroup_twice(const std::vector<Record>& records, const std::string& model_
     passes.content_pass = [&](const ContentPassInput& input) {
       before_content = seconds_since(start);
       const auto t = std::chrono::steady_clock::now();
+      const double cpu_before = cpu_seconds();
       content_pass(input, &content);
       content_wall = seconds_since(t);
+      content_cpu = cpu_seconds() - cpu_before;
     };
     const auto pixels = passes.pixels_pass;
     passes.pixels_pass = [&](const PixelsPassInput& input) {
@@ -321,10 +323,10 @@ void regroup_twice(const std::vector<Record>& records, const std::string& model_
     for (const PhotoGroup& g : result.groups) content_groups += g.kind == kKindContent;
     std::printf("%-26s %s regroup: %6.2f s (%6.1f CPU s); ", road.name, call, total, cpu_seconds() - cpu);
     if (road.model) {
-      std::printf("before content pass %.2f s, content pass %.2f s [embedding %.2f, search %.2f, containment %.2f "
+      std::printf("before content pass %.2f s, content pass %.2f s (%.1f CPU s) [embedding %.2f, search %.2f, containment %.2f "
                   "(%zu pairs tested, %zu confirmed), grouping %.3f], pixels %.2f s; model runs %llu at %.1f ms "
                   "each (thread time)",
-                  before_content, content_wall, content.embedding, content.search, content.containment,
+                  before_content, content_wall, content_cpu, content.embedding, content.search, content.containment,
                   content.tested_pairs, content.confirmed_pairs, content.grouping, pixels_wall,
                   (unsigned long long)stats.runs.load(),
                   stats.runs ? double(stats.nanoseconds) / 1e6 / double(stats.runs) : 0.0);
@@ -398,27 +400,36 @@ int one_at_a_time(const std::string& model_path, const std::string& folder) {
     std::fprintf(stderr, "cannot load %s\n", model_path.c_str());
     return 1;
   }
+  // Processor time of this thread: on a loaded machine the wall time says
+  // more about the neighbours than about the work. With one intra-op thread
+  // the runtime runs the model on the calling thread.
+  auto thread_seconds = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+  };
   const int count = 200;
-  double decode = 0, input = 0, run = 0;
+  double decode = 0, input = 0, run = 0, wall = 0;
   for (int i = -10; i < count; ++i) {
     const std::string path = photo_path(folder, size_t(std::abs(i) * 7));
-    auto t = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
+    double t = thread_seconds();
     auto d = decode_image_by_extension(path);
     if (!d) return 1;
-    const double dt = seconds_since(t);
-    t = std::chrono::steady_clock::now();
+    const double dt = thread_seconds() - t;
+    t = thread_seconds();
     const std::vector<float> in = embedding_input(d->image);
-    const double it = seconds_since(t);
-    t = std::chrono::steady_clock::now();
+    const double it = thread_seconds() - t;
+    t = thread_seconds();
     const auto out = nn::run_session(*pool, in, {1, 3, kEmbeddingInputSide, kEmbeddingInputSide});
-    const double rt = seconds_since(t);
+    const double rt = thread_seconds() - t;
     if (!out) return 1;
-    if (i >= 0) decode += dt, input += it, run += rt;  // the first ten warm up
+    if (i >= 0) decode += dt, input += it, run += rt, wall += seconds_since(start);  // the first ten warm up
   }
-  std::printf("one embedding (%u session(s), %u intra-op thread(s)): decoding %.2f ms, input %.2f ms, model run "
-              "%.2f ms, total %.2f ms\n",
+  std::printf("one embedding (%u session(s), %u intra-op thread(s)), processor time of this thread: decoding %.2f "
+              "ms, input %.2f ms, model run %.2f ms, total %.2f ms (wall %.2f ms)\n",
               unsigned(pool->sessions.size()), pool->intra_op_threads, decode * 1e3 / count, input * 1e3 / count,
-              run * 1e3 / count, (decode + input + run) * 1e3 / count);
+              run * 1e3 / count, (decode + input + run) * 1e3 / count, wall * 1e3 / count);
   return 0;
 }
 

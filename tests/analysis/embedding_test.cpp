@@ -37,6 +37,21 @@ TEST(EmbeddingInput, NormalisesPlanarRgbFromEveryLayout) {
   EXPECT_EQ(floats[2 * 288 * 288], (1.0f - 0.406f) / 0.225f);
 }
 
+TEST(EmbeddingInput, EveryByteValueOfEveryChannel) {
+  // A picture of the model's own size is not resized: each output is the
+  // formula applied to its pixel's byte.
+  Rgb8Image picture{288, 288, std::vector<uint8_t>(288 * 288 * 3)};
+  for (size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = static_cast<uint8_t>(i * 7 + i / 3);
+  const std::vector<float> input = embedding_input(DecodedImage(picture));
+  const float mean[3] = {0.485f, 0.456f, 0.406f};
+  const float deviation[3] = {0.229f, 0.224f, 0.225f};
+  for (size_t p = 0; p < 288 * 288; ++p)
+    for (size_t c = 0; c < 3; ++c)
+      ASSERT_EQ(input[c * 288 * 288 + p],
+                (static_cast<float>(picture.pixels[3 * p + c]) / 255.0f - mean[c]) / deviation[c])
+          << p << " " << c;
+}
+
 TEST(NormaliseEmbedding, UnitLengthAndZerosStayZeros) {
   std::vector<float> values{3.0f, 4.0f};
   normalise_embedding(values);
