@@ -109,8 +109,12 @@ std::vector<Shot> plan(size_t count, size_t wallpapers) {
         case 1:  // 50 % off-centre
           s.x += s.w * 0.5 * unit(rng), s.y += s.h * 0.5 * unit(rng), s.w *= 0.5, s.h *= 0.5;
           break;
-        case 2: s.bound = 160; break;
-        default: s.gain *= 1.25f; break;
+        case 2:
+          s.bound = 160;
+          break;
+        default:
+          s.gain *= 1.25f;
+          break;
       }
     } else {
       s.wallpaper = rng() % wallpapers;
@@ -323,18 +327,19 @@ void regroup_twice(const std::vector<Record>& records, const std::string& model_
     for (const PhotoGroup& g : result.groups) content_groups += g.kind == kKindContent;
     std::printf("%-26s %s regroup: %6.2f s (%6.1f CPU s); ", road.name, call, total, cpu_seconds() - cpu);
     if (road.model) {
-      std::printf("before content pass %.2f s, content pass %.2f s (%.1f CPU s) [embedding %.2f, search %.2f, containment %.2f "
-                  "(%zu pairs tested, %zu confirmed), grouping %.3f], pixels %.2f s; model runs %llu at %.1f ms "
-                  "each (thread time)",
-                  before_content, content_wall, content_cpu, content.embedding, content.search, content.containment,
-                  content.tested_pairs, content.confirmed_pairs, content.grouping, pixels_wall,
-                  (unsigned long long)stats.runs.load(),
-                  stats.runs ? double(stats.nanoseconds) / 1e6 / double(stats.runs) : 0.0);
+      std::printf(
+          "before content pass %.2f s, content pass %.2f s (%.1f CPU s) [embedding %.2f, search %.2f, containment %.2f "
+          "(%zu pairs tested, %zu confirmed), grouping %.3f], pixels %.2f s; model runs %llu at %.1f ms "
+          "each (thread time)",
+          before_content, content_wall, content_cpu, content.embedding, content.search, content.containment,
+          content.tested_pairs, content.confirmed_pairs, content.grouping, pixels_wall,
+          (unsigned long long)stats.runs.load(),
+          stats.runs ? double(stats.nanoseconds) / 1e6 / double(stats.runs) : 0.0);
     } else {
       std::printf("pixels %.2f s", pixels_wall);
     }
-    std::printf("; %zu groups (%zu content); peak memory %ld MB (%ld MB before the regroups)\n",
-                result.groups.size(), content_groups, bench::peak_rss_mb(), resident_at_start);
+    std::printf("; %zu groups (%zu content); peak memory %ld MB (%ld MB before the regroups)\n", result.groups.size(),
+                content_groups, bench::peak_rss_mb(), resident_at_start);
     std::fflush(stdout);
   }
 }
@@ -366,10 +371,11 @@ void plain_pair_cost(const std::vector<Record>& records, const Planted& planted,
   });
   const double wall = seconds_since(start);
   const double cpu_per_pair = (cpu_seconds() - cpu) / double(sample.size());
-  std::printf("%-26s pair-by-pair test (before): %zu pairs pass the embedding test; a sample of %zu: %.2f ms CPU per "
-              "pair, so %.0f CPU s for all (%.0f s on 8 idle threads; %.1f s wall for the sample here)\n",
-              name, pairs.size(), sample.size(), cpu_per_pair * 1e3, cpu_per_pair * double(pairs.size()),
-              cpu_per_pair * double(pairs.size()) / 8, wall);
+  std::printf(
+      "%-26s pair-by-pair test (before): %zu pairs pass the embedding test; a sample of %zu: %.2f ms CPU per "
+      "pair, so %.0f CPU s for all (%.0f s on 8 idle threads; %.1f s wall for the sample here)\n",
+      name, pairs.size(), sample.size(), cpu_per_pair * 1e3, cpu_per_pair * double(pairs.size()),
+      cpu_per_pair * double(pairs.size()) / 8, wall);
   std::fflush(stdout);
 }
 
@@ -426,10 +432,11 @@ int one_at_a_time(const std::string& model_path, const std::string& folder) {
     if (!out) return 1;
     if (i >= 0) decode += dt, input += it, run += rt, wall += seconds_since(start);  // the first ten warm up
   }
-  std::printf("one embedding (%u session(s), %u intra-op thread(s)), processor time of this thread: decoding %.2f "
-              "ms, input %.2f ms, model run %.2f ms, total %.2f ms (wall %.2f ms)\n",
-              unsigned(pool->sessions.size()), pool->intra_op_threads, decode * 1e3 / count, input * 1e3 / count,
-              run * 1e3 / count, (decode + input + run) * 1e3 / count, wall * 1e3 / count);
+  std::printf(
+      "one embedding (%u session(s), %u intra-op thread(s)), processor time of this thread: decoding %.2f "
+      "ms, input %.2f ms, model run %.2f ms, total %.2f ms (wall %.2f ms)\n",
+      unsigned(pool->sessions.size()), pool->intra_op_threads, decode * 1e3 / count, input * 1e3 / count,
+      run * 1e3 / count, (decode + input + run) * 1e3 / count, wall * 1e3 / count);
   return 0;
 }
 
@@ -480,8 +487,8 @@ int main(int argc, char** argv) {
   }
   const size_t road = argc > 5 ? std::strtoull(argv[5], nullptr, 10) : 0;
   if (road == 0)
-    std::printf("%zu photos read and hashed in %.1f s; model %s; %u processors\n", records.size(),
-                seconds_since(start), model_path.c_str(), unsigned(available_processors().value_or(0)));
+    std::printf("%zu photos read and hashed in %.1f s; model %s; %u processors\n", records.size(), seconds_since(start),
+                model_path.c_str(), unsigned(available_processors().value_or(0)));
   regroup_twice(records, model_path, roads[std::min<size_t>(road, 3)]);
   return 0;
 }

@@ -15,9 +15,9 @@
 #include <limits>
 
 #include "analysis/resample.h"
-#include "grouping/containment_bound.h"
 #include "core/vector_kernel.h"
 #include "decoding/orientation.h"
+#include "grouping/containment_bound.h"
 
 namespace vallix::contained {
 namespace {

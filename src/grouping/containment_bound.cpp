@@ -26,7 +26,7 @@ namespace {
 
 constexpr uint32_t kLanes = 8;
 typedef float Lanes __attribute__((vector_size(kLanes * sizeof(float))));
-constexpr double kUnit = 1.0 / 16777216.0;           // 2^-24, single precision
+constexpr double kUnit = 1.0 / 16777216.0;                // 2^-24, single precision
 constexpr double kDoubleUnit = 1.0 / 4503599627370496.0;  // 2^-52, generous for double
 
 double rounding_growth(double k) { return k * kUnit / (1.0 - k * kUnit); }
@@ -107,8 +107,8 @@ void PlacementBound::bounds(const Template& t, uint32_t x0, uint32_t y0, uint32_
     const double mean = s1 / n;
     const double mean_high = (std::fabs(s1) + e1) / n * (1.0 + 2 * kDoubleUnit);
     const double spread = s2 - s1 * s1 / n;
-    const double spread_low = spread - e2 - (2 * std::fabs(s1) + e1) * e1 / n -
-                              8 * kDoubleUnit * (std::fabs(s2) + s1 * s1 / n);
+    const double spread_low =
+        spread - e2 - (2 * std::fabs(s1) + e1) * e1 / n - 8 * kDoubleUnit * (std::fabs(s2) + s1 * s1 / n);
     if (!(spread_low > 0.0) || !(norm_low > 0.0)) {
       out[l] = std::numeric_limits<double>::infinity();
       continue;

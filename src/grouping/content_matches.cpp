@@ -9,10 +9,10 @@
 #include <unordered_set>
 
 #include "core/parallel_each.h"
+#include "core/progress.h"
 #include "grouping/containment_pairs.h"
 #include "grouping/embedding_pass.h"
 #include "grouping/suggest_keep.h"
-#include "core/progress.h"
 
 namespace vallix {
 namespace {
@@ -118,8 +118,10 @@ void group_content_matches(const std::vector<Record>& considered, const std::vec
     roots.join(a->second, b->second);
     for (size_t p : {a->second, b->second}) {
       const auto [it, added] = largest.emplace(p, m.distance);
-      if (added) seen.push_back(p);
-      else it->second = std::max(it->second, m.distance);
+      if (added)
+        seen.push_back(p);
+      else
+        it->second = std::max(it->second, m.distance);
     }
   }
   std::unordered_map<size_t, std::vector<size_t>> by_root;

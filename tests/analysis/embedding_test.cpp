@@ -67,7 +67,8 @@ TEST(NormaliseEmbedding, UnitLengthAndZerosStayZeros) {
 TEST(EmbedDecoded, UnitLengthOutput) {
   SharedSessionPool pool = build_session_pool(standin_model("embedder.onnx"));
   ASSERT_NE(pool, nullptr);
-  auto embedding = embed_decoded(*pool, DecodedImage(Rgb8Image{3, 2, {9, 200, 40, 1, 2, 3, 250, 250, 0, 7, 8, 9, 90, 0, 30, 60, 61, 62}}));
+  auto embedding = embed_decoded(
+      *pool, DecodedImage(Rgb8Image{3, 2, {9, 200, 40, 1, 2, 3, 250, 250, 0, 7, 8, 9, 90, 0, 30, 60, 61, 62}}));
   ASSERT_TRUE(embedding.has_value());
   ASSERT_EQ(embedding->size(), 48u);  // 3 channels x 4 x 4 cells
   float length = 0.0f;
@@ -77,8 +78,8 @@ TEST(EmbedDecoded, UnitLengthOutput) {
 
 TEST(EmbedDecoded, UnusableModelsGiveNone) {
   const DecodedImage picture(Rgb8Image{1, 1, {10, 20, 30}});
-  for (const char* name : {"embedder_float16.onnx", "embedder_two_inputs.onnx", "embedder_no_outputs.onnx",
-                           "face_fixed.onnx"}) {
+  for (const char* name :
+       {"embedder_float16.onnx", "embedder_two_inputs.onnx", "embedder_no_outputs.onnx", "face_fixed.onnx"}) {
     SharedSessionPool pool = build_session_pool(standin_model(name));
     if (!pool) continue;  // a model the runtime refuses gives no pool at all
     EXPECT_FALSE(embed_decoded(*pool, picture).has_value()) << name;

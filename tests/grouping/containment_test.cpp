@@ -66,7 +66,7 @@ float plain_best(const WorkingImage& a, const WorkingImage& t) {
 TEST(Containment, TemplateWidthsAndHeights) {
   EXPECT_EQ(template_widths(), (std::array<uint32_t, 6>{64, 58, 51, 45, 38, 32}));
   EXPECT_EQ(working_height(640, 100, 64), 10u);
-  EXPECT_EQ(working_height(640, 10, 32), 8u);  // 0.5 rounds to 1, raised to 8
+  EXPECT_EQ(working_height(640, 10, 32), 8u);    // 0.5 rounds to 1, raised to 8
   EXPECT_EQ(working_height(256, 192, 58), 44u);  // 43.5 rounds away from zero
   EXPECT_EQ(working_height(100, 100, 51), 51u);
 }
