@@ -1,7 +1,6 @@
 #include "grouping/content_matches.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include "core/progress.h"
 #include "grouping/containment_pairs.h"
 #include "grouping/embedding_pass.h"
+#include "grouping/step_clock.h"
 #include "grouping/suggest_keep.h"
 
 namespace vallix {
@@ -26,22 +26,6 @@ uint32_t content_similarity(float largest_distance) {
   if (v >= 4294967295.0f) return 4294967295u;
   return static_cast<uint32_t>(std::round(v));
 }
-
-// Adds the seconds since the last lap to a field of the times, when they are asked for.
-class StepClock {
- public:
-  explicit StepClock(ContentPassTimes* times) : times_(times), last_(std::chrono::steady_clock::now()) {}
-  void lap(double ContentPassTimes::*field) {
-    if (!times_) return;
-    const auto now = std::chrono::steady_clock::now();
-    times_->*field += std::chrono::duration<double>(now - last_).count();
-    last_ = now;
-  }
-
- private:
-  ContentPassTimes* times_;
-  std::chrono::steady_clock::time_point last_;
-};
 
 class Roots {
  public:
@@ -166,18 +150,18 @@ void content_pass(const ContentPassInput& input, ContentPassTimes* times) {
     const auto examined = state.content_index.find(scanned[i].photo.path);
     if (examined == state.content_index.end() || !stamp_matches(examined->second, scanned[i])) candidates.push_back(i);
   }
-  StepClock clock(times);
+  StepClock<ContentPassTimes> clock(times);
   if (!candidates.empty()) {
     embed_missing(input.model, scanned, state.embedding_cache, input.app);
-    clock.lap(&ContentPassTimes::embedding);
+    clock.mark(&ContentPassTimes::embedding);
     std::vector<const std::vector<float>*> embeddings(scanned.size(), nullptr);
     for (size_t i = 0; i < scanned.size(); ++i)
       if (!scanned[i].photo.video) embeddings[i] = cached_embedding(state.embedding_cache, scanned[i]);
     const std::vector<ContentPair> pairs = find_content_pairs(embeddings, candidates);
-    clock.lap(&ContentPassTimes::search);
+    clock.mark(&ContentPassTimes::search);
     const size_t before = state.content_results.size();
     for (ContentMatch& m : find_crop_pairs(scanned, pairs)) state.content_results.push_back(std::move(m));
-    clock.lap(&ContentPassTimes::containment);
+    clock.mark(&ContentPassTimes::containment);
     if (times) {
       times->tested_pairs = pairs.size();
       times->confirmed_pairs = state.content_results.size() - before;
@@ -185,7 +169,7 @@ void content_pass(const ContentPassInput& input, ContentPassTimes* times) {
     for (size_t c : candidates) state.content_index.insert_or_assign(scanned[c].photo.path, record_stamp(scanned[c]));
   }
   group_content_matches(input.considered, state.content_results, input.groups);
-  clock.lap(&ContentPassTimes::grouping);
+  clock.mark(&ContentPassTimes::grouping);
 }
 
 }  // namespace vallix
