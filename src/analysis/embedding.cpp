@@ -15,11 +15,20 @@ std::vector<float> embedding_input(const DecodedImage& image) {
   const Rgb8Image rgb = to_rgb8(std::move(resized));
   constexpr float mean[3] = {0.485f, 0.456f, 0.406f};
   constexpr float deviation[3] = {0.229f, 0.224f, 0.225f};
+  // A byte has 256 values: each channel's normalised values are worked out
+  // once, with the very same operations, and looked up for every pixel.
+  float table[3][256];
+  for (size_t c = 0; c < 3; ++c)
+    for (int v = 0; v < 256; ++v) table[c][v] = (static_cast<float>(v) / 255.0f - mean[c]) / deviation[c];
   std::vector<float> input(3 * plane);
-  for (size_t c = 0; c < 3; ++c) {
-    float* out = input.data() + c * plane;
-    const uint8_t* in = rgb.pixels.data() + c;
-    for (size_t i = 0; i < plane; ++i) out[i] = (static_cast<float>(in[3 * i]) / 255.0f - mean[c]) / deviation[c];
+  float* red = input.data();
+  float* green = red + plane;
+  float* blue = green + plane;
+  const uint8_t* in = rgb.pixels.data();
+  for (size_t i = 0; i < plane; ++i, in += 3) {
+    red[i] = table[0][in[0]];
+    green[i] = table[1][in[1]];
+    blue[i] = table[2][in[2]];
   }
   return input;
 }

@@ -11,10 +11,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
 
 #include "analysis/resample.h"
 #include "core/vector_kernel.h"
 #include "decoding/orientation.h"
+#include "grouping/containment_bound.h"
 
 namespace vallix::contained {
 namespace {
@@ -163,55 +166,151 @@ std::optional<WorkingImage> working_image(const DecodedImage& image, uint32_t wi
   return out;
 }
 
-float best_placement_score(const WorkingImage& a, const WorkingImage& t) {
-  if (t.values.empty() || t.height > a.height || t.width > a.width) return 0.0f;
+namespace {
+
+// The template's values less their mean, or none when it has no values or is
+// flat (it would score 0 everywhere).
+std::optional<Template> centred_template(const WorkingImage& t) {
+  if (t.values.empty()) return std::nullopt;
   const size_t count = t.values.size();
   const float n = static_cast<float>(count);
   float sum_t = 0.0f;
   for (float v : t.values) sum_t += v;
   const float mt = sum_t / n;
-  std::vector<float> tc(count);
+  Template out{t.width, t.height, std::vector<float>(count), 0.0f};
   float vt = 0.0f;
+  double squares = 0.0;
   for (size_t i = 0; i < count; ++i) {
-    tc[i] = t.values[i] - mt;
-    vt += tc[i] * tc[i];
+    const float c = t.values[i] - mt;
+    out.centred[i] = c;
+    vt += c * c;
+    squares += double(c) * c;
+    out.sum += c;
+    out.magnitude += std::fabs(double(c));
   }
-  if (!(vt > 0.0f)) return 0.0f;
+  if (!(vt > 0.0f)) return std::nullopt;
+  out.vt = vt;
+  out.norm = std::sqrt(squares);
+  return out;
+}
 
-  // Lanes past the last placement read into this padding; their scores are dropped.
-  std::vector<float> padded(a.values.size() + kLanes, 0.0f);
-  std::copy(a.values.begin(), a.values.end(), padded.begin());
-  const uint32_t placements_x = a.width - t.width + 1;
-  const uint32_t placements_y = a.height - t.height + 1;
-  float best = 0.0f;
+// Lanes past the last placement read into the padding; their scores are dropped.
+std::vector<float> padded_values(const std::vector<float>& values) {
+  std::vector<float> padded(values.size() + kLanes, 0.0f);
+  std::copy(values.begin(), values.end(), padded.begin());
+  return padded;
+}
+
+// Every placement of `t` over the searched image, row by row, raising `best`;
+// returns as soon as best reaches `enough`. With `bound`, eight placements are
+// scored only when one of them may reach `enough`.
+float slide(const float* padded, uint32_t a_width, uint32_t a_height, const Template& t, float best, float enough,
+            const PlacementBound* bound = nullptr) {
+  if (t.height > a_height || t.width > a_width) return best;
+  const float n = static_cast<float>(t.centred.size());
+  const uint32_t placements_x = a_width - t.width + 1;
+  const uint32_t placements_y = a_height - t.height + 1;
   for (uint32_t y0 = 0; y0 < placements_y; ++y0) {
     for (uint32_t x0 = 0; x0 < placements_x; x0 += kLanes) {
       const uint32_t used = std::min(kLanes, placements_x - x0);
-      best = score_lanes(padded.data(), a.width, tc.data(), t.width, t.height, n, vt, x0, y0, used, best);
+      if (bound) {
+        double highest[kLanes];
+        bound->bounds(t, x0, y0, used, highest);
+        if (*std::max_element(highest, highest + used) < double(enough)) continue;
+      }
+      best = score_lanes(padded, a_width, t.centred.data(), t.width, t.height, n, t.vt, x0, y0, used, best);
+      if (best >= enough) return best;
     }
   }
   return best;
 }
 
-float is_contained(const DecodedImage& a, const DecodedImage& b) {
-  const auto searched = working_image(a, kSearchWidth);
-  if (!searched) return 0.0f;
-  float best = 0.0f;
-  if (b.empty()) return best;
+// The templates of `image` at every orientation and size, in the order of the
+// search, leaving out those taller than `tallest`: those fit in nothing. An
+// orientation none of whose sizes fits is not even turned.
+void make_templates(const DecodedImage& image, uint32_t tallest,
+                    std::array<std::optional<Template>, kTemplateCount>& out) {
+  if (image.empty()) return;
   static const std::array<uint32_t, 6> widths = template_widths();
-  for (uint16_t turn : kTurns) {
-    const DecodedImage oriented = turn == 1 ? b : apply_orientation(b, turn);
-    for (uint32_t tw : widths) {
+  for (size_t o = 0; o < std::size(kTurns); ++o) {
+    const bool sideways = kTurns[o] == 6 || kTurns[o] == 8;
+    const uint32_t w = sideways ? image.height : image.width;
+    const uint32_t h = sideways ? image.width : image.height;
+    if (working_height(w, h, widths.back()) > tallest) continue;  // the smallest is the shortest
+    const DecodedImage oriented = kTurns[o] == 1 ? image : apply_orientation(image, kTurns[o]);
+    for (size_t s = 0; s < widths.size(); ++s) {
       // The template's height is known before it is made: one that cannot fit
       // is not computed at all.
-      if (working_height(oriented.width, oriented.height, tw) > searched->height || tw > searched->width) continue;
-      const auto templ = working_image(oriented, tw);
-      if (!templ) continue;
-      const float score = best_placement_score(*searched, *templ);
-      if (score > best) best = score;
+      if (working_height(oriented.width, oriented.height, widths[s]) > tallest || widths[s] > kSearchWidth) continue;
+      if (const auto templ = working_image(oriented, widths[s])) out[o * widths.size() + s] = centred_template(*templ);
     }
   }
+}
+
+}  // namespace
+
+float best_placement_score(const WorkingImage& a, const WorkingImage& t) {
+  const auto templ = centred_template(t);
+  if (!templ) return 0.0f;
+  const std::vector<float> padded = padded_values(a.values);
+  return slide(padded.data(), a.width, a.height, *templ, 0.0f, std::numeric_limits<float>::infinity());
+}
+
+size_t PreparedPicture::bytes() const {
+  size_t total = padded.size() * sizeof(float);
+  for (const auto& t : templates)
+    if (t) total += t->centred.size() * sizeof(float);
+  return total;
+}
+
+PreparedPicture prepare(const DecodedImage& image, uint32_t tallest) {
+  PreparedPicture out;
+  if (auto searched = working_image(image, kSearchWidth)) {
+    out.width = searched->width;
+    out.height = searched->height;
+    out.padded = padded_values(searched->values);
+  }
+  make_templates(image, tallest, out.templates);
+  return out;
+}
+
+size_t prepared_bytes(uint32_t w, uint32_t h, uint32_t tallest) {
+  if (w == 0 || h == 0) return 0;
+  size_t floats = size_t{kSearchWidth} * working_height(w, h, kSearchWidth) + kLanes;
+  static const std::array<uint32_t, 6> widths = template_widths();
+  for (const bool sideways : {false, true}) {
+    for (uint32_t tw : widths) {
+      const uint32_t th = sideways ? working_height(h, w, tw) : working_height(w, h, tw);
+      if (th <= tallest) floats += 2 * size_t{tw} * th;  // two orientations each way
+    }
+  }
+  return floats * sizeof(float);
+}
+
+float contained_score(const PreparedPicture& a, const PreparedPicture& b, float enough) {
+  if (a.padded.empty()) return 0.0f;
+  // Without a limit every placement is scored; with one, only those that may reach it.
+  std::optional<PlacementBound> bound;
+  if (std::isfinite(enough)) bound.emplace(a.padded.data(), a.width, a.height);
+  float best = 0.0f;
+  for (const auto& t : b.templates) {
+    if (!t) continue;
+    best = slide(a.padded.data(), a.width, a.height, *t, best, enough, bound ? &*bound : nullptr);
+    if (best >= enough) return best;
+  }
   return best;
+}
+
+float is_contained(const DecodedImage& a, const DecodedImage& b) {
+  PreparedPicture searched;
+  const auto working = working_image(a, kSearchWidth);
+  if (!working) return 0.0f;
+  searched.width = working->width;
+  searched.height = working->height;
+  searched.padded = padded_values(working->values);
+  PreparedPicture found;
+  make_templates(b, searched.height, found.templates);
+  return contained_score(searched, found);
 }
 
 }  // namespace vallix::contained

@@ -11,7 +11,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -57,5 +59,54 @@ float is_contained(const DecodedImage& a, const DecodedImage& b);
 // The best score of one template over every placement in `a` (exposed for the
 // tests and the benchmark). 0 when it does not fit or is flat.
 float best_placement_score(const WorkingImage& a, const WorkingImage& t);
+
+// One of b's templates ready to be slid: its values less their mean, and
+// their sum of squares (greater than 0: flat templates are never made).
+struct Template {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<float> centred;
+  float vt = 0.0f;
+  // Of the centred values, in double precision, for bounding scores:
+  // Euclidean length, sum and sum of magnitudes.
+  double norm = 0.0;
+  double sum = 0.0;
+  double magnitude = 0.0;
+};
+
+// Number of templates of a picture: four orientations times six sizes.
+inline constexpr size_t kTemplateCount = 24;
+
+// A picture made ready for many tests, so that a photo compared with fifty
+// others is resized, blurred and differentiated once, not fifty times: its
+// working image to be searched in, and its templates, by orientation then
+// size, those that are flat or taller than any picture they will be slid over
+// left out. Scores from it are those of `is_contained`, bit for bit.
+struct PreparedPicture {
+  // The working image to be searched in, its values followed by room for the
+  // last placements' lanes to read; empty when the picture has no pixels.
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<float> padded;
+  std::array<std::optional<Template>, kTemplateCount> templates;
+
+  size_t bytes() const;
+};
+
+// The picture prepared for tests against pictures whose working images are
+// at most `tallest` rows high (taller templates fit in none of them).
+PreparedPicture prepare(const DecodedImage& image, uint32_t tallest);
+
+// Bytes that `prepare` will hold for a w x h picture (the same arithmetic,
+// before any pixel is touched), so that a caller can plan its memory.
+size_t prepared_bytes(uint32_t w, uint32_t h, uint32_t tallest);
+
+// The score of b found in a, as `is_contained` gives it for the two pictures.
+// With `enough` given, only whether the score reaches it is kept: the search
+// stops as soon as the best score reaches it, and placements that provably
+// score below it are not scored (see containment_bound.h), so the result is
+// at least `enough` exactly when the score is.
+float contained_score(const PreparedPicture& a, const PreparedPicture& b,
+                      float enough = std::numeric_limits<float>::infinity());
 
 }  // namespace vallix::contained

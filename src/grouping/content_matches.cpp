@@ -8,11 +8,11 @@
 #include <unordered_set>
 
 #include "core/parallel_each.h"
-#include "grouping/containment.h"
-#include "grouping/embedding_pass.h"
-#include "grouping/suggest_keep.h"
-#include "decoding/decode_image.h"
 #include "core/progress.h"
+#include "grouping/containment_pairs.h"
+#include "grouping/embedding_pass.h"
+#include "grouping/step_clock.h"
+#include "grouping/suggest_keep.h"
 
 namespace vallix {
 namespace {
@@ -25,13 +25,6 @@ uint32_t content_similarity(float largest_distance) {
   if (!(v > 0.0f)) return 0;
   if (v >= 4294967295.0f) return 4294967295u;
   return static_cast<uint32_t>(std::round(v));
-}
-
-// The larger score, a NaN passed over; none when both are NaN.
-std::optional<float> larger_score(float a, float b) {
-  if (std::isnan(a)) return std::isnan(b) ? std::nullopt : std::optional<float>(b);
-  if (std::isnan(b)) return a;
-  return std::max(a, b);
 }
 
 class Roots {
@@ -71,16 +64,10 @@ void embed_missing(ImageEmbedder& model, const std::vector<Record>& scanned, Emb
 }
 
 std::vector<ContentMatch> find_crop_pairs(const std::vector<Record>& scanned, const std::vector<ContentPair>& pairs) {
-  std::vector<char> confirmed(pairs.size(), 0);
-  parallel_each(pairs.size(), [&](size_t i) {
-    auto a = decode_image_by_extension(embedding_image(scanned[pairs[i].lower].photo));
-    if (!a) return;
-    auto b = decode_image_by_extension(embedding_image(scanned[pairs[i].higher].photo));
-    if (!b) return;
-    const auto score = larger_score(contained::is_contained(a->image, b->image),
-                                    contained::is_contained(b->image, a->image));
-    confirmed[i] = score && *score >= kContainmentLimit;
-  });
+  std::vector<std::string_view> images(scanned.size());
+  for (const ContentPair& p : pairs)
+    for (size_t position : {p.lower, p.higher}) images[position] = embedding_image(scanned[position].photo);
+  const std::vector<char> confirmed = confirm_containment(images, pairs, kContainmentLimit);
   std::vector<ContentMatch> out;
   for (size_t i = 0; i < pairs.size(); ++i) {
     if (!confirmed[i]) continue;
@@ -115,8 +102,10 @@ void group_content_matches(const std::vector<Record>& considered, const std::vec
     roots.join(a->second, b->second);
     for (size_t p : {a->second, b->second}) {
       const auto [it, added] = largest.emplace(p, m.distance);
-      if (added) seen.push_back(p);
-      else it->second = std::max(it->second, m.distance);
+      if (added)
+        seen.push_back(p);
+      else
+        it->second = std::max(it->second, m.distance);
     }
   }
   std::unordered_map<size_t, std::vector<size_t>> by_root;
@@ -153,7 +142,7 @@ void group_content_matches(const std::vector<Record>& considered, const std::vec
   for (PhotoGroup& g : added) groups.push_back(std::move(g));
 }
 
-void content_pass(const ContentPassInput& input) {
+void content_pass(const ContentPassInput& input, ContentPassTimes* times) {
   ScanState& state = input.state;
   const std::vector<Record>& scanned = state.records;
   std::vector<size_t> candidates;
@@ -161,16 +150,26 @@ void content_pass(const ContentPassInput& input) {
     const auto examined = state.content_index.find(scanned[i].photo.path);
     if (examined == state.content_index.end() || !stamp_matches(examined->second, scanned[i])) candidates.push_back(i);
   }
+  StepClock<ContentPassTimes> clock(times);
   if (!candidates.empty()) {
     embed_missing(input.model, scanned, state.embedding_cache, input.app);
+    clock.mark(&ContentPassTimes::embedding);
     std::vector<const std::vector<float>*> embeddings(scanned.size(), nullptr);
     for (size_t i = 0; i < scanned.size(); ++i)
       if (!scanned[i].photo.video) embeddings[i] = cached_embedding(state.embedding_cache, scanned[i]);
     const std::vector<ContentPair> pairs = find_content_pairs(embeddings, candidates);
+    clock.mark(&ContentPassTimes::search);
+    const size_t before = state.content_results.size();
     for (ContentMatch& m : find_crop_pairs(scanned, pairs)) state.content_results.push_back(std::move(m));
+    clock.mark(&ContentPassTimes::containment);
+    if (times) {
+      times->tested_pairs = pairs.size();
+      times->confirmed_pairs = state.content_results.size() - before;
+    }
     for (size_t c : candidates) state.content_index.insert_or_assign(scanned[c].photo.path, record_stamp(scanned[c]));
   }
   group_content_matches(input.considered, state.content_results, input.groups);
+  clock.mark(&ContentPassTimes::grouping);
 }
 
 }  // namespace vallix

@@ -52,8 +52,19 @@ std::vector<ContentMatch> find_crop_pairs(const std::vector<Record>& scanned, co
 void group_content_matches(const std::vector<Record>& considered, const std::vector<ContentMatch>& matches,
                            std::vector<PhotoGroup>& groups);
 
+// Seconds spent in each step of one pass, and its pair counts, for the benchmark.
+struct ContentPassTimes {
+  double embedding = 0;
+  double search = 0;       // the embedding test
+  double containment = 0;  // decoding and the containment test
+  double grouping = 0;
+  size_t tested_pairs = 0;     // that passed the embedding test
+  size_t confirmed_pairs = 0;  // that the containment test confirmed
+};
+
 // The pass as the regroup runs it on the model road: the search when some
-// scanned photo is new, then the grouping from all cached matches.
-void content_pass(const ContentPassInput& input);
+// scanned photo is new, then the grouping from all cached matches. With
+// `times`, the seconds of each step are added to it.
+void content_pass(const ContentPassInput& input, ContentPassTimes* times = nullptr);
 
 }  // namespace vallix

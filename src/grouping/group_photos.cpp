@@ -8,13 +8,14 @@
 
 #include "core/hash_combine.h"
 #include "core/parallel_each.h"
+#include "decoding/photo_extensions.h"
 #include "grouping/bad_shots.h"
 #include "grouping/dir_and_stem.h"
 #include "grouping/disjoint_sets.h"
 #include "grouping/hash_clusters.h"
+#include "grouping/step_clock.h"
 #include "grouping/suggest_keep.h"
 #include "grouping/turned_matches.h"
-#include "decoding/photo_extensions.h"
 
 namespace vallix {
 namespace {
@@ -78,29 +79,13 @@ std::vector<std::vector<size_t>> collect_sets(DisjointSets& sets) {
   return groups;
 }
 
-// Adds the seconds since the last mark to a step's time, when times are kept.
-class StepClock {
- public:
-  explicit StepClock(GroupingTimes* times) : times_(times), last_(std::chrono::steady_clock::now()) {}
-  void mark(double GroupingTimes::*step) {
-    if (!times_) return;
-    const auto now = std::chrono::steady_clock::now();
-    times_->*step += std::chrono::duration<double>(now - last_).count();
-    last_ = now;
-  }
-
- private:
-  GroupingTimes* times_;
-  std::chrono::steady_clock::time_point last_;
-};
-
 }  // namespace
 
 RegroupResult group_photos(const std::vector<Record>& records, uint32_t threshold, bool with_photos,
                            GroupingTimes* times) {
   RegroupResult result;
   result.total_files = records.size();
-  StepClock clock(times);
+  StepClock<GroupingTimes> clock(times);
 
   DisjointSets sets(records.size());
   join_exact_digests(records, sets);

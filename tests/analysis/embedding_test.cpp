@@ -37,6 +37,21 @@ TEST(EmbeddingInput, NormalisesPlanarRgbFromEveryLayout) {
   EXPECT_EQ(floats[2 * 288 * 288], (1.0f - 0.406f) / 0.225f);
 }
 
+TEST(EmbeddingInput, EveryByteValueOfEveryChannel) {
+  // A picture of the model's own size is not resized: each output is the
+  // formula applied to its pixel's byte.
+  Rgb8Image picture{288, 288, std::vector<uint8_t>(288 * 288 * 3)};
+  for (size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = static_cast<uint8_t>(i * 7 + i / 3);
+  const std::vector<float> input = embedding_input(DecodedImage(picture));
+  const float mean[3] = {0.485f, 0.456f, 0.406f};
+  const float deviation[3] = {0.229f, 0.224f, 0.225f};
+  for (size_t p = 0; p < 288 * 288; ++p)
+    for (size_t c = 0; c < 3; ++c)
+      ASSERT_EQ(input[c * 288 * 288 + p],
+                (static_cast<float>(picture.pixels[3 * p + c]) / 255.0f - mean[c]) / deviation[c])
+          << p << " " << c;
+}
+
 TEST(NormaliseEmbedding, UnitLengthAndZerosStayZeros) {
   std::vector<float> values{3.0f, 4.0f};
   normalise_embedding(values);
@@ -52,7 +67,8 @@ TEST(NormaliseEmbedding, UnitLengthAndZerosStayZeros) {
 TEST(EmbedDecoded, UnitLengthOutput) {
   SharedSessionPool pool = build_session_pool(standin_model("embedder.onnx"));
   ASSERT_NE(pool, nullptr);
-  auto embedding = embed_decoded(*pool, DecodedImage(Rgb8Image{3, 2, {9, 200, 40, 1, 2, 3, 250, 250, 0, 7, 8, 9, 90, 0, 30, 60, 61, 62}}));
+  auto embedding = embed_decoded(
+      *pool, DecodedImage(Rgb8Image{3, 2, {9, 200, 40, 1, 2, 3, 250, 250, 0, 7, 8, 9, 90, 0, 30, 60, 61, 62}}));
   ASSERT_TRUE(embedding.has_value());
   ASSERT_EQ(embedding->size(), 48u);  // 3 channels x 4 x 4 cells
   float length = 0.0f;
@@ -62,8 +78,8 @@ TEST(EmbedDecoded, UnitLengthOutput) {
 
 TEST(EmbedDecoded, UnusableModelsGiveNone) {
   const DecodedImage picture(Rgb8Image{1, 1, {10, 20, 30}});
-  for (const char* name : {"embedder_float16.onnx", "embedder_two_inputs.onnx", "embedder_no_outputs.onnx",
-                           "face_fixed.onnx"}) {
+  for (const char* name :
+       {"embedder_float16.onnx", "embedder_two_inputs.onnx", "embedder_no_outputs.onnx", "face_fixed.onnx"}) {
     SharedSessionPool pool = build_session_pool(standin_model(name));
     if (!pool) continue;  // a model the runtime refuses gives no pool at all
     EXPECT_FALSE(embed_decoded(*pool, picture).has_value()) << name;

@@ -1,4 +1,5 @@
 #include "grouping/containment.h"
+#include "grouping/containment_bound.h"
 
 #include <gtest/gtest.h>
 
@@ -17,33 +18,45 @@ using testing::textured_image;
 using testing::turned_clockwise;
 using testing::uniform_image;
 
-// The one-placement-at-a-time loop, as plainly as it can be written.
-float plain_best(const WorkingImage& a, const WorkingImage& t) {
-  if (t.values.empty() || t.height > a.height || t.width > a.width) return 0.0f;
+// The score of one placement, as plainly as it can be written.
+float plain_score(const WorkingImage& a, const WorkingImage& t, float mt, float vt, uint32_t x0, uint32_t y0) {
+  const float n = static_cast<float>(t.values.size());
+  float sw = 0.0f;
+  for (uint32_t r = 0; r < t.height; ++r)
+    for (uint32_t c = 0; c < t.width; ++c) sw += a.values[(y0 + r) * a.width + x0 + c];
+  const float mw = sw / n;
+  float num = 0.0f, vw = 0.0f;
+  for (uint32_t r = 0; r < t.height; ++r) {
+    for (uint32_t c = 0; c < t.width; ++c) {
+      const float w = a.values[(y0 + r) * a.width + x0 + c] - mw;
+      num += (t.values[r * t.width + c] - mt) * w;
+      vw += w * w;
+    }
+  }
+  const float product = vw * vt;
+  return product > 0.0f ? num / std::sqrt(product) : 0.0f;
+}
+
+// The template's mean and sum of squared differences from it.
+std::pair<float, float> mean_and_spread(const WorkingImage& t) {
   const float n = static_cast<float>(t.values.size());
   float st = 0.0f;
   for (float v : t.values) st += v;
   const float mt = st / n;
   float vt = 0.0f;
   for (float v : t.values) vt += (v - mt) * (v - mt);
+  return {mt, vt};
+}
+
+// The one-placement-at-a-time loop.
+float plain_best(const WorkingImage& a, const WorkingImage& t) {
+  if (t.values.empty() || t.height > a.height || t.width > a.width) return 0.0f;
+  const auto [mt, vt] = mean_and_spread(t);
   if (!(vt > 0.0f)) return 0.0f;
   float best = 0.0f;
   for (uint32_t y0 = 0; y0 + t.height <= a.height; ++y0) {
     for (uint32_t x0 = 0; x0 + t.width <= a.width; ++x0) {
-      float sw = 0.0f;
-      for (uint32_t r = 0; r < t.height; ++r)
-        for (uint32_t c = 0; c < t.width; ++c) sw += a.values[(y0 + r) * a.width + x0 + c];
-      const float mw = sw / n;
-      float num = 0.0f, vw = 0.0f;
-      for (uint32_t r = 0; r < t.height; ++r) {
-        for (uint32_t c = 0; c < t.width; ++c) {
-          const float w = a.values[(y0 + r) * a.width + x0 + c] - mw;
-          num += (t.values[r * t.width + c] - mt) * w;
-          vw += w * w;
-        }
-      }
-      const float product = vw * vt;
-      const float score = product > 0.0f ? num / std::sqrt(product) : 0.0f;
+      const float score = plain_score(a, t, mt, vt, x0, y0);
       if (score > best) best = score;
     }
   }
@@ -53,7 +66,7 @@ float plain_best(const WorkingImage& a, const WorkingImage& t) {
 TEST(Containment, TemplateWidthsAndHeights) {
   EXPECT_EQ(template_widths(), (std::array<uint32_t, 6>{64, 58, 51, 45, 38, 32}));
   EXPECT_EQ(working_height(640, 100, 64), 10u);
-  EXPECT_EQ(working_height(640, 10, 32), 8u);  // 0.5 rounds to 1, raised to 8
+  EXPECT_EQ(working_height(640, 10, 32), 8u);    // 0.5 rounds to 1, raised to 8
   EXPECT_EQ(working_height(256, 192, 58), 44u);  // 43.5 rounds away from zero
   EXPECT_EQ(working_height(100, 100, 51), 51u);
 }
@@ -138,6 +151,102 @@ TEST(Containment, NeverBelowZero) {
   WorkingImage t{64, 16, std::vector<float>(64 * 16, 0.0f)};
   t.values[8 * 64 + 30] = 100.0f;
   EXPECT_EQ(best_placement_score(a, t), 0.0f);
+}
+
+TEST(Containment, PreparedPicturesScoreAsTheImages) {
+  // Pictures of several proportions, so that some templates fit only the
+  // taller partners and some orientations not at all.
+  const Rgb8Image photo = textured_image(256, 192, 1, 20);
+  const Rgb8Image pictures[] = {
+      photo,
+      crop(photo, 64, 48, 128, 96),
+      turned_clockwise(crop(photo, 20, 10, 200, 150)),
+      negated(photo),
+      textured_image(200, 300, 5),
+      textured_image(640, 100, 3),
+      textured_image(90, 90, 8),
+      uniform_image(120, 80, 40, 50, 60),
+  };
+  std::vector<PreparedPicture> prepared;
+  uint32_t tallest = 0;
+  for (const Rgb8Image& p : pictures) tallest = std::max(tallest, working_height(p.width, p.height, kSearchWidth));
+  for (const Rgb8Image& p : pictures) {
+    prepared.push_back(prepare(p, tallest));
+    EXPECT_LE(prepared.back().bytes(), prepared_bytes(p.width, p.height, tallest));
+  }
+  for (size_t i = 0; i < std::size(pictures); ++i) {
+    for (size_t j = 0; j < std::size(pictures); ++j) {
+      const float score = is_contained(pictures[i], pictures[j]);
+      EXPECT_EQ(contained_score(prepared[i], prepared[j]), score) << i << " in " << j;
+      // Stopping at a limit decides the comparison with it as the full search does.
+      for (float limit : {0.6f, score, std::nextafter(score, 2.0f)}) {
+        const float stopped = contained_score(prepared[i], prepared[j], limit);
+        EXPECT_EQ(stopped >= limit, score >= limit) << i << " in " << j << " limit " << limit;
+        EXPECT_LE(stopped, score);
+      }
+    }
+  }
+  // Templates taller than every partner are left out; the scores against
+  // pictures no taller than the limit stay the same.
+  const uint32_t landscape = working_height(photo.width, photo.height, kSearchWidth);
+  const PreparedPicture short_only = prepare(pictures[1], landscape);
+  EXPECT_LT(short_only.bytes(), prepared[1].bytes());
+  EXPECT_EQ(contained_score(prepared[0], short_only), contained_score(prepared[0], prepared[1]));
+  EXPECT_EQ(prepare(DecodedImage(Rgb8Image{0, 0, {}}), tallest).bytes(), 0u);
+}
+
+TEST(Containment, BoundsNeverUnderstateAPlacementsScore) {
+  // Searched images with flat and nearly flat stretches, large values beside
+  // small ones, and templates planted so that some placements score near 1.
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> value(0.0f, 360.0f);
+  for (int round = 0; round < 6; ++round) {
+    const uint32_t height = 16 + 12 * round;
+    WorkingImage a{64, height, std::vector<float>(64 * height, 0.0f)};
+    for (uint32_t y = 1; y + 1 < height; ++y)
+      for (uint32_t x = 1; x < 63; ++x) {
+        const uint32_t kind = (x / 16 + y / 8 + round) % 4;
+        a.values[y * 64 + x] = kind == 0 ? 0.0f : kind == 1 ? 5.0f + (x * y % 3 == 0 ? 1e-3f : 0.0f) : value(rng);
+      }
+    for (uint32_t tw : {64u, 45u, 32u, 9u}) {
+      const uint32_t th = std::min(height, 8 + tw % 13);
+      WorkingImage t{tw, th, {}};
+      for (uint32_t i = 0; i < tw * th; ++i) t.values.push_back(value(rng) * (i % 7 == 0 ? 1.0f : 0.1f));
+      WorkingImage planted = a;
+      for (uint32_t r = 0; r < th; ++r)
+        for (uint32_t c = 0; c < tw; ++c)
+          planted.values[r * 64 + c + (64 - tw) / 2] = t.values[r * tw + c] * 0.9f + value(rng) * 0.05f;
+      const auto [mt, vt] = mean_and_spread(t);
+      Template templ{tw, th, {}, vt};
+      for (float v : t.values) {
+        templ.centred.push_back(v - mt);
+        templ.sum += double(v - mt);
+        templ.magnitude += std::fabs(double(v - mt));
+        templ.norm += double(v - mt) * double(v - mt);
+      }
+      templ.norm = std::sqrt(templ.norm);
+      for (const WorkingImage* searched : {&a, &planted}) {
+        std::vector<float> padded = searched->values;
+        padded.resize(padded.size() + 8, 0.0f);
+        const PlacementBound bound(padded.data(), 64, height);
+        for (uint32_t y0 = 0; y0 + th <= height; ++y0) {
+          for (uint32_t x0 = 0; x0 + tw <= 64; x0 += 8) {
+            const uint32_t used = std::min(8u, 64 - tw + 1 - x0);
+            double highest[8];
+            bound.bounds(templ, x0, y0, used, highest);
+            for (uint32_t l = 0; l < used; ++l) {
+              const float exact = plain_score(*searched, t, mt, vt, x0 + l, y0);
+              EXPECT_GE(highest[l], double(exact)) << tw << "x" << th << " at " << x0 + l << "," << y0;
+              // Close above the score, or infinite for a window too flat to bound.
+              if (std::isfinite(highest[l])) {
+                EXPECT_LE(highest[l], std::max(0.0, double(exact)) + 0.01);
+              }
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
