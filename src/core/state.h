@@ -2,6 +2,7 @@
 // start-up and lives for the whole process; only their contents change.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -44,6 +45,13 @@ struct CachedEmbedding {
   std::vector<float> embedding;
 };
 
+// The embeddings of a photo turned by one, two and three quarter turns, as
+// far as verification has asked for them, with the stamp of the file.
+struct CachedTurnedEmbeddings {
+  RecordStamp stamp;
+  std::array<std::optional<std::vector<float>>, 3> by_turns;
+};
+
 // A pixel verdict for (kept photo, runner-up), with the stamps of both files.
 struct CachedPixelVerdict {
   RecordStamp kept;
@@ -71,6 +79,9 @@ struct ScanState {
   // Grouping's caches, keyed by path text. They survive scans, so every entry
   // carries the stamp of the file it was computed from (core/record_stamp.h).
   std::unordered_map<std::string, CachedEmbedding> embedding_cache;
+  // Turned embeddings that succeeded, kept like `embedding_cache` so that a
+  // later regroup does not run the model again for every turned match.
+  std::unordered_map<std::string, CachedTurnedEmbeddings> turned_embedding_cache;
   std::unordered_map<std::pair<std::string, std::string>, CachedPixelVerdict, PathPairHash> pixel_cache;
   std::unordered_map<std::string, std::vector<Record>> trashed;
 };

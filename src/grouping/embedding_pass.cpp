@@ -44,9 +44,24 @@ void embed_all(ImageEmbedder& model, const std::vector<Record>& records, const s
 std::optional<std::vector<float>> TurnedEmbeddings::operator()(size_t position, uint8_t quarter_turns) {
   const auto key = std::make_pair(position, quarter_turns);
   if (const auto it = memo_.find(key); it != memo_.end()) return it->second;
-  std::optional<std::vector<float>> result;
-  if (position < records_.size()) result = model_.embed(embedding_image(records_[position].photo), quarter_turns);
+  std::optional<std::vector<float>> result = compute(position, quarter_turns);
   memo_.emplace(key, result);
+  return result;
+}
+
+std::optional<std::vector<float>> TurnedEmbeddings::compute(size_t position, uint8_t quarter_turns) {
+  if (position >= records_.size() || quarter_turns < 1 || quarter_turns > 3) return std::nullopt;
+  const Record& record = records_[position];
+  const RecordStamp stamp = record_stamp(record);
+  CachedTurnedEmbeddings* kept = nullptr;
+  if (const auto it = cache_.find(record.photo.path); it != cache_.end() && it->second.stamp == stamp) {
+    kept = &it->second;
+    if (const auto& cached = kept->by_turns[quarter_turns - 1]) return cached;
+  }
+  std::optional<std::vector<float>> result = model_.embed(embedding_image(record.photo), quarter_turns);
+  if (!result) return result;
+  if (!kept) kept = &cache_.insert_or_assign(record.photo.path, CachedTurnedEmbeddings{stamp, {}}).first->second;
+  kept->by_turns[quarter_turns - 1] = result;
   return result;
 }
 

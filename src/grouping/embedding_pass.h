@@ -35,16 +35,24 @@ std::vector<EmbeddingWork> photos_without_embedding(const std::vector<Record>& r
 void embed_all(ImageEmbedder& model, const std::vector<Record>& records, const std::vector<EmbeddingWork>& work,
                const AppHandle& app, EmbeddingCache& cache);
 
+using TurnedEmbeddingCache = decltype(ScanState::turned_embedding_cache);
+
 // Turned embeddings for verification: each (position, turns) is computed at
-// most once per call, failures included. Never stored in the cache.
+// most once per call, failures included. One that succeeded is kept in
+// `cache` for later calls, valid while the file's stamp is unchanged; a
+// failure is tried again by the next call, as in the embedding pass.
 class TurnedEmbeddings {
  public:
-  TurnedEmbeddings(ImageEmbedder& model, const std::vector<Record>& records) : model_(model), records_(records) {}
+  TurnedEmbeddings(ImageEmbedder& model, const std::vector<Record>& records, TurnedEmbeddingCache& cache)
+      : model_(model), records_(records), cache_(cache) {}
   std::optional<std::vector<float>> operator()(size_t position, uint8_t quarter_turns);
 
  private:
+  std::optional<std::vector<float>> compute(size_t position, uint8_t quarter_turns);
+
   ImageEmbedder& model_;
   const std::vector<Record>& records_;
+  TurnedEmbeddingCache& cache_;
   std::map<std::pair<size_t, uint8_t>, std::optional<std::vector<float>>> memo_;
 };
 

@@ -26,7 +26,7 @@ RegroupResult regroup_worker(AppHandle& app, uint32_t threshold, std::optional<s
   if (model) {
     embed_all(*model, considered, photos_without_embedding(considered, result.groups, state.embedding_cache), app,
               state.embedding_cache);
-    TurnedEmbeddings turned(*model, considered);
+    TurnedEmbeddings turned(*model, considered, state.turned_embedding_cache);
     result.groups = verify_groups(considered, state.embedding_cache, std::move(result.groups), threshold,
                                   [&turned](size_t position, uint8_t turns) { return turned(position, turns); });
     if (passes.content_pass) passes.content_pass(ContentPassInput{app, *model, state, considered, result.groups});

@@ -27,6 +27,7 @@ struct SameSize {
 // the path belongs to the file's earlier content.
 void forget_grouping_entries(ScanState& state, const std::string& key) {
   state.embedding_cache.erase(key);
+  state.turned_embedding_cache.erase(key);
   std::erase_if(state.pixel_cache, [&](const auto& entry) { return entry.first.first == key || entry.first.second == key; });
   if (state.content_index.erase(key) > 0) {
     std::erase_if(state.content_results, [&](const ContentMatch& m) { return m.first == key || m.second == key; });

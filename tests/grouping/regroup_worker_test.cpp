@@ -130,9 +130,25 @@ TEST(RegroupWorker, TurnedMembersAreCheckedWithTurnedEmbeddings) {
   size_t turned_calls = 0;
   for (const auto& [path, turns] : road.model.asked) turned_calls += turns != 0;
   EXPECT_EQ(turned_calls, 2u);
-  // Turned embeddings never go into the cache.
-  auto state = t.app.scan_state.lock();
-  EXPECT_EQ(state->embedding_cache.at("/p/1.jpg").embedding, (std::vector<float>{0.0f, 1.0f}));
+  // Turned embeddings never go into the unturned cache.
+  EXPECT_EQ(t.app.scan_state.lock()->embedding_cache.at("/p/1.jpg").embedding, (std::vector<float>{0.0f, 1.0f}));
+
+  // A later regroup runs the model for no turned photo and groups the same;
+  // a file changed in place is turned and embedded again, and a failed run
+  // is tried again at the next regroup.
+  road.model.asked.clear();
+  EXPECT_EQ(regroup_worker(t.app, 10, std::nullopt, false, road.passes(true)).groups[0].indices,
+            (std::vector<size_t>{0, 1}));
+  EXPECT_TRUE(road.model.asked.empty());
+  t.app.scan_state.lock()->records[2].photo.size = 5;
+  road.model.known.erase({"/cache/1.jpg", 2});
+  t.app.scan_state.lock()->records[1].photo.size = 6;
+  const RegroupResult failed = regroup_worker(t.app, 10, std::nullopt, false, road.passes(true));
+  ASSERT_EQ(failed.groups.size(), 1u);
+  EXPECT_EQ(failed.groups[0].indices, (std::vector<size_t>{0, 1}));  // a failed turned run keeps the member
+  road.model.asked.clear();
+  regroup_worker(t.app, 10, std::nullopt, false, road.passes(true));
+  EXPECT_EQ(road.model.asked, (std::vector<std::pair<std::string, uint8_t>>{{"/cache/1.jpg", 2}}));
 }
 
 }  // namespace
