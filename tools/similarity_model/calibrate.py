@@ -130,23 +130,36 @@ def read_set(set_dir):
     return [(k, a, b, int(t)) for k, a, b, t in pairs], [(int(p), n) for p, n in unrelated]
 
 
-def torch_embedder(checkpoint, set_dir):
+def torch_embedder(checkpoint, sources_cache, set_dir):
+    """Embeds pictures with the checkpoint's network as the exported file
+    computes it (weights rounded to float16, halving, mean subtraction)."""
     import torch
     import torch.nn.functional as F
     import export
     from train import load_sources
     net = export.round_to_float16(export.load_network(checkpoint))
-    _, images = load_sources(os.path.join(os.path.dirname(os.path.abspath(checkpoint)), "sources.npz"), print)
+    _, images = load_sources(sources_cache, print)
     mean = export.mean_embedding(net, images).half().float()
     model = export.ExportedModel(net, mean).eval()
 
-    def embed(name, turns):
-        image = Image.open(os.path.join(set_dir, name)).convert("RGB")
-        for _ in range(turns):  # undo clockwise quarter turns
-            image = image.transpose(Image.ROTATE_90)
-        with torch.no_grad():
-            return F.normalize(model(export.app_input(image)), dim=1)[0].numpy()
-    return embed
+    def embed_many(pictures):
+        out = {}
+        for start in range(0, len(pictures), 32):
+            chunk = pictures[start:start + 32]
+            inputs = []
+            for name, turns in chunk:
+                image = Image.open(os.path.join(set_dir, name))
+                image.draft("RGB", (576, 576))  # JPEG decoded at a reduced scale: only 288 x 288 is kept
+                image = image.convert("RGB")
+                for _ in range(turns):  # undo clockwise quarter turns
+                    image = image.transpose(Image.ROTATE_90)
+                inputs.append(export.app_input(image))
+            with torch.no_grad():
+                z = F.normalize(model(torch.cat(inputs)), dim=1).numpy()
+            out.update(zip(chunk, z))
+            print(f"  {min(start + 32, len(pictures))}/{len(pictures)} embedded", flush=True)
+        return out
+    return embed_many
 
 
 def file_embedder(tsv):
@@ -154,22 +167,17 @@ def file_embedder(tsv):
     for line in open(tsv):
         name, turns, values = line.rstrip("\n").split("\t")
         table[(name, int(turns))] = np.array([float(v) for v in values.split(",")], dtype=np.float32)
-    return lambda name, turns: table[(name, turns)]
+    return lambda pictures: {p: table[p] for p in pictures}
 
 
-def measure(set_dir, embed):
+def measure(set_dir, embed_many):
     pairs, unrelated = read_set(set_dir)
-    cache = {}
-
-    def get(name, turns):
-        if (name, turns) not in cache:
-            cache[(name, turns)] = embed(name, turns)
-        return cache[(name, turns)]
-
+    wanted = sorted({(a, 0) for _, a, _, _ in pairs} | {(b, t) for _, _, b, t in pairs} | {(n, 0) for _, n in unrelated})
+    table = embed_many(wanted)
     distances = {}
     for kind, a, b, turns in pairs:
-        distances.setdefault(kind, []).append(1.0 - float(np.dot(get(a, 0), get(b, turns))))
-    z = np.stack([get(n, 0) for _, n in unrelated])
+        distances.setdefault(kind, []).append(1.0 - float(np.dot(table[(a, 0)], table[(b, turns)])))
+    z = np.stack([table[(n, 0)] for _, n in unrelated])
     photo = np.array([p for p, _ in unrelated])
     d = 1.0 - z @ z.T
     other = photo[:, None] < photo[None, :]
@@ -217,6 +225,7 @@ def main():
     me = sub.add_parser("measure")
     me.add_argument("--set", required=True)
     me.add_argument("--checkpoint")
+    me.add_argument("--sources", help="the training run's sources.npz (default: beside the checkpoint)")
     me.add_argument("--embeddings")
     me.add_argument("--threads", type=int, default=4)
     args = ap.parse_args()
@@ -228,7 +237,8 @@ def main():
     if args.checkpoint:
         import torch
         torch.set_num_threads(args.threads)
-        embed = torch_embedder(args.checkpoint, args.set)
+        cache = args.sources or os.path.join(os.path.dirname(os.path.abspath(args.checkpoint)), "sources.npz")
+        embed = torch_embedder(args.checkpoint, cache, args.set)
     else:
         embed = file_embedder(args.embeddings)
     measure(args.set, embed)

@@ -68,23 +68,21 @@ def app_input(image):
 
 
 def mean_embedding(net, images):
-    """Mean unit-length embedding of the training photographs and of a few
-    crops of each (the kinds of picture the application compares)."""
+    """Mean unit-length embedding of the training photographs and of a crop
+    of each (the kinds of picture the application compares)."""
     rng = np.random.default_rng(7)
-    total, count = None, 0
+    views = []
+    for image in images:
+        w, h = image.size
+        f = rng.uniform(0.5, 0.9)
+        x0, y0 = rng.uniform(0, 1 - f) * w, rng.uniform(0, 1 - f) * h
+        views += [image, image.crop((int(x0), int(y0), int(x0 + f * w), int(y0 + f * h)))]
+    total = torch.zeros(net.project.out_features)
     with torch.no_grad():
-        for image in images:
-            views = [image]
-            for _ in range(3):
-                w, h = image.size
-                f = rng.uniform(0.5, 0.9)
-                x0, y0 = rng.uniform(0, 1 - f) * w, rng.uniform(0, 1 - f) * h
-                views.append(image.crop((int(x0), int(y0), int(x0 + f * w), int(y0 + f * h))))
-            for view in views:
-                z = F.normalize(net(F.avg_pool2d(app_input(view), 2)), dim=1)[0]
-                total = z if total is None else total + z
-                count += 1
-    return total / count
+        for start in range(0, len(views), 32):
+            batch = torch.cat([app_input(v) for v in views[start:start + 32]])
+            total += F.normalize(net(F.avg_pool2d(batch, 2)), dim=1).sum(dim=0)
+    return total / len(views)
 
 
 def store_weights_as_float16(model):

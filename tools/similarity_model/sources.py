@@ -57,9 +57,12 @@ def _variant_key(path):
 
 
 def _thumb(image):
+    """24 x 24 grey thumbnail, zero mean, unit length; None for a flat picture."""
     g = np.asarray(image.convert("L").resize((24, 24), Image.BILINEAR), dtype=np.float32)
+    if g.std() < 2.0:
+        return None
     g = g - g.mean()
-    return g / max(float(np.linalg.norm(g)), 1e-6)
+    return g / float(np.linalg.norm(g))
 
 
 def load_photographs(packages, short_side, log=print):
@@ -90,6 +93,11 @@ def load_photographs(packages, short_side, log=print):
             im.draft("RGB", (short_side * 2, short_side * 2))
             image = im.convert("RGB")
         t = _thumb(image)
+        if t is None:
+            # Some backgrounds are a white drawing in the alpha channel
+            # alone: flat once the alpha is dropped.
+            log(f"skip flat picture {path}")
+            continue
         if any(float((t * u).sum()) > 0.97 for u in thumbs):
             log(f"skip near-copy {path}")
             continue

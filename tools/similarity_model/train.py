@@ -4,7 +4,8 @@ should embed close together, views of different photographs far apart.
 
     /usr/bin/python3 tools/similarity_model/train.py --out build/similarity-training
 
-The run is reproducible (every sample is drawn from the seed and its own
+(the shipped file adds a second, shorter stage started from the first one's
+last.pt: models/README.md gives both commands). The run is reproducible (every sample is drawn from the seed and its own
 number) and resumable: it saves "last.pt" in the output folder every few
 minutes and carries on from it when started again with the same arguments.
 """
@@ -120,7 +121,7 @@ def learning_rate(step, total, peak, warmup):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--out", required=True, help="folder for the source cache, checkpoints and log")
-    ap.add_argument("--steps", type=int, default=330)
+    ap.add_argument("--steps", type=int, default=520)
     ap.add_argument("--batch", type=int, default=48, help="pairs per step (at most the number of sources)")
     ap.add_argument("--queue", type=int, default=1536, help="embeddings of earlier steps kept as negatives")
     ap.add_argument("--lr", type=float, default=2e-3)
