@@ -1,6 +1,7 @@
 #include "core/temporary_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,6 +15,21 @@ namespace vallix {
 namespace {
 
 std::atomic<uint64_t> temporary_counter{0};
+
+// Gives the new file at `fd` the owner, group and permission bits of the
+// regular file at `target` that it is about to replace. Each step is a best
+// effort: a process may not hand a file to another user, and some file
+// systems keep no permissions; the new file then keeps its own.
+void keep_owner_and_mode(int fd, const std::string& target) {
+  struct stat old {};
+  if (::lstat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+  struct stat made {};
+  // The owner first: a change of owner may clear permission bits.
+  if (::fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
+      ::fchown(fd, old.st_uid, old.st_gid) != 0)
+    (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);  // the group alone, when it is one of ours
+  (void)::fchmod(fd, old.st_mode & 0777);
+}
 
 }  // namespace
 
@@ -59,12 +75,13 @@ Expected<void> sync_folder(const std::string& folder) {
   return synced;
 }
 
-Expected<void> write_file_replacing(const std::string& folder, const std::string& target,
-                                    std::span<const uint8_t> bytes, std::string_view prefix, bool durable) {
+Expected<void> write_file_replacing_with(const std::string& folder, const std::string& target, std::string_view prefix,
+                                         const FileWriter& write, bool durable) {
   if (!is_system_path(folder) || !is_system_path(target)) return fail(kNulInPath);
   auto file = create_temporary_file(folder, prefix);
   if (!file) return std::move(file).take_error();
-  Expected<void> written = write_all(file->fd, bytes);
+  Expected<void> written = write(file->fd);
+  if (written) keep_owner_and_mode(file->fd, target);
   // Flushed before the rename, so that after a crash the name never points
   // at a file whose blocks were not written yet.
   if (written && ::fsync(file->fd) != 0) written = fail(last_os_error_text());
@@ -76,6 +93,12 @@ Expected<void> write_file_replacing(const std::string& folder, const std::string
   }
   if (durable) return sync_folder(folder);
   return {};
+}
+
+Expected<void> write_file_replacing(const std::string& folder, const std::string& target,
+                                    std::span<const uint8_t> bytes, std::string_view prefix, bool durable) {
+  return write_file_replacing_with(
+      folder, target, prefix, [bytes](int fd) { return write_all(fd, bytes); }, durable);
 }
 
 }  // namespace vallix

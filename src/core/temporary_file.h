@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,10 +41,20 @@ Expected<void> write_all(int fd, std::string_view text);
 Expected<void> sync_folder(const std::string& folder);
 
 // Writes `bytes` to a temporary file of `folder`, flushes it and renames it
-// onto `target`, replacing whatever is there. With `durable`, the folder is
-// flushed too, so that the new name survives a power cut. On failure the
-// temporary file is removed and `target` is left as it was.
+// onto `target`, replacing whatever is there. A regular file that is replaced
+// passes on its permission bits and, as far as this process may set them,
+// its owner and group, so that saving over a private file keeps it private.
+// With `durable`, the folder is flushed too, so that the new name survives a
+// power cut. On failure the temporary file is removed and `target` is left
+// as it was.
 Expected<void> write_file_replacing(const std::string& folder, const std::string& target,
                                     std::span<const uint8_t> bytes, std::string_view prefix, bool durable = false);
+
+// The same, for content that is streamed rather than held in memory: `write`
+// fills the temporary file through its descriptor. An error of `write` is
+// passed on unchanged; the others are the operating system's texts.
+using FileWriter = std::function<Expected<void>(int fd)>;
+Expected<void> write_file_replacing_with(const std::string& folder, const std::string& target, std::string_view prefix,
+                                         const FileWriter& write, bool durable = false);
 
 }  // namespace vallix

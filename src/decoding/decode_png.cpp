@@ -2,9 +2,15 @@
 // changes after setting the jump lives in the caller's frame (DecodeState).
 #include "decoding/decode_png.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include <png.h>
 
@@ -36,19 +42,53 @@ void on_read(png_structp png, png_bytep data, size_t length) {
   state->position += length;
 }
 
+// The profile inside an iCCP chunk: a keyword of 1 to 79 bytes, a NUL, the
+// compression method 0 and the zlib stream of the profile. None when the
+// chunk is malformed or its profile would exceed the size libpng itself
+// accepts for a chunk's content.
+std::optional<std::vector<uint8_t>> icc_chunk_profile(std::span<const uint8_t> chunk) {
+  static constexpr size_t kMaxProfile = PNG_USER_CHUNK_MALLOC_MAX;
+  const size_t keyword =
+      std::find(chunk.begin(), chunk.begin() + std::min<size_t>(chunk.size(), 80), 0) - chunk.begin();
+  if (keyword == 0 || keyword + 2 > chunk.size() || chunk[keyword] != 0 || chunk[keyword + 1] != 0) return std::nullopt;
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return std::nullopt;
+  z.next_in = const_cast<Bytef*>(chunk.data() + keyword + 2);
+  z.avail_in = static_cast<uInt>(chunk.size() - keyword - 2);
+  std::vector<uint8_t> profile;
+  int status = Z_OK;
+  while (status == Z_OK && profile.size() < kMaxProfile) {
+    const size_t done = profile.size();
+    profile.resize(std::min(kMaxProfile, std::max<size_t>(4096, done * 2)));
+    z.next_out = profile.data() + done;
+    z.avail_out = static_cast<uInt>(profile.size() - done);
+    status = inflate(&z, Z_NO_FLUSH);
+    profile.resize(profile.size() - z.avail_out);
+  }
+  inflateEnd(&z);
+  if (status != Z_STREAM_END || profile.empty()) return std::nullopt;
+  return profile;
+}
+
 bool run_decode(png_structp png, png_infop info, DecodeState* state) {
   if (setjmp(png_jmpbuf(png))) return false;
   // The decoding limit below bounds the image; libpng's own default caps on
   // width and height are lifted so they do not add a second, smaller limit.
   png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+  // The colour profile is taken from the raw chunk: libpng's own reading
+  // drops a chunk shorter than 92 bytes, which a small profile compresses
+  // to, and the LUT import must see every profile to refuse a picture made
+  // in another colour space.
+  static constexpr png_byte kIccChunk[] = "iCCP";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, kIccChunk, 1);
   png_read_info(png, info);
 
-  png_charp name;
-  int compression;
-  png_bytep profile;
-  png_uint_32 profile_length;
-  if (png_get_iCCP(png, info, &name, &compression, &profile, &profile_length) && profile) {
-    state->photo.icc_profile.emplace(profile, profile + profile_length);
+  png_unknown_chunkp chunks = nullptr;
+  const int chunk_count = png_get_unknown_chunks(png, info, &chunks);
+  for (int i = 0; i < chunk_count; ++i) {
+    if (std::memcmp(chunks[i].name, kIccChunk, 4) != 0) continue;
+    state->photo.icc_profile = icc_chunk_profile({chunks[i].data, chunks[i].size});
+    break;  // the first one counts, as libpng would take it
   }
 
   const int color_type = png_get_color_type(png, info);

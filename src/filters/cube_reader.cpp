@@ -108,6 +108,24 @@ std::optional<uint64_t> parse_size(std::string_view text) {
   return value;
 }
 
+// The text of a line up to its first white-space character.
+std::string_view first_word(std::string_view line) {
+  size_t end = 0;
+  while (end < line.size() && white_space_at(line, end) == 0) end += char_length(line, end);
+  return line.substr(0, end);
+}
+
+// True for a word that the float reader takes as a whole for infinity or
+// not-a-number ("nan", "Inf", "infinity", "nan(1)"). A line that starts with
+// one is a table row with a value that is no finite number, not a keyword
+// to pass over: skipped, its file would fail later for a row count that
+// says nothing about the line at fault.
+bool is_non_finite_word(std::string_view word) {
+  float value = 0;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  return error == std::errc() && end == word.data() + word.size() && !std::isfinite(value);
+}
+
 std::string upper_ascii(std::string_view s) {
   std::string out(s);
   for (char& c : out)
@@ -169,16 +187,16 @@ Expected<Lut> parse_cube(std::string_view text) {
     if (line.empty()) continue;
 
     const char first = line[0];
-    if ((first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.') {
+    if ((first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.' ||
+        is_non_finite_word(first_word(line))) {
       auto values = parse_numbers(line, 3, line_number);
       if (!values) return std::move(values).take_error();
       rows.push_back({(*values)[0], (*values)[1], (*values)[2]});
       continue;
     }
 
-    size_t split = 0;
-    while (split < line.size() && white_space_at(line, split) == 0) split += char_length(line, split);
-    const std::string_view keyword = line.substr(0, split);
+    const std::string_view keyword = first_word(line);
+    const size_t split = keyword.size();
     const std::string_view rest = split < line.size() ? line.substr(split + white_space_at(line, split)) : "";
     if (!rows.empty()) return fail(line_error(line_number, std::string(keyword) + " after the table"));
 

@@ -45,7 +45,9 @@ inline constexpr size_t kMax3dSize = 144;
 // "line N: not a number", "line N: expected K numbers",
 // "line N: size must be between 2 and MAX", "line N: KEYWORD after the table",
 // "the input range is empty", "no LUT_1D_SIZE or LUT_3D_SIZE: not a .cube LUT",
-// "expected E table lines, found F".
+// "expected E table lines, found F". A line that starts with a word for
+// infinity or not-a-number ("nan 0 0") is a table row, and so "not a number",
+// rather than an unknown keyword.
 Expected<Lut> parse_cube(std::string_view text);
 
 // Exactly `k` numbers from a piece of line `n`, split at Unicode white space

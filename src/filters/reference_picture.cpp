@@ -1,6 +1,7 @@
 #include "filters/reference_picture.h"
 
-#include "core/write_file.h"
+#include "core/paths.h"
+#include "core/temporary_file.h"
 #include "decoding/encode_png.h"
 
 namespace vallix::lut {
@@ -20,7 +21,8 @@ Expected<void> save_lut_reference(const std::string& dest) {
   // Encoded in memory first: a picture that cannot be encoded leaves `dest` untouched.
   auto png = encode_png(kReferenceSide, kReferenceSide, false, reference_pixels());
   if (!png) return std::move(png).take_error();
-  return write_file(dest, *png);
+  // Renamed over `dest` once complete, so a failed write leaves what was there.
+  return write_file_replacing(containing_folder(dest), dest, *png, ".vallix-save");
 }
 
 }  // namespace vallix::lut

@@ -19,8 +19,9 @@ inline constexpr uint32_t kReferenceSide = 512;
 // the level (v x 255 + 31) div 63.
 std::vector<uint8_t> reference_pixels();
 
-// Writes the picture as a PNG to `dest` (created or emptied; the extension
-// is not looked at). Fails with the encoder's or the system's text.
+// Writes the picture as a PNG to `dest` (created, or replaced whole; the
+// extension is not looked at). Fails with the encoder's or the system's text
+// and then leaves `dest` as it was.
 Expected<void> save_lut_reference(const std::string& dest);
 
 }  // namespace vallix::lut

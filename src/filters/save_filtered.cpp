@@ -6,7 +6,8 @@
 #include <cmath>
 
 #include "core/path_text.h"
-#include "core/write_file.h"
+#include "core/paths.h"
+#include "core/temporary_file.h"
 #include "decoding/decode_for_edit.h"
 #include "decoding/encode_jpeg.h"
 #include "decoding/encode_png.h"
@@ -89,7 +90,10 @@ Expected<std::string> render_and_save(const SaveRequest& request, const Resolved
   }
 
   if (request.dest) {
-    if (auto written = write_file(*request.dest, bytes); !written) return std::move(written).take_error();
+    // Written beside the destination and renamed over it: a full disk or a
+    // crash leaves the file that was there whole.
+    auto written = write_file_replacing(containing_folder(*request.dest), *request.dest, bytes, ".vallix-save");
+    if (!written) return std::move(written).take_error();
     return *request.dest;
   }
   return save_next_to(request.path, request.label, png ? "png" : "jpg", bytes);

@@ -62,8 +62,8 @@ struct Nibbles4 {
 };
 
 VALLIX_AVX2_INLINE Nibbles4 nibbles4(__m256i lo, __m256i hi, __m256i mask) {
-  return {{_mm256_and_si256(lo, mask), _mm256_and_si256(_mm256_srli_epi16(lo, 4), mask),
-           _mm256_and_si256(hi, mask), _mm256_and_si256(_mm256_srli_epi16(hi, 4), mask)}};
+  return {{_mm256_and_si256(lo, mask), _mm256_and_si256(_mm256_srli_epi16(lo, 4), mask), _mm256_and_si256(hi, mask),
+           _mm256_and_si256(_mm256_srli_epi16(hi, 4), mask)}};
 }
 
 // One lane per row: all ones where the row lies within the limit of a query.
@@ -110,6 +110,51 @@ VALLIX_AVX2 size_t scan_avx2(const uint64_t* lo, const uint64_t* hi, size_t begi
   return scan_scalar<N>(lo, hi, r, end, q, threshold);
 }
 
+// Eight rows per vector, counted by the processor's own 64-bit population
+// count: no nibble tables, and the distances come out ready to compare.
+#define VALLIX_AVX512 [[gnu::target("avx512f,avx512vpopcntdq")]]
+
+struct Query512 {
+  __m512i lo[3];
+  __m512i hi[3];
+  __m512i limit;
+};
+
+// A bit per row of the eight at `at`: set where the row lies within the limit of a query.
+template <size_t N>
+[[gnu::target("avx512f,avx512vpopcntdq"), gnu::always_inline]] inline unsigned within8(const uint64_t* lo,
+                                                                                       const uint64_t* hi, size_t at,
+                                                                                       const Query512& q) {
+  const __m512i a = _mm512_loadu_si512(lo + at);
+  const __m512i b = _mm512_loadu_si512(hi + at);
+  __mmask8 within = 0;
+  for (size_t k = 0; k < N; ++k) {
+    const __m512i distance = _mm512_add_epi64(_mm512_popcnt_epi64(_mm512_xor_si512(a, q.lo[k])),
+                                              _mm512_popcnt_epi64(_mm512_xor_si512(b, q.hi[k])));
+    within |= _mm512_cmple_epu64_mask(distance, q.limit);
+  }
+  return within;
+}
+
+template <size_t N>
+VALLIX_AVX512 size_t scan_avx512(const uint64_t* lo, const uint64_t* hi, size_t begin, size_t end, const Query& q,
+                                 uint32_t threshold) {
+  Query512 v;
+  v.limit = _mm512_set1_epi64(static_cast<int64_t>(threshold > 128 ? 128 : threshold));
+  for (size_t k = 0; k < N; ++k) {
+    v.lo[k] = _mm512_set1_epi64(static_cast<int64_t>(q.lo[k]));
+    v.hi[k] = _mm512_set1_epi64(static_cast<int64_t>(q.hi[k]));
+  }
+  size_t r = begin;
+  for (; r + 16 <= end; r += 16) {
+    const unsigned mask = within8<N>(lo, hi, r, v) | (within8<N>(lo, hi, r + 8, v) << 8);
+    if (mask) return r + static_cast<size_t>(__builtin_ctz(mask));
+  }
+  for (; r + 8 <= end; r += 8)
+    if (const unsigned mask = within8<N>(lo, hi, r, v)) return r + static_cast<size_t>(__builtin_ctz(mask));
+  return scan_scalar<N>(lo, hi, r, end, q, threshold);
+}
+
 #endif
 
 using ScanFn = size_t (*)(const uint64_t*, const uint64_t*, size_t, size_t, const Query&, uint32_t);
@@ -122,22 +167,31 @@ constexpr VariantTable kPlain{{scan_plain<1>, scan_plain<2>, scan_plain<3>}};
 #ifdef VALLIX_AVX2_KERNELS
 constexpr VariantTable kPopcnt{{scan_popcnt<1>, scan_popcnt<2>, scan_popcnt<3>}};
 constexpr VariantTable kAvx2{{scan_avx2<1>, scan_avx2<2>, scan_avx2<3>}};
+constexpr VariantTable kAvx512{{scan_avx512<1>, scan_avx512<2>, scan_avx512<3>}};
 #else
 constexpr VariantTable kPopcnt = kPlain;
 constexpr VariantTable kAvx2 = kPlain;
+constexpr VariantTable kAvx512 = kPlain;
 #endif
 
 const VariantTable& table_of(HashSearchVariant variant) {
   switch (variant) {
-    case HashSearchVariant::avx2: return kAvx2;
-    case HashSearchVariant::popcnt: return kPopcnt;
-    case HashSearchVariant::plain: break;
+    case HashSearchVariant::avx512:
+      return kAvx512;
+    case HashSearchVariant::avx2:
+      return kAvx2;
+    case HashSearchVariant::popcnt:
+      return kPopcnt;
+    case HashSearchVariant::plain:
+      break;
   }
   return kPlain;
 }
 
 HashSearchVariant detect() {
 #ifdef VALLIX_AVX2_KERNELS
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vpopcntdq")) return HashSearchVariant::avx512;
   if (have_avx2()) return HashSearchVariant::avx2;
   if (__builtin_cpu_supports("popcnt")) return HashSearchVariant::popcnt;
 #endif
@@ -152,20 +206,20 @@ HashSearchVariant hash_search_variant() {
 }
 
 bool hash_search_supported(HashSearchVariant variant) {
-  const HashSearchVariant best = hash_search_variant();
-  switch (variant) {
-    case HashSearchVariant::plain: return true;
-    case HashSearchVariant::popcnt: return best != HashSearchVariant::plain;
-    case HashSearchVariant::avx2: return best == HashSearchVariant::avx2;
-  }
-  return false;
+  // Each variant's processor has every narrower variant's instructions.
+  return static_cast<int>(variant) <= static_cast<int>(hash_search_variant());
 }
 
 const char* hash_search_variant_name(HashSearchVariant variant) {
   switch (variant) {
-    case HashSearchVariant::avx2: return "avx2";
-    case HashSearchVariant::popcnt: return "popcnt";
-    case HashSearchVariant::plain: break;
+    case HashSearchVariant::avx512:
+      return "avx512";
+    case HashSearchVariant::avx2:
+      return "avx2";
+    case HashSearchVariant::popcnt:
+      return "popcnt";
+    case HashSearchVariant::plain:
+      break;
   }
   return "plain";
 }

@@ -4,10 +4,11 @@
 // Grouping a collection compares every photo's hash with the hashes before
 // it, so this loop runs billions of times on a large collection. The hashes
 // are kept as two word columns (low words, high words) that the loop streams,
-// and the loop is compiled three times: with AVX2 (four hashes per step, bits
-// counted by nibble look-up), with the POPCNT instruction, and plain. The
-// widest the processor supports is chosen once, at the first call; all three
-// give the same answers.
+// and the loop is compiled four times: with AVX-512 and its vector population
+// count (eight hashes per step), with AVX2 (four hashes per step, bits counted
+// by nibble look-up), with the POPCNT instruction, and plain. The widest the
+// processor supports is chosen once, at the first call; all four give the
+// same answers.
 #pragma once
 
 #include <cstddef>
@@ -45,7 +46,8 @@ class HashColumns {
 size_t first_within(const HashColumns& rows, size_t begin, size_t end, std::span<const u128> queries,
                     uint32_t threshold);
 
-enum class HashSearchVariant { plain, popcnt, avx2 };
+// From the narrowest to the widest.
+enum class HashSearchVariant { plain, popcnt, avx2, avx512 };
 
 // The variant this processor runs: the widest it supports.
 HashSearchVariant hash_search_variant();

@@ -4,6 +4,10 @@
 // (absent counts as 0; IEEE total order), a later time taken.
 #pragma once
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 #include "core/photo.h"
 
 namespace vallix {
@@ -30,6 +34,19 @@ size_t best_to_keep(const Records& records, const Members& members, Skip skip) {
       best = i;
   }
   return best;
+}
+
+// The positions within `members`, best to keep first, in the order
+// best_to_keep would pick them: among tied members the later one first.
+template <class Records, class Members>
+std::vector<size_t> by_keep_order(const Records& records, const Members& members) {
+  std::vector<size_t> order(members.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const int c = keep_compare(records[members[a]].photo, records[members[b]].photo);
+    return c != 0 ? c > 0 : a > b;
+  });
+  return order;
 }
 
 }  // namespace vallix

@@ -7,12 +7,17 @@
 #include "grouping/dir_and_stem.h"
 #include "grouping/hash_distance.h"
 #include "grouping/keep_order.h"
+#include "grouping/turned_members.h"
 #include "decoding/photo_extensions.h"
 
 namespace vallix {
 namespace {
 
 constexpr size_t kNone = static_cast<size_t>(-1);
+
+// How many of a group's best members are asked whether they are upright
+// before the keep order is left to stand.
+constexpr size_t kUprightCandidates = 16;
 
 bool all_same_digest(const std::vector<Record>& records, const std::vector<size_t>& members) {
   const auto& first = records[members.front()].sha;
@@ -74,7 +79,42 @@ uint32_t similarity_from_distance(uint32_t distance) { return ((128 - std::min(d
 size_t kept_position(const std::vector<Record>& records, const std::vector<size_t>& members,
                      const std::vector<bool>& copies) {
   // The member with the shortest stem is never a copy name, so one is found.
-  return best_to_keep(records, members, [&](size_t i) { return copies[i]; });
+  const size_t best = best_to_keep(records, members, [&](size_t i) { return copies[i]; });
+  TurnedMembers turns(records, members);
+  if (!turns.turned(best)) return best;
+  // The best photo matches most of the group only through a quarter turn: a
+  // copy turned on its side, which its re-encoding often makes score a
+  // little sharper. The best member that matches the others as it is is kept
+  // instead; when there is none, the group tells nothing about which way is
+  // up and the keep order stands. Each member's votes cost a walk over the
+  // group, so the members are asked best first, the first upright one wins,
+  // and only the few best are asked: in a loose group of thousands, where
+  // few pairs say anything about orientation, asking everyone would cost the
+  // square of the group.
+  size_t asked = 0;
+  for (size_t i : by_keep_order(records, members)) {
+    if (copies[i] || i == best) continue;
+    if (turns.upright(i)) return i;
+    if (++asked == kUprightCandidates) break;
+  }
+  return best;
+}
+
+size_t runner_up_position(const std::vector<Record>& records, const std::vector<size_t>& members, size_t kept) {
+  const size_t runner_up = best_to_keep(records, members, [&](size_t i) { return i == kept; });
+  if (runner_up == kNone) return runner_up;
+  // A turned copy says nothing about why the kept photo won (it may outrank
+  // it, passed over for being turned), and pixel refinement must not make it
+  // the suggestion: the best of the members that are not turned stands in.
+  TurnedMembers turns(records, members);
+  if (!turns.turned(runner_up)) return runner_up;
+  size_t asked = 0;
+  for (size_t i : by_keep_order(records, members)) {
+    if (i == kept) continue;
+    if (!turns.turned(i)) return i;
+    if (++asked == kUprightCandidates) break;
+  }
+  return runner_up;
 }
 
 PhotoGroup suggest_keep(const std::vector<Record>& records, std::vector<size_t> members) {
@@ -94,7 +134,7 @@ PhotoGroup suggest_keep(const std::vector<Record>& records, std::vector<size_t> 
     group.similarity = 100;
   }
 
-  const size_t runner_up = best_to_keep(records, members, [&](size_t i) { return i == kept; });
+  const size_t runner_up = runner_up_position(records, members, kept);
   if (runner_up != kNone) group.reason = reason_for(records[members[kept]].photo, records[members[runner_up]].photo);
 
   group.kind = one_stem_with_raw(records, members) ? kKindPair : exact ? kKindExact : kKindSimilar;

@@ -2,42 +2,14 @@
 
 #include <algorithm>
 #include <optional>
-#include <span>
 
-#include "core/parallel_each.h"
-#include "grouping/hash_distance.h"
+#include "grouping/hash_balls.h"
 
 namespace vallix {
 namespace {
 
 constexpr size_t kNoRow = static_cast<size_t>(-1);
 constexpr uint32_t kFar = 129;  // farther than any two hashes
-
-// For every query q in [0, count): the row in [0, end) of `rows` nearest to
-// one of q's hashes (the smallest distance over them; of equal distances the
-// earliest row) within `limit_of(q)`, that `accept(q, row)` lets through;
-// `end` when there is none. Each query walks the rows once: after a hit, the
-// search goes on from the next row for hashes strictly closer than the hit.
-template <class QueryHashes, class QueryLimit, class Accept>
-std::vector<size_t> nearest_matches(const HashColumns& rows, size_t end, size_t count, const QueryHashes& hashes_of,
-                                    const QueryLimit& limit_of, const Accept& accept) {
-  std::vector<size_t> found(count, end);
-  parallel_ranges(count, 16, [&](size_t q_begin, size_t q_end) {
-    for (size_t q = q_begin; q < q_end; ++q) {
-      const auto hashes = hashes_of(q);
-      uint32_t limit = limit_of(q);
-      for (size_t r = 0; (r = first_within(rows, r, end, hashes, limit)) < end; ++r) {
-        if (!accept(q, r)) continue;
-        uint32_t distance = 128;
-        for (u128 h : hashes) distance = std::min(distance, hash_distance(rows.at(r), h));
-        found[q] = r;
-        if (distance == 0) break;
-        limit = distance - 1;
-      }
-    }
-  });
-  return found;
-}
 
 // Disjoint sets that know the size of every set.
 class CountedSets {
@@ -84,18 +56,15 @@ struct TurnedMatch {
 
 // The nearest match of every query, in query order; queries without a match
 // are left out.
-std::vector<TurnedMatch> turned_matches(const std::vector<Record>& records, const HashTable& table,
-                                        const std::vector<TurnedQuery>& queries) {
-  const size_t none = table.hashes.size();
-  if (queries.empty() || none == 0) return {};
-  const std::vector<size_t> found = nearest_matches(
-      table.hashes, none, queries.size(),
-      [&](size_t q) { return std::span<const u128>(*records[queries[q].photo].turned); },
-      [&](size_t q) { return queries[q].limit; },
-      [&](size_t q, size_t row) { return table.position[row] != queries[q].photo; });
+std::vector<TurnedMatch> turned_matches(const std::vector<Record>& records, const HashBalls& balls,
+                                        const std::vector<size_t>& row_of, const std::vector<TurnedQuery>& queries) {
+  std::vector<NearestQuery> searches;
+  searches.reserve(queries.size());
+  for (const TurnedQuery& q : queries) searches.push_back({*records[q.photo].turned, q.limit, row_of[q.photo]});
+  const std::vector<size_t> found = balls.nearest(searches);
   std::vector<TurnedMatch> matches;
   for (size_t q = 0; q < queries.size(); ++q)
-    if (found[q] != none) matches.push_back({queries[q].photo, found[q]});
+    if (found[q] != balls.rows()) matches.push_back({queries[q].photo, found[q]});
   return matches;
 }
 
@@ -121,7 +90,8 @@ void join_clusters_and_turned(const std::vector<Record>& records, const HashTabl
   for (size_t i = 0; i < records.size(); ++i)
     if (searched(i) && is_member(i))
       if (const auto limit = limit_below(claims.distance[row_of[i]], threshold)) member_queries.push_back({i, *limit});
-  const std::vector<TurnedMatch> leaving = turned_matches(records, table, member_queries);
+  const HashBalls balls(table, claims);
+  const std::vector<TurnedMatch> leaving = turned_matches(records, balls, row_of, member_queries);
   std::vector<bool> leaves(table.hashes.size(), false);
   for (const TurnedMatch& m : leaving) leaves[row_of[m.photo]] = true;
   std::vector<uint32_t> nearest_member(table.hashes.size(), kFar);
@@ -144,7 +114,7 @@ void join_clusters_and_turned(const std::vector<Record>& records, const HashTabl
       other_queries.push_back({i, threshold});
     }
   }
-  const std::vector<TurnedMatch> others = turned_matches(records, table, other_queries);
+  const std::vector<TurnedMatch> others = turned_matches(records, balls, row_of, other_queries);
 
   // The pairs, in input order. A photo alone pairs only while it still is:
   // an earlier pair may have taken it in.

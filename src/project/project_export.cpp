@@ -1,10 +1,6 @@
 // Project export. See project_export.h.
 #include "project/project_export.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <ctime>
 #include <unordered_map>
 
@@ -36,24 +32,20 @@ int64_t now_seconds() {
   return now > 0 ? static_cast<int64_t>(now) : 0;
 }
 
-// Writes the prepared container to a new temporary file beside `target` and
-// renames it into place.
-Expected<void> write_file(container::PreparedContainer& prepared, const std::string& target, bool may_replace) {
-  auto file = create_temporary_file(containing_folder(target), ".vallix-export");
-  if (!file) return fail("could not write the file: " + file.error());
-  const int fd = file->fd;
-  const std::string& temporary = file->path;
-  container::FileSink sink(fd);
-  Expected<void> written = prepared.write_to(sink);
-  if (written && ::fsync(fd) != 0) written = fail("could not write the file: " + last_os_error_text());
-  if (::close(fd) != 0 && written) written = fail("could not write the file: " + last_os_error_text());
-  if (written) {
-    const int rc = may_replace ? ::rename(temporary.c_str(), target.c_str())
-                               : ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
-    if (rc != 0) written = fail("could not write the file: " + last_os_error_text());
-  }
-  if (!written) ::unlink(temporary.c_str());
-  return written;
+// Writes the prepared container to a temporary file beside `target` and
+// renames it over whatever is there: a failed export leaves an older file at
+// `target` whole. The container's own errors (a blob file that changed)
+// pass unchanged; a failure of the file itself is "could not write the file".
+Expected<void> write_file(container::PreparedContainer& prepared, const std::string& target) {
+  std::optional<std::string> content_error;
+  auto written = write_file_replacing_with(containing_folder(target), target, ".vallix-export", [&](int fd) {
+    container::FileSink sink(fd);
+    Expected<void> done = prepared.write_to(sink);
+    if (!done) content_error = done.error();
+    return done;
+  });
+  if (written) return {};
+  return fail(content_error ? *content_error : "could not write the file: " + written.error());
 }
 
 }  // namespace
@@ -112,7 +104,7 @@ Expected<ExportResult> write_project(const ExportSnapshot& snapshot, const std::
     return fail("this project would be too large to open again (more than 8 GiB); choose a smaller mode");
   const std::string target = export_destination(dest);
   if (!is_system_path(target)) return fail("could not write the file: " + os_error_text(EINVAL));
-  if (auto written = write_file(*prepared, target, target == dest); !written) return std::move(written).take_error();
+  if (auto written = write_file(*prepared, target); !written) return std::move(written).take_error();
 
   result.path = lossy_path_text(target);
   result.bytes = prepared->total_length();

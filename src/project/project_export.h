@@ -33,8 +33,8 @@ struct ExportResult {
 std::string export_destination(const std::string& dest);
 
 // The whole export. The file is written under a temporary name beside the
-// destination and renamed into place; when the extension had to be added the
-// rename never replaces an existing file. A project that import would refuse
+// destination and renamed into place, replacing a file already there; a
+// failed write leaves that file whole. A project that import would refuse
 // (over 8 GiB) is refused before anything is written.
 Expected<ExportResult> write_project(const ExportSnapshot& snapshot, const std::string& dest, ExportMode mode,
                                      uint32_t threshold, const std::string& name, const SecretText* password);

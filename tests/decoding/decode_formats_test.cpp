@@ -2,12 +2,14 @@
 // choice of format, limits against forged headers, and error texts.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include "support/image_file_fixtures.h"
 #include "decoding/decode_for_edit.h"
 #include "decoding/decode_image.h"
 #include "decoding/decode_jpeg.h"
 #include "decoding/decode_limits.h"
+#include "decoding/encode_png.h"
 #include "decoding/exif_reader.h"
 #include "decoding/image_size_probe.h"
 #include "decoding/exif_facts.h"
@@ -283,6 +285,52 @@ TEST_F(DecodeFormats, IccProfileKeptFromJpeg) {
   ASSERT_TRUE(decoded->icc_profile);
   EXPECT_EQ(bytes_text(*decoded->icc_profile), profile);
   EXPECT_FALSE(decode_for_edit(dir.write("plain.jpg", bytes_text(jpeg)))->icc_profile);
+}
+
+// A PNG's colour profile is handed on however short its chunk (libpng's own
+// reading drops one under 92 bytes); a chunk that does not inflate, or
+// inflates beyond 8 MB, leaves the picture readable without one.
+TEST_F(DecodeFormats, IccProfileKeptFromPng) {
+  auto png = encode_png(2, 2, false, std::vector<uint8_t>(12, 7));
+  ASSERT_TRUE(png) << png.error();
+  auto with_profile_chunk = [&](const std::string& profile, bool compressed) {
+    std::string body = std::string("p\0\0", 3);
+    if (compressed) {
+      uLongf size = compressBound(profile.size());
+      std::string packed(size, '\0');
+      compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(profile.data()),
+                profile.size(), 9);
+      packed.resize(size);
+      body += packed;
+    } else {
+      body += profile;
+    }
+    std::string chunk;
+    for (int i = 0; i < 4; ++i) chunk += char(body.size() >> (24 - 8 * i));
+    chunk += "iCCP" + body;
+    const uint32_t crc = crc32(reinterpret_cast<const uint8_t*>(chunk.data() + 4), chunk.size() - 4);
+    for (int i = 0; i < 4; ++i) chunk += char(crc >> (24 - 8 * i));
+    std::string file = bytes_text(*png);
+    file.insert(33, chunk);  // right after the header chunk
+    return file;
+  };
+  const std::string small(140, 'p');
+  const struct {
+    const char* name;
+    std::string file;
+    std::optional<std::string> profile;
+  } cases[] = {
+      {"small", with_profile_chunk(small, true), small},
+      {"not-zlib", with_profile_chunk(small, false), std::nullopt},
+      {"huge", with_profile_chunk(std::string(9'000'000, '\0'), true), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto decoded = decode_for_edit(dir.write(std::string(c.name) + ".png", c.file));
+    ASSERT_TRUE(decoded) << c.name << ": " << decoded.error();
+    EXPECT_EQ(decoded->image.width, 2u) << c.name;
+    EXPECT_EQ(decoded->icc_profile ? std::optional(bytes_text(*decoded->icc_profile)) : std::nullopt, c.profile)
+        << c.name;
+  }
 }
 
 }  // namespace

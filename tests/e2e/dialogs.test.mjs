@@ -64,7 +64,7 @@ async function scan_through_home(app, folder) {
   await app.waitFor("window.__vallixShell && document.querySelector('.home-choose')");
   await app.queueDialogAnswer([folder]);
   await app.click(".home-choose");
-  await app.waitFor("window.__vallixShell.store.get().view === 'results'", 60000);
+  await app.waitFor("window.__vallixShell.store.get().view === 'results'");
 }
 
 // The files the settings count: regular files directly inside the cache's two folders.
@@ -139,7 +139,7 @@ test("the settings count the cache folder's files, clear them, and refuse to dur
   assert.equal(await app.execute("return document.querySelector('#settings-clear-cache').disabled;"), true);
   assert.match(await text_of(app, ".settings-dialog"), /once the scan has finished/);
   await press_key(app, ESCAPE);
-  await app.waitFor("window.__vallixShell.store.get().view === 'results'", 60000);
+  await app.waitFor("window.__vallixShell.store.get().view === 'results'");
   await release_replies(app);
 });
 
@@ -241,13 +241,15 @@ async function export_to(app, file, password) {
   await app.waitFor("document.querySelector('#export-estimate')");
   assert.equal(await text_of(app, "#export-estimate").then((text) => text.split(" · ")[0]), "6 photos");
   if (password) {
-    await app.click("#export-protect");
+    // A click on the words of the box, as a person would: the focus goes on to the password.
+    await app.click("label.check:has(#export-protect) > span");
+    await app.waitFor("document.activeElement?.id === 'export-password'", 5000);
     await app.typeInto("#export-password", password);
     await app.typeInto("#export-password-again", password);
   }
   await app.queueDialogAnswer(file);
   await app.click("#export-go");
-  await app.waitFor("document.querySelector('#export-done')", 60000);
+  await app.waitFor("document.querySelector('#export-done')");
   const done = await text_of(app, ".export-dialog");
   await app.click(".export-dialog .btn.primary");
   return done;
@@ -255,7 +257,7 @@ async function export_to(app, file, password) {
 
 test("a scanned folder's findings go to a .vallix file, plain and sealed", async (app, t) => {
   if (!(await core_has(app, "export_estimate", { mode: "project" }))) return t.skip("the project commands are not built yet");
-  await app.waitFor("window.__vallixShell.store.get().view === 'results'", 60000);
+  await app.waitFor("window.__vallixShell.store.get().view === 'results'");
   exported_groups = group_names((await state(app)).result);
   assert.equal(exported_groups.length, 1);
   await app.invokeOk("shell:automation_dialog_requests");
@@ -283,10 +285,10 @@ test("vallix Summer.vallix in a fresh home opens the dialog at start and shows t
     await fresh.click("#open-search-root");
     await fresh.waitFor("document.querySelector('#open-search-root .mono')");
     await fresh.click("#open-go");
-    await fresh.waitFor("document.querySelector('#open-result')", 60000);
+    await fresh.waitFor("document.querySelector('#open-result')");
     assert.match(await text_of(fresh, "#open-result"), /“Summer” — 6 photos\./);
     await fresh.click("#open-close");
-    await fresh.waitFor("window.__vallixShell.store.get().view === 'results' && !document.querySelector('.open-dialog')", 60000);
+    await fresh.waitFor("window.__vallixShell.store.get().view === 'results' && !document.querySelector('.open-dialog')");
     // The guide of a first start waited under the project.
     await fresh.click("#guide-start");
     const now = await fresh.execute("return window.__vallixShell.store.get();");
@@ -302,7 +304,7 @@ test("vallix Summer.vallix in a fresh home opens the dialog at start and shows t
     assert.equal(await fresh.execute("return document.querySelector('#open-go').disabled;"), true);
     await fresh.typeInto("#open-password", "wrong horse");
     await fresh.click("#open-go");
-    await fresh.waitFor("document.querySelector('#open-error')", 60000);
+    await fresh.waitFor("document.querySelector('#open-error')");
     assert.equal(
       await text_of(fresh, "#open-error"),
       "Wrong password, or the file has been altered. There is no way to tell which.",
@@ -323,14 +325,14 @@ test("vallix Summer.vallix in a fresh home opens the dialog at start and shows t
     await fresh.click("#open-go");
     await press_key(fresh, ESCAPE);
     await fresh.waitFor("!document.querySelector('.open-dialog')");
-    await fresh.waitFor("window.__vallixShell.store.get().view === 'results' && window.__vallixShell.store.get().result", 60000);
+    await fresh.waitFor("window.__vallixShell.store.get().view === 'results' && window.__vallixShell.store.get().result");
     assert.deepEqual(group_names((await fresh.execute("return window.__vallixShell.store.get();")).result), exported_groups);
   } finally {
     await fresh.quit();
   }
 });
 
-test("the first cleanup brings the review prompt a moment later", async (app, t) => {
+test("the first cleanup brings the review prompt once the undo toast has gone", async (app, t) => {
   if (!(await core_has(app, "list_trash"))) return t.skip("the trash is not built yet");
   await app.execute("localStorage.removeItem('vallix-review'); window.__vallixShell.store.set({ view: 'results', tab: 'duplicates' });");
   await app.waitFor("document.querySelector('.group-card .group-foot .btn.danger')");
@@ -339,9 +341,13 @@ test("the first cleanup brings the review prompt a moment later", async (app, t)
   await app.pageClick(".group-card .group-foot .btn.danger");
   await app.waitFor("document.querySelector('.trash-confirm .confirm-move')");
   await app.click(".trash-confirm .confirm-move");
-  const trashed_at = Date.now();
-  await app.waitFor("document.querySelector('.review-prompt')", 10000);
-  assert.ok(Date.now() - trashed_at >= 1300, "the prompt waits for the toast");
+  await app.waitFor("document.querySelector('.undo-toast')");
+  // The prompt never covers the toast's Undo: it comes once the 8 s toast has gone.
+  await app.waitFor("document.querySelector('.review-prompt') || !document.querySelector('.undo-toast')", 60000);
+  assert.equal(await app.execute("return !!document.querySelector('.review-prompt');"), false, "the prompt waits for the toast");
+  const toast_gone_at = Date.now();
+  await app.waitFor("document.querySelector('.review-prompt')", 60000);
+  assert.ok(Date.now() - toast_gone_at >= 1300, "and a moment more");
   assert.equal(await app.execute("return document.activeElement?.id;"), "review-go");
   await app.click("#review-later");
   const review = JSON.parse(await app.execute("return localStorage.getItem('vallix-review');"));

@@ -22,6 +22,16 @@ function describe(result, root) {
     .sort((a, b) => a.kept.localeCompare(b.kept));
 }
 
+// A scene with its exact copy in a backup folder, and a beach photo with a smaller copy.
+function make_copies(folder) {
+  fs.mkdirSync(path.join(folder, "backup"), { recursive: true });
+  plasma(path.join(folder, "scene.png"), 7, "640x480");
+  fs.copyFileSync(path.join(folder, "scene.png"), path.join(folder, "backup", "scene.png"));
+  plasma(path.join(folder, "beach.png"), 11, "800x600");
+  execFileSync("convert", [path.join(folder, "beach.png"), "-resize", "50%", "-quality", "90",
+    path.join(folder, "beach small.jpg")]);
+}
+
 const regroup = `const t = window.__vallixTransport;
   return await t.invoke("regroup", { threshold: 10, withPhotos: true });`;
 
@@ -41,14 +51,70 @@ test("peeking at a FIFO answers at once and the window stays responsive", async 
   assert.equal(outcome.version, "0.5.7");
 });
 
+test("photos an import marked missing offer nothing that needs their file", async (app) => {
+  const folder = path.join(app.dirs.files, "trip");
+  make_copies(folder);
+  const file = path.join(app.dirs.files, "trip.vallix");
+  await app.executeAsync(
+    `const [folder, dest] = args;
+     const t = window.__vallixTransport;
+     await t.invoke("scan_folder", { paths: [folder] });
+     await t.invoke("export_project", { dest, mode: "project", threshold: 28, name: "Trip", password: null });`,
+    [folder, file],
+  );
+  // Where the project is opened, only the large beach photo is on the disk.
+  for (const name of ["scene.png", "backup/scene.png", "beach small.jpg"]) fs.rmSync(path.join(folder, name));
+  const imported = await app.executeAsync(
+    `const [file, folder] = args;
+     const reply = await window.__vallixTransport.invoke("import_project",
+       { path: file, password: null, searchRoot: folder, restoreRoot: null });
+     await window.__vallixShell.flows.import_done();
+     window.__vallixShell.store.set({ tab: "duplicates" });
+     return reply;`,
+    [file, folder],
+  );
+  assert.equal(imported.missing, 3);
+  await app.waitFor("document.querySelectorAll('.group-card').length === 2");
+
+  const cards = () =>
+    app.execute(`return [...document.querySelectorAll(".group-card")].map((card) => ({
+      names: [...card.querySelectorAll(".member .name")].map((n) => n.textContent).sort().join("|"),
+      trash: card.querySelector(".group-foot .btn.danger")?.textContent ?? null,
+    })).sort((a, b) => a.names.localeCompare(b.names));`);
+  // Both copies of the scene are missing, and the beach group keeps the one photo that is here.
+  assert.deepEqual(await cards(), [
+    { names: "beach small.jpg|beach.png", trash: null },
+    { names: "scene.png|scene.png", trash: null },
+  ]);
+  // Keeping the missing copy instead leaves the photo that is here to move, and only it.
+  await app.execute(`[...document.querySelectorAll(".member")].find((m) => m.querySelector(".name").textContent === "beach small.jpg").click();`);
+  await app.waitFor("document.querySelector('.group-card .group-foot .btn.danger')");
+  assert.equal((await cards())[0].trash, "Move 1 photo to trash");
+
+  // The viewer of a missing photo shows it and its findings, but offers no copy, edit or trash.
+  const bar = (name) =>
+    app.execute(
+      `const { store } = window.__vallixShell;
+       const result = store.get().result;
+       const index = result.photos.findIndex((p) => p.name === arguments[0]);
+       const group = result.groups.findIndex((g) => g.indices.includes(index));
+       store.set({ results_viewer: { indices: result.groups[group].indices, at: result.groups[group].indices.indexOf(index), group } });
+       return null;`,
+      [name],
+    ).then(() =>
+      app.execute(`const bar = document.querySelector(".viewer .viewer-bar");
+        return bar && { clean: !!bar.querySelector(".viewer-clean"), crop: !!bar.querySelector(".crop-group"),
+          trash: !!bar.querySelector(".viewer-trash"), keep: !!bar.querySelector(".keep-button"),
+          filters: [...bar.querySelectorAll(".lb-btn")].some((b) => b.textContent === "Filters") };`),
+    );
+  assert.deepEqual(await bar("beach small.jpg"), { clean: false, crop: false, trash: false, keep: true, filters: false });
+  assert.deepEqual(await bar("beach.png"), { clean: true, crop: true, trash: true, keep: true, filters: true });
+  await app.execute("window.__vallixShell.store.set({ results_viewer: null });");
+});
+
 test("a sealed export imports in a fresh home with the same groups", async (app) => {
   const folder = path.join(app.dirs.files, "shoot");
-  fs.mkdirSync(path.join(folder, "backup"), { recursive: true });
-  plasma(path.join(folder, "scene.png"), 7, "640x480");
-  fs.copyFileSync(path.join(folder, "scene.png"), path.join(folder, "backup", "scene.png"));
-  plasma(path.join(folder, "beach.png"), 11, "800x600");
-  execFileSync("convert", [path.join(folder, "beach.png"), "-resize", "50%", "-quality", "90",
-    path.join(folder, "beach small.jpg")]);
+  make_copies(folder);
   plasma(path.join(folder, "alone.png"), 23, "500x500");
 
   const exported = await app.executeAsync(

@@ -26,17 +26,40 @@ test("data-theme light wins over a dark desktop; removing it turns the page dark
   assert.equal(await app.execute("return window.__same_page === true;"), true);
 });
 
-test("the photo viewer's palette is dark in the light theme too", async (app) => {
-  const ground = await app.execute(`
-    document.documentElement.setAttribute("data-theme", "light");
-    const viewer = document.createElement("div");
-    viewer.className = "lightbox";
-    document.body.append(viewer);
-    const colour = getComputedStyle(viewer).backgroundColor;
-    viewer.remove();
-    document.documentElement.removeAttribute("data-theme");
-    return colour;`);
-  assert.equal(ground, "rgb(19, 19, 19)");
+test("only the photo viewer is dark in the light theme; the compare view and the kept card follow the page", async (app) => {
+  const look = (theme) =>
+    app
+      .execute(`document.documentElement.setAttribute("data-theme", arguments[0]);
+        window.__looks ??= ["lightbox", "lightbox compare", "member kept"].map((name) => {
+          const element = document.createElement(name.startsWith("member") ? "button" : "div");
+          element.className = name;
+          document.body.append(element);
+          return element;
+        });`, [theme])
+      // The page eases from one palette to the other: read the colours once they have settled.
+      .then(() => app.waitFor(`getComputedStyle(document.body).backgroundColor === "${theme === "light" ? "rgb(246, 246, 245)" : "rgb(18, 18, 18)"}"`))
+      .then(() => app.waitFor("window.__looks.every((e) => e.getAnimations().length === 0)"))
+      .then(() =>
+        app.execute(`const [viewer, compare, kept] = window.__looks.map((element) => getComputedStyle(element));
+          return { viewer: viewer.backgroundColor, compare: compare.backgroundColor, compare_ink: compare.color, kept_border: kept.borderTopColor };`),
+      );
+  try {
+    assert.deepEqual(await look("light"), {
+      viewer: "rgb(19, 19, 19)",
+      compare: "rgb(246, 246, 245)",
+      compare_ink: "rgb(27, 27, 26)",
+      kept_border: "rgb(240, 180, 41)",
+    });
+    assert.deepEqual(await look("dark"), {
+      viewer: "rgb(19, 19, 19)",
+      compare: "rgb(18, 18, 18)",
+      compare_ink: "rgb(236, 236, 234)",
+      kept_border: "rgb(232, 184, 75)",
+    });
+  } finally {
+    await app.execute(`window.__looks?.forEach((element) => element.remove()); delete window.__looks;
+      document.documentElement.removeAttribute("data-theme");`);
+  }
 });
 
 test("a stored theme is applied from the first render", async (app) => {

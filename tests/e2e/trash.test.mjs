@@ -6,7 +6,7 @@ import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
 import { plasma } from "./fixtures.mjs";
-import { useApp } from "./harness.mjs";
+import { sleep, useApp } from "./harness.mjs";
 
 const { test } = useApp();
 
@@ -58,4 +58,38 @@ test("trash, list, undo and empty a batch of scanned photos", async (app) => {
   assert.deepEqual(shown, [path.join(folder, "beach.png"), path.join(folder, "scene.png")]);
   // The exact pair lost its copy: no group is left.
   assert.equal(outcome.grouped.groups.length, 0);
+});
+
+test("a move that fails says so where the person is, and the line goes with the results", async (app) => {
+  const folder = path.join(app.dirs.files, "pairs");
+  fs.mkdirSync(path.join(folder, "copies"), { recursive: true });
+  for (let i = 0; i < 6; ++i) {
+    plasma(path.join(folder, `p${i}.png`), 40 + i, "320x240");
+    fs.copyFileSync(path.join(folder, `p${i}.png`), path.join(folder, "copies", `p${i}.png`));
+  }
+  await app.setWindowRect({ width: 880, height: 600 });
+  await app.executeAsync("await window.__vallixShell.flows.start_scan([args[0]]);", [folder]);
+  await app.execute("window.__vallixShell.store.set({ tab: 'duplicates' });");
+  await app.waitFor("document.querySelectorAll('.group-card').length === 6");
+  // The arrival in the results regroups once more and draws the cards again.
+  await sleep(600);
+  // Far down the list, a copy vanishes behind the program's back before it is moved.
+  const doomed = await app.execute(`const cards = document.querySelectorAll(".group-card");
+    const card = cards[cards.length - 1];
+    card.scrollIntoView({ block: "end" });
+    return [...card.querySelectorAll(".member:not(.kept) .name")].map((n) => n.title);`);
+  assert.ok(await app.execute("return window.scrollY > 0;"));
+  for (const file of doomed) fs.rmSync(file);
+  await app.execute(`const cards = document.querySelectorAll(".group-card");
+    cards[cards.length - 1].querySelector(".group-foot .btn.danger").click();`);
+  await app.waitFor("document.querySelector('.trash-confirm .confirm-move')");
+  await app.click(".trash-confirm .confirm-move");
+
+  await app.waitFor("document.querySelector('.error-toast')");
+  const line = await app.execute(`const box = document.querySelector(".error-toast").getBoundingClientRect();
+    return { text: document.querySelector(".error-toast").textContent, seen: box.top >= 0 && box.bottom <= innerHeight };`);
+  assert.deepEqual(line, { text: "Some photos could not be moved.✕", seen: true });
+  // A new threshold brings new results: the line about the old ones goes.
+  await app.execute("window.__vallixShell.flows.set_threshold(20);");
+  await app.waitFor("!document.querySelector('.error-toast')");
 });

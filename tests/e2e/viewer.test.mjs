@@ -47,12 +47,17 @@ test("scan a folder and open a photo: the wheel zooms about the pointer", async 
   makeReviewFolder(folder, { others: 0 });
   execFileSync("exiftool", ["-q", "-overwrite_original", "-GPSLatitude=48.8584", "-GPSLatitudeRef=N", "-GPSLongitude=2.2945", "-GPSLongitudeRef=E", path.join(folder, "IMG_1002.jpg")]);
   await app.waitFor("window.__vallixShell && document.querySelector('.home-choose')");
-  await app.request("POST", app.path("/timeouts"), { script: 300000, pageLoad: 30000, implicit: 0 });
+  await app.request("POST", app.path("/timeouts"), { script: 300000, pageLoad: 120000, implicit: 0 });
   await app.executeAsync("await window.__vallixShell.flows.start_scan([args[0]]);", [folder]);
   await app.execute("window.__vallixShell.store.set({ tab: 'duplicates' });");
   await app.waitFor("document.querySelectorAll('.group-card').length > 0");
-  // Arriving in the results regroups once more after 200 ms, which closes any viewer: wait for it.
-  await sleep(600);
+  // Arriving in the results regroups once more after 200 ms, which closes any
+  // viewer: wait until the result has stayed the same for a while.
+  for (let stable = false; !stable; ) {
+    await app.execute("window.__lastResult = window.__vallixShell.store.get().result;");
+    await sleep(1500);
+    stable = await app.execute("return window.__vallixShell.store.get().result === window.__lastResult;");
+  }
   await openViewer(app, 0, 0);
 
   const outcome = await app.executeAsync(`
@@ -68,10 +73,17 @@ test("scan a folder and open a photo: the wheel zooms about the pointer", async 
       const label = document.querySelector(".viewer .zoom-label").textContent;
       stage.dispatchEvent(new WheelEvent("wheel", { deltaY, clientX: pointer.x, clientY: pointer.y, bubbles: true, cancelable: true }));
       // Wait for the new zoom to be drawn (a busy machine may take a while).
-      for (let i = 0; i < 100 && document.querySelector(".viewer .zoom-label").textContent === label; ++i) {
+      for (let i = 0; i < 1200 && document.querySelector(".viewer .zoom-label").textContent === label; ++i) {
         await new Promise((resolve) => setTimeout(resolve, 50));
       }
-      await new Promise((resolve) => setTimeout(resolve, 300));
+      // Then for the picture to settle at its new size (a loaded machine draws late).
+      for (let i = 0, steady = 0, last = ""; i < 600 && steady < 3; ++i) {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        const rect = img.getBoundingClientRect();
+        const now = JSON.stringify([rect.left, rect.top, rect.width, rect.height]);
+        steady = now === last && rect.width !== before.width ? steady + 1 : 0;
+        last = now;
+      }
       const after = img.getBoundingClientRect();
       moves.push({ x: after.left + after.width * fraction.x - pointer.x, y: after.top + after.height * fraction.y - pointer.y, scale: after.width / first.width });
     }
@@ -146,6 +158,45 @@ function patches(file) {
   fs.writeFileSync(file, pngFromRows(width, height, 2, rows));
   return colours;
 }
+
+test("a saved copy's notes stay in the window and off the bar at the narrowest, the first and a large width", async (app, t) => {
+  if (!(await available(app, "save_filtered", { path: "/nonexistent.jpg", file: "/nonexistent.jpg", label: "x", filter: "sepia" }))) {
+    return t.skip("save_filtered is not in this build");
+  }
+  const name = "Sommerfest am Seeufer mit der ganzen Familie 2024-07-14 18.32.05.jpg";
+  fs.copyFileSync(path.join(folder, "IMG_1002.jpg"), path.join(folder, name));
+  const added = await app.invokeOk("add_to_scan", { path: path.join(folder, name) });
+  const start = await app.windowRect();
+  try {
+    for (const [width, height] of [[880, 600], [1100, 760], [1920, 1080]]) {
+      await app.setWindowRect({ width, height });
+      await openAlone(app, added);
+      await app.waitFor("document.querySelector('.viewer .viewer-clean') && !document.querySelector('.viewer .viewer-clean').disabled", 60000);
+      await app.execute(`[...document.querySelectorAll(".viewer .viewer-bar .lb-btn")].find((b) => b.textContent === "Filters").click();`);
+      await app.waitFor("document.querySelector('.viewer .filter-strip')");
+      await app.execute(`[...document.querySelectorAll(".viewer .filter-tile")].find((b) => b.textContent.includes("Sepia")).click();`);
+      await app.execute(`document.querySelector(".viewer .save-filtered").click(); document.querySelector(".viewer .viewer-clean").click();`);
+      await app.waitFor("document.querySelector('.viewer .save-result .link') && document.querySelector('.viewer .viewer-note .link')", 60000);
+      const outside = await app.execute(`const out = [];
+        for (const selector of [".save-filtered", ".save-result .saved-name", ".save-result .link", ".viewer-note", ".viewer-note .link"]) {
+          const node = document.querySelector(".viewer " + selector);
+          const box = node.getBoundingClientRect();
+          if (box.width < 1 || box.height < 1 || box.left < 0 || box.top < 0 || box.right > innerWidth || box.bottom > innerHeight) {
+            out.push(selector + " " + JSON.stringify(box));
+          }
+        }
+        // The note never lies over the bar's buttons, however many rows the bar wraps into.
+        const bar = document.querySelector(".viewer .viewer-bar").getBoundingClientRect();
+        if (document.querySelector(".viewer .viewer-note").getBoundingClientRect().top < bar.bottom) out.push("the note over the bar");
+        return out;`);
+      assert.deepEqual(outside, [], `${width} x ${height}`);
+      await press(app, "Escape");
+      await press(app, "Escape");
+    }
+  } finally {
+    await app.setWindowRect({ width: start.width, height: start.height });
+  }
+});
 
 test("the page's preview of each plain preset matches the core's rendering within 2 levels", async (app, t) => {
   const file = path.join(folder, "patches.png");

@@ -47,7 +47,16 @@ void check_errors() {
       {cube2 + rows(7) + "0.1 0.2 .\n", "line 9: not a number"},
       {cube2 + rows(7) + "0.1 0.2 ++1\n", "line 9: not a number"},
       {cube2 + rows(8) + "title \"late\"\n", "line 10: title after the table"},
-      {cube2 + rows(1) + "nan 1 2\n" + rows(6), "line 3: nan after the table"},
+      // A row of words for values that are no finite numbers is a row at
+      // fault, wherever it stands; a longer word is a keyword.
+      {cube2 + rows(1) + "nan 1 2\n" + rows(6), "line 3: not a number"},
+      {"TITLE \"x\"\n" + cube2 + "NaN NaN NaN\n" + rows(7), "line 3: not a number"},
+      {cube2 + rows(7) + "\tinf 0 0\n", "line 9: not a number"},
+      {cube2 + rows(7) + "Infinity 0 0\n", "line 9: not a number"},
+      {"nan\n" + cube2 + rows(8), "line 1: not a number"},
+      {cube2 + rows(8) + "info x\n", "line 10: info after the table"},
+      // A keyword that occurs twice keeps the later value.
+      {"LUT_3D_SIZE 2\nLUT_3D_SIZE 3\n" + rows(8), "expected 27 table lines, found 8"},
       {"DOMAIN_MIN 0 0 0\nDOMAIN_MAX 1 1 0\n" + cube2 + rows(8), "the input range is empty"},
       {"DOMAIN_MIN 0 0\n", "line 1: expected 3 numbers"},
       {"LUT_1D_INPUT_RANGE 0 1 2\n", "line 1: expected 2 numbers"},
@@ -61,9 +70,11 @@ void check_errors() {
 TEST(CubeReader, ErrorTexts) { check_errors(); }
 
 TEST(CubeReader, AcceptedForms) {
-  // Lower-case keyword, "+" size, CRLF, blank and comment lines, nan keyword
-  // before the rows, Unicode spaces between the numbers.
-  const std::string text = "title \"a # b\"\r\nnan\r\nlut_3d_size +2\r\n\r\n# rows\r\n" + rows(6, "+0.5\t.25 5.e-1") +
+  // Lower-case keyword, "+" size, CRLF, blank and comment lines, a keyword
+  // that starts like a number word and a repeated size line (the later one
+  // holds) before the rows, Unicode spaces between the numbers.
+  const std::string text = "title \"a # b\"\r\nnanometres\r\nLUT_3D_SIZE 3\r\nlut_3d_size +2\r\n\r\n# rows\r\n" +
+                           rows(6, "+0.5\t.25 5.e-1") +
                            "1e-50 -1E-60 0\n1\xC2\xA0"
                            "1\xE2\x80\x83"
                            "1";

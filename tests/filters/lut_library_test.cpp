@@ -15,6 +15,7 @@
 #include "filters/lut_import.h"
 #include "filters/reference_picture.h"
 #include "support/env_override.h"
+#include "support/forked_child.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
 #include "test_pictures.h"
@@ -156,6 +157,26 @@ TEST(ReferencePicture, PixelsAndFile) {
   EXPECT_EQ(lut->three_d->entries[1][0], 0.015686f);  // 4 / 255 printed with six digits
 }
 
+// Saved over an older file: a write that fails part-way, as on a full disk,
+// leaves that file whole and no temporary file beside it.
+TEST(ReferencePicture, AFailedSaveLeavesTheOldFileWhole) {
+  TempDir dir;
+  const std::string old(6000, 'o');
+  const std::string dest = dir.write("ref.png", old);
+  std::string why;
+  const auto error = run_with_file_size_limit(
+      4096,
+      [&] {
+        auto saved = lut::save_lut_reference(dest);
+        return saved ? std::string("saved") : saved.error();
+      },
+      &why);
+  ASSERT_TRUE(error) << why;
+  EXPECT_EQ(*error, "File too large (os error 27)");
+  EXPECT_TRUE(read_file(dest) == old) << "the old file was changed";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
 TEST(ReferencePicture, ImportChecksSizeAndColourSpace) {
   Library lib;
   EXPECT_EQ(lib.import(write_png(lib.dir / "big.png", 513)).json,
@@ -163,6 +184,12 @@ TEST(ReferencePicture, ImportChecksSizeAndColourSpace) {
   const auto p3 = icc_profile(u"Display P3");
   EXPECT_EQ(lut::icc_description(p3), "Display P3");
   EXPECT_EQ(lib.import(write_png(lib.dir / "p3.PNG", 512, p3)).json,
+            error_json("exported in Display P3: export it again in sRGB"));
+  // The same name in a version 2 "desc" tag: a profile this small makes an
+  // embedded chunk short enough for a careless reader to drop.
+  const auto p3_v2 = icc_profile_v2("Display P3");
+  EXPECT_EQ(lut::icc_description(p3_v2), "Display P3");
+  EXPECT_EQ(lib.import(write_png(lib.dir / "p3-v2.png", 512, p3_v2)).json,
             error_json("exported in Display P3: export it again in sRGB"));
   EXPECT_EQ(lib.import(write_png(lib.dir / "srgb.png", 64, icc_profile(u"sRGB IEC61966-2.1"))).json, entry("srgb"));
   EXPECT_EQ(lib.import(write_png(lib.dir / "look.PNG", 27)).json, entry("look"));

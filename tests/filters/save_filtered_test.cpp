@@ -1,11 +1,15 @@
 // save_filtered: frames, formats, the kept EXIF facts and where copies go.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "core/json/json_writer.h"
 #include "decoding/decode_image.h"
 #include "filters/save_filtered.h"
 #include "image_files.h"
 #include "support/env_override.h"
+#include "support/forked_child.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
 #include "test_pictures.h"
@@ -177,6 +181,34 @@ TEST(SaveFiltered, RefusalsInOrder) {
   EXPECT_EQ(
       s.app.call("save_filtered", R"({"path":"a","file":"a","frame":[0,0,1],"label":"x"})").json,
       error_json("invalid args `frame` for command `save_filtered`: invalid length 3, expected an array of length 4"));
+}
+
+// A destination that is there already is replaced whole: a write that fails
+// part-way, as on a full disk, leaves the old file and no temporary file;
+// a replaced file keeps its permission bits.
+TEST(SaveFiltered, AReplacedDestinationIsNeverLeftHalfWritten) {
+  TempDir dir;
+  const std::string photo = make_image(dir / "p.jpg", "plasma:", "-seed 3 -size 200x150");
+  const std::string old(3000, 'o');
+  const std::string dest = dir.write("copy.jpg", old);
+  ASSERT_EQ(chmod(dest.c_str(), 0600), 0);
+  const SaveRequest request{photo, photo, std::nullopt, Frame{0, 0, 1, 1}, "x", dest};
+  auto save = [&] {
+    auto saved = filters::render_and_save(request, nullptr, fake_next_to);
+    return saved ? std::string("saved") : saved.error();
+  };
+  std::string why;
+  const auto error = run_with_file_size_limit(1024, save, &why);
+  ASSERT_TRUE(error) << why;
+  EXPECT_EQ(*error, "File too large (os error 27)");
+  EXPECT_TRUE(read_file(dest) == old) << "the old file was changed";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+
+  EXPECT_EQ(save(), "saved");
+  EXPECT_EQ(identify(dest, "%m %wx%h"), "JPEG 200x150");
+  struct stat st {};
+  ASSERT_EQ(stat(dest.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 // Through the command, with the copy naming rule: beside the photo, numbered,

@@ -38,29 +38,49 @@ Lut lattice_lut(size_t n, const std::function<LutColour(float, float, float)>& c
   return lut;
 }
 
-// A minimal ICC v4 display profile whose description is `text` (an "mluc" tag).
-std::vector<uint8_t> icc_profile(const std::u16string& text) {
+namespace {
+
+void append_be32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (24 - 8 * i)));
+}
+
+// A minimal RGB display profile of `version` whose one tag is "desc" holding
+// `tag`, padded to whole 4-byte words.
+std::vector<uint8_t> display_profile(uint32_t version, std::vector<uint8_t> tag) {
   std::vector<uint8_t> p(144, 0);
   auto put32 = [&p](size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
   };
   auto put4 = [&p](size_t at, const char* s) { std::copy(s, s + 4, p.begin() + static_cast<ptrdiff_t>(at)); };
-  put32(8, 0x04300000);
+  put32(8, version);
   put4(12, "mntr"), put4(16, "RGB "), put4(20, "XYZ "), put4(36, "acsp");
   put32(68, 0x0000F6D6), put32(72, 0x00010000), put32(76, 0x0000D32D);  // D50
   put32(128, 1);
   put4(132, "desc");
-  std::vector<uint8_t> tag = {'m', 'l', 'u', 'c', 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 12, 'e', 'n', 'U', 'S'};
-  const uint32_t length = static_cast<uint32_t>(text.size() * 2);
-  for (uint32_t v : {length, 28u})
-    for (int i = 0; i < 4; ++i) tag.push_back(static_cast<uint8_t>(v >> (24 - 8 * i)));
-  for (char16_t c : text) tag.push_back(static_cast<uint8_t>(c >> 8)), tag.push_back(static_cast<uint8_t>(c));
-  while (tag.size() % 4) tag.push_back(0);
   put32(136, 144);
   put32(140, static_cast<uint32_t>(tag.size()));
+  while (tag.size() % 4) tag.push_back(0);
   p.insert(p.end(), tag.begin(), tag.end());
   put32(0, static_cast<uint32_t>(p.size()));
   return p;
+}
+
+}  // namespace
+
+std::vector<uint8_t> icc_profile(const std::u16string& text) {
+  std::vector<uint8_t> tag = {'m', 'l', 'u', 'c', 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 12, 'e', 'n', 'U', 'S'};
+  append_be32(tag, static_cast<uint32_t>(text.size() * 2));
+  append_be32(tag, 28);
+  for (char16_t c : text) tag.push_back(static_cast<uint8_t>(c >> 8)), tag.push_back(static_cast<uint8_t>(c));
+  return display_profile(0x04300000, std::move(tag));
+}
+
+std::vector<uint8_t> icc_profile_v2(const std::string& text) {
+  std::vector<uint8_t> tag = {'d', 'e', 's', 'c', 0, 0, 0, 0};
+  append_be32(tag, static_cast<uint32_t>(text.size() + 1));
+  tag.insert(tag.end(), text.begin(), text.end());
+  tag.push_back(0);
+  return display_profile(0x02100000, std::move(tag));
 }
 
 }  // namespace vallix::testing

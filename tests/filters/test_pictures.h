@@ -25,4 +25,8 @@ Lut lattice_lut(size_t n, const std::function<LutColour(float, float, float)>& c
 // "mluc" tag).
 std::vector<uint8_t> icc_profile(const std::u16string& text);
 
+// A minimal ICC v2 RGB display profile whose description is `text`: a
+// "desc" tag in its shortest readable form, the ASCII text alone.
+std::vector<uint8_t> icc_profile_v2(const std::string& text);
+
 }  // namespace vallix::testing

@@ -9,11 +9,11 @@
 #include <set>
 #include <unordered_map>
 
+#include "decoding/photo_extensions.h"
 #include "grouping/dir_and_stem.h"
 #include "grouping/hash_distance.h"
 #include "grouping/suggest_keep.h"
 #include "record_builder.h"
-#include "decoding/photo_extensions.h"
 
 namespace vallix {
 namespace {
@@ -138,9 +138,9 @@ std::vector<Record> random_collection(std::mt19937_64& rng, size_t n) {
     const int folder = static_cast<int>(rng() % 3);
     const int stem = static_cast<int>(rng() % (n / 2 + 1));
     const char* ext = rng() % 4 == 0 ? ".CR2" : (rng() % 2 ? ".jpg" : ".png");
-    Record r = record_at("/f" + std::to_string(folder) + "/" + (rng() % 2 ? "IMG_" : "img_") + std::to_string(stem) +
-                             ext,
-                         1000 + rng() % 5000);
+    Record r =
+        record_at("/f" + std::to_string(folder) + "/" + (rng() % 2 ? "IMG_" : "img_") + std::to_string(stem) + ext,
+                  1000 + rng() % 5000);
     r.photo.width = 100 + static_cast<uint32_t>(rng() % 3);
     r.photo.taken = static_cast<int64_t>(rng() % 4);
     if (rng() % 10) {
@@ -150,8 +150,8 @@ std::vector<Record> random_collection(std::mt19937_64& rng, size_t n) {
     }
     if (rng() % 3 == 0) {
       const u128 c = centres[rng() % centres.size()];
-      r.turned = std::array<u128, 3>{random_hash(rng), flip_low(c, static_cast<unsigned>(rng() % 12)),
-                                     random_hash(rng)};
+      r.turned =
+          std::array<u128, 3>{random_hash(rng), flip_low(c, static_cast<unsigned>(rng() % 12)), random_hash(rng)};
     }
     if (rng() % 8 == 0) r.sha = std::to_string(rng() % 10);
     r.photo.video = rng() % 30 == 0;
@@ -160,20 +160,47 @@ std::vector<Record> random_collection(std::mt19937_64& rng, size_t n) {
   return records;
 }
 
+// Collections whose hashes crowd: a few bases, every hash and turned hash
+// some 0 to 40 bits from one of them, so that clusters of every radius form
+// and many photos lie near the edge of a cluster or of the threshold.
+std::vector<Record> crowded_collection(std::mt19937_64& rng, size_t n) {
+  std::vector<u128> bases(1 + n / 30);
+  for (u128& b : bases) b = random_hash(rng);
+  const auto near_a_base = [&] {
+    u128 h = bases[rng() % bases.size()];
+    for (unsigned flips = static_cast<unsigned>(rng() % 41); flips > 0; --flips) h ^= u128{1} << (rng() % 128);
+    return h;
+  };
+  std::vector<Record> records;
+  for (size_t i = 0; i < n; ++i) {
+    Record r = record_at("/c/IMG_" + std::to_string(i) + ".jpg", 1000 + rng() % 5000);
+    r.photo.taken = static_cast<int64_t>(rng() % 4);
+    if (rng() % 10) r.phash = near_a_base();
+    if (rng() % 2) r.turned = std::array<u128, 3>{near_a_base(), near_a_base(), near_a_base()};
+    records.push_back(std::move(r));
+  }
+  return records;
+}
+
+void expect_the_straightforward_walk(const std::vector<Record>& records, uint32_t threshold) {
+  const RegroupResult fast = group_photos(records, threshold, false);
+  const std::vector<PhotoGroup> expected = reference_groups(records, threshold);
+  ASSERT_EQ(fast.groups, expected) << "n " << records.size() << " threshold " << threshold;
+  EXPECT_EQ(fast.total_files, records.size());
+  uint64_t sum = 0;
+  for (const PhotoGroup& g : expected) sum += reclaimable_bytes(g, records);
+  EXPECT_EQ(fast.reclaimable_bytes, sum);
+}
+
 TEST(GroupPhotos, MatchesTheStraightforwardWalk) {
   std::mt19937_64 rng(11);
-  for (size_t n : {0, 1, 2, 7, 40, 300, 2500}) {
+  for (size_t n : {0, 1, 2, 7, 40, 300, 2500})
     for (uint32_t threshold : {0u, 4u, 10u, 28u, 60u, 128u}) {
-      const std::vector<Record> records = random_collection(rng, n);
-      const RegroupResult fast = group_photos(records, threshold, false);
-      const std::vector<PhotoGroup> expected = reference_groups(records, threshold);
-      ASSERT_EQ(fast.groups, expected) << "n " << n << " threshold " << threshold;
-      EXPECT_EQ(fast.total_files, n);
-      uint64_t sum = 0;
-      for (const PhotoGroup& g : expected) sum += reclaimable_bytes(g, records);
-      EXPECT_EQ(fast.reclaimable_bytes, sum);
+      expect_the_straightforward_walk(random_collection(rng, n), threshold);
+      expect_the_straightforward_walk(crowded_collection(rng, n), threshold);
     }
-  }
+  // More clusters than one tile of the searches holds.
+  for (uint32_t threshold : {10u, 28u}) expect_the_straightforward_walk(random_collection(rng, 9000), threshold);
 }
 
 TEST(GroupPhotos, EmptyInput) {
@@ -220,8 +247,7 @@ TEST(GroupPhotos, ATurnedPhotoPairsWithItsNearestMatch) {
   // cluster) lie 2 bits from its second turn; u lies far from o and p, and t's
   // own hash far from all of them.
   const u128 a = 0;
-  std::vector<Record> r = {record_at("/p/u.jpg"), record_at("/p/t.jpg"), record_at("/p/o.jpg"),
-                           record_at("/p/p.jpg")};
+  std::vector<Record> r = {record_at("/p/u.jpg"), record_at("/p/t.jpg"), record_at("/p/o.jpg"), record_at("/p/p.jpg")};
   r[0].phash = flip_range(a, 0, 20);
   r[1].phash = flip_range(a, 20, 64);
   r[1].turned = std::array<u128, 3>{flip_range(a, 0, 40), flip_range(a, 64, 126), a};
@@ -252,8 +278,7 @@ TEST(GroupPhotos, ATurnedCopyLeavesAnUnrelatedClusterForItsOriginal) {
 }
 
 TEST(GroupPhotos, PassesMergeAndVideosHaveNoHash) {
-  std::vector<Record> r = {record_at("/p/a.jpg"), record_at("/p/b.jpg"), record_at("/p/c.jpg"),
-                           record_at("/p/v.mov")};
+  std::vector<Record> r = {record_at("/p/a.jpg"), record_at("/p/b.jpg"), record_at("/p/c.jpg"), record_at("/p/v.mov")};
   // a and b are identical files without hashes; a still leads c's cluster.
   r[0].sha = r[1].sha = "d";
   r[0].phash = r[2].phash = 5;

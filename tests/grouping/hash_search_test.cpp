@@ -14,8 +14,8 @@ namespace {
 using testing::flip_low;
 using testing::random_hash;
 
-size_t reference_first_within(const std::vector<u128>& rows, size_t begin, size_t end,
-                              const std::vector<u128>& queries, uint32_t threshold) {
+size_t reference_first_within(const std::vector<u128>& rows, size_t begin, size_t end, const std::vector<u128>& queries,
+                              uint32_t threshold) {
   for (size_t r = begin; r < end; ++r)
     for (u128 q : queries)
       if (hash_distance(rows[r], q) <= threshold) return r;
@@ -33,7 +33,8 @@ TEST(HashSearch, DistanceCountsDifferingBitsOfBothWords) {
 // one to three queries, every threshold range and ragged row ranges.
 TEST(HashSearch, EveryVariantMatchesTheStraightforwardLoop) {
   std::mt19937_64 rng(7);
-  for (HashSearchVariant variant : {HashSearchVariant::plain, HashSearchVariant::popcnt, HashSearchVariant::avx2}) {
+  for (HashSearchVariant variant :
+       {HashSearchVariant::plain, HashSearchVariant::popcnt, HashSearchVariant::avx2, HashSearchVariant::avx512}) {
     if (!hash_search_supported(variant)) continue;
     SCOPED_TRACE(hash_search_variant_name(variant));
     for (int round = 0; round < 300; ++round) {

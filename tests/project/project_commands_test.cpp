@@ -9,8 +9,10 @@
 
 #include "core/json/json_value.h"
 #include "project/container_write.h"
+#include "project/project_export.h"
 #include "project/project_test_util.h"
 #include "support/env_override.h"
+#include "support/forked_child.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
 
@@ -64,22 +66,45 @@ TEST_F(ProjectCommands, ExportFailures) {
   EXPECT_FALSE(fs::exists(dir / "x.vallix"));
 }
 
-TEST_F(ProjectCommands, ExportWritesWholeFilesAndNeverReplacesWhenItRenamed) {
+TEST_F(ProjectCommands, ExportReplacesWholeFiles) {
   scan({photo("a.jpg")}, {dir / "Pictures"});
   const std::string existing = dir.write("out.vallix", "the user's file");
-  // dest "out" becomes out.vallix, which exists: it is not replaced.
-  const Reply refused = export_to(dir / "out");
-  EXPECT_EQ(refused.json, error_json("could not write the file: File exists (os error 17)"));
-  EXPECT_EQ(testing::read_file(existing), "the user's file");
-  // Chosen by its full name in the save dialog, it is replaced.
-  EXPECT_TRUE(export_to(existing).ok);
+  ASSERT_EQ(chmod(existing.c_str(), 0600), 0);
+  // dest "out" becomes out.vallix, which is replaced like a file chosen by
+  // its full name in the save dialog, and stays as private as it was.
+  const Reply replaced = export_to(dir / "out");
+  EXPECT_TRUE(replaced.ok) << replaced.json;
   EXPECT_NE(testing::read_file(existing), "the user's file");
+  struct stat st {};
+  ASSERT_EQ(stat(existing.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_TRUE(export_to(existing).ok);
   // Sealed with an empty password.
   const Reply sealed = export_to(dir / "sealed.vallix", R"(,"password":"")");
   EXPECT_NE(sealed.json.find(R"("encrypted":true)"), std::string::npos) << sealed.json;
   // No temporary file is left beside the results.
   for (const auto& entry : fs::directory_iterator(dir.path()))
     EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+}
+
+// A write that fails part-way, as on a full disk, leaves the file that was
+// at the destination whole and no temporary file beside it.
+TEST_F(ProjectCommands, AFailedExportLeavesTheOldFileWhole) {
+  const std::string old = std::string(6000, 'o');
+  const std::string existing = dir.write("out/old.vallix", old);
+  const portable::ExportSnapshot snapshot{{photo("a.jpg", std::string(20000, 'p'))}, {dir / "Pictures"}};
+  std::string why;
+  const auto error = testing::run_with_file_size_limit(
+      4096,
+      [&] {
+        auto result = portable::write_project(snapshot, existing, ExportMode::originals, 10, "n", nullptr);
+        return result ? std::string("written") : result.error();
+      },
+      &why);
+  ASSERT_TRUE(error) << why;
+  EXPECT_EQ(*error, "could not write the file: File too large (os error 27)");
+  EXPECT_TRUE(testing::read_file(existing) == old) << "the old file was changed";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 1);
 }
 
 TEST_F(ProjectCommands, PeekAnswers) {
@@ -117,7 +142,9 @@ TEST_F(ProjectCommands, FifoAndOversizedFilesAnswerAtOnce) {
             error_json("could not read the file: not a regular file"));
   EXPECT_EQ(t.call("import_project", R"({"path":)" + quoted(fifo) + "}").json,
             error_json("could not read the file: not a regular file"));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  // Not a measure of speed: a FIFO must not be read until a writer comes,
+  // so allow a loaded machine generous room.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 
   // A sparse file: 8 GiB passes the size check (and fails on its content),
   // one byte more is refused before anything is read.

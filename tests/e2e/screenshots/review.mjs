@@ -1,6 +1,7 @@
 // Screenshots of the review screens for a person to look at: home, scan
 // progress, duplicates, the trash confirmation, the trash view and the bad
-// shots, in light and dark, at the window's minimum size and at 1920x1080,
+// shots, the error of a failed move while scrolled down the groups, and a
+// project's photos that are not on this computer, in light and dark, at the window's minimum size and at 1920x1080,
 // in English and Japanese. Not part of the test suite.
 //
 //   VALLIX_BINARY=build/src/shell/vallix node tests/e2e/screenshots/review.mjs [out-folder]
@@ -41,14 +42,22 @@ try {
   );
   console.log(`trash: ${trashed}`);
 
+  // The result as scanned; the "missing" screen shows a copy in which the first group's photos are not here.
+  const scanned = `(window.__scanned ??= store.get().result)`;
   const screens = {
-    home: `store.set({ view: "home", error_key: null })`,
+    home: `store.set({ view: "home", error_key: null, result: ${scanned} })`,
     progress: `store.set({ view: "scanning", progress: { done: 1234, total: 5210, phase: 2 } })`,
     duplicates: `store.set({ view: "results", tab: "duplicates", cursor: { group: store.get().result.groups.length > 1 ? 1 : 0, pos: 0 } })`,
     confirm: `store.set({ view: "results", tab: "duplicates", cursor: null }); flows.trash_group(0)`,
     trash: `store.set({ trash_request: null, view: "trash" })`,
     // Arriving in the results regroups after 200 ms, which empties the selection: select after it.
-    badshots: `store.set({ view: "results", tab: "badshot" }); setTimeout(() => store.set({ badshot_selection: store.get().result.photos.map((p, i) => i).filter((i) => store.get().result.photos[i].bad_shot?.blur >= 0.5).slice(0, 2) }), 400)`,
+    // Arriving in the results regroups, which clears the errors of the results before it: fail after that.
+    error: `store.set({ view: "results", tab: "duplicates", cursor: null });
+      setTimeout(() => { store.set({ error_key: "trash" }); window.scrollTo(0, document.body.scrollHeight); }, 900)`,
+    missing: `const r = ${scanned}; const gone = new Set(r.groups[0].indices.filter((_, k) => k !== r.groups[0].suggested));
+      store.set({ error_key: null, tab: "duplicates", result: { ...r, photos: r.photos.map((p, i) => (gone.has(i) ? { ...p, missing: true } : p)) } });
+      setTimeout(() => store.set({ results_viewer: { indices: r.groups[0].indices, at: r.groups[0].suggested === 0 ? 1 : 0, group: 0 } }), 600)`,
+    badshots: `store.set({ view: "results", tab: "badshot", results_viewer: null, result: ${scanned} }); setTimeout(() => store.set({ badshot_selection: store.get().result.photos.map((p, i) => i).filter((i) => store.get().result.photos[i].bad_shot?.blur >= 0.5).slice(0, 2) }), 400)`,
   };
   for (const lang of ["en", "ja"]) {
     await app.executeAsync(`await window.__vallixStrings.change_language(args[0]);`, [lang]);
@@ -58,7 +67,7 @@ try {
         await app.setWindowRect({ width, height });
         for (const [name, script] of Object.entries(screens)) {
           await app.execute(`const { store, flows } = ${shell}; ${script};`);
-          await sleep(name === "duplicates" || name === "badshots" ? 1200 : 500);
+          await sleep(["duplicates", "badshots", "error", "missing"].includes(name) ? 1400 : 500);
           const file = path.join(out, `${name}-${lang}-${theme}-${width}x${height}.png`);
           await app.screenshot(file);
           console.log(file);

@@ -1,6 +1,6 @@
 // Screenshots of the photo viewer, its filter strip and crop frame, and the
 // compare view with 2 and 4 panes, in light and dark, at the window's
-// minimum size and at 1920x1080. Not part of the test suite.
+// minimum size, its first size and at 1920x1080. Not part of the test suite.
 //
 //   VALLIX_BINARY=build/src/shell/vallix node tests/e2e/screenshots/viewer.mjs [out-folder]
 //
@@ -59,6 +59,17 @@ try {
       await sleep(300);
       await click(".viewer .filter-tile .tile-name", await app.execute("return window.__vallixStrings.translate('photoFilter.sepia');"));
     },
+    // A filtered copy and a copy without EXIF saved: both notes, at the window's edge.
+    saved: async () => {
+      await open(two, 0);
+      await app.waitFor("document.querySelector('.viewer .viewer-clean') && !document.querySelector('.viewer .viewer-clean').disabled", 60000);
+      await click(".viewer .viewer-bar .lb-btn", await app.execute("return window.__vallixStrings.translate('viewer.filters');"));
+      await sleep(300);
+      await click(".viewer .filter-tile .tile-name", await app.execute("return window.__vallixStrings.translate('photoFilter.sepia');"));
+      await click(".viewer .save-filtered");
+      await click(".viewer .viewer-clean");
+      await app.waitFor("document.querySelector('.viewer .save-result') && document.querySelector('.viewer .viewer-note')", 60000);
+    },
     crop: async () => {
       await open(two, 0);
       await sleep(400);
@@ -67,20 +78,23 @@ try {
     compare2: async () => app.execute(`window.__vallixShell.store.set({ results_viewer: null, compare_group: arguments[0] });`, [two]),
     compare4: async () => app.execute(`window.__vallixShell.store.set({ results_viewer: null, compare_group: arguments[0] });`, [four]),
   };
-  for (const theme of ["light", "dark"]) {
-    await app.execute(`document.documentElement.setAttribute("data-theme", arguments[0]);`, [theme]);
-    for (const [width, height] of [[880, 600], [1920, 1080]]) {
-      await app.setWindowRect({ width, height });
-      for (const [name, show] of Object.entries(screens)) {
-        await show();
-        await sleep(1200);
-        const file = path.join(out, `${name}-${theme}-${width}x${height}.png`);
-        await app.screenshot(file);
-        console.log(file);
-        // Leave every layer: crop, strip, viewer, compare.
-        for (let i = 0; i < 3; ++i) await key("Escape");
-        await app.execute("window.__vallixShell.store.set({ results_viewer: null, compare_group: null });");
-        await sleep(200);
+  for (const lang of ["en", "zh"]) {
+    await app.executeAsync(`await window.__vallixStrings.change_language(args[0]);`, [lang]);
+    for (const theme of ["light", "dark"]) {
+      await app.execute(`document.documentElement.setAttribute("data-theme", arguments[0]);`, [theme]);
+      for (const [width, height] of [[880, 600], [1100, 760], [1920, 1080]]) {
+        await app.setWindowRect({ width, height });
+        for (const [name, show] of Object.entries(screens)) {
+          await show();
+          await sleep(1200);
+          const file = path.join(out, `${name}-${lang}-${theme}-${width}x${height}.png`);
+          await app.screenshot(file);
+          console.log(file);
+          // Leave every layer: crop, strip, viewer, compare.
+          for (let i = 0; i < 3; ++i) await key("Escape");
+          await app.execute("window.__vallixShell.store.set({ results_viewer: null, compare_group: null });");
+          await sleep(200);
+        }
       }
     }
   }

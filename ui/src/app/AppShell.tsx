@@ -5,6 +5,7 @@
 // the flows.
 
 import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
+import { translate } from "../i18n";
 import { useLanguage } from "../i18n/use_language";
 import type { ScanProgress } from "../lib/core_types";
 import { format_bytes } from "../lib/format";
@@ -23,6 +24,7 @@ import { UndoToast } from "../trash/UndoToast";
 import { FoldersTab } from "./FoldersTab";
 import { HomeScreen } from "./HomeScreen";
 import { ResultsScreen } from "./ResultsScreen";
+import { ErrorToast } from "./ErrorToast";
 import { TopBar } from "./TopBar";
 import { ShellFlows } from "./shell_flows";
 import { ShellStore, trash_totals } from "./shell_state";
@@ -110,7 +112,7 @@ export function AppShell() {
   }));
   const [badshot_actions] = useState<BadShotActions>(() => ({
     toggle: (index) => flows.toggle_badshot(index),
-    select_all: (indices) => store.set({ badshot_selection: indices }),
+    select_all: (indices) => flows.select_badshots(indices),
     clear: () => store.set({ badshot_selection: [] }),
     trash: () => flows.trash_badshot_selection(),
     expand: (indices, position) => store.set({ results_viewer: { indices, at: position } }),
@@ -214,7 +216,6 @@ export function AppShell() {
         tab={state.tab}
         dayCount={state.day_list.length}
         badShotCount={bad_shot_count}
-        errorKey={state.error_key}
         selectedDays={state.selected_days.length}
         skippedCount={state.skipped_count}
         offlineBytes={state.offline_bytes}
@@ -324,6 +325,9 @@ export function AppShell() {
         />
       )}
       {state.toast_batch && <UndoToast count={state.toast_batch.count} onUndo={() => void flows.undo_toast()} />}
+      {(state.error_key === "trash" || state.error_key === "share") && (state.view === "results" || state.view === "trash") && (
+        <ErrorToast message={translate("error." + state.error_key)} onClose={() => store.set({ error_key: null })} />
+      )}
     </div>
   );
 }

@@ -1,11 +1,12 @@
 // The frame of the results: summary, notices, the tabs with their counts,
-// the error line and the tab shown.
+// and the tab shown. The frame's error line is a toast of the root (ErrorToast),
+// so that it shows wherever the person is scrolled.
 
 import type { ReactNode } from "react";
 import { translate } from "../i18n";
 import { format_bytes, format_number } from "../lib/format";
 import type { RegroupResult } from "../lib/core_types";
-import type { ErrorKey, Tab } from "./shell_state";
+import type { Tab } from "./shell_state";
 
 const TABS: Tab[] = ["days", "duplicates", "badshot", "addFolders", "stats"];
 
@@ -23,7 +24,6 @@ export interface ResultsScreenProps {
   tab: Tab;
   dayCount: number;
   badShotCount: number;
-  errorKey: ErrorKey;
   selectedDays: number;
   skippedCount: number;
   offlineBytes: number;
@@ -90,12 +90,6 @@ export function ResultsScreen(props: ResultsScreenProps) {
           </button>
         ))}
       </div>
-
-      {(props.errorKey === "trash" || props.errorKey === "share") && (
-        <p className="error results-error" role="alert">
-          {translate("error." + props.errorKey)}
-        </p>
-      )}
 
       {props.selectedDays > 0 && tab !== "days" && (
         <div className="notice narrowed-notice">

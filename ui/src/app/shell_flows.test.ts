@@ -13,7 +13,7 @@ function reply(photos: Photo[], groups: RegroupResult["groups"] = [], with_photo
 type Handler = (args: Record<string, unknown>) => unknown;
 
 // A core that answers from a table of handlers; a handler may return a promise to hold its reply back.
-function setup(handlers: Record<string, Handler>, state = initial_shell_state()) {
+function setup(handlers: Record<string, Handler>, state = initial_shell_state(), review_prompt_due = () => false) {
   const calls: Array<[string, Record<string, unknown>]> = [];
   const invoke = async <T,>(cmd: string, args: Record<string, unknown> = {}): Promise<T> => {
     calls.push([cmd, args]);
@@ -23,7 +23,7 @@ function setup(handlers: Record<string, Handler>, state = initial_shell_state())
   };
   const store = new ShellStore(state);
   const open_dialog = vi.fn();
-  const flows = new ShellFlows(store, { invoke, open_dialog: open_dialog as never });
+  const flows = new ShellFlows(store, { invoke, open_dialog: open_dialog as never, review_prompt_due });
   const named = (cmd: string) => calls.filter(([name]) => name === cmd).map(([, args]) => args);
   return { store, flows, calls, named, open_dialog };
 }
@@ -186,7 +186,7 @@ describe("sending to an editor", () => {
 });
 
 describe("the trash", () => {
-  async function in_results(extra: Record<string, Handler> = {}) {
+  async function in_results(extra: Record<string, Handler> = {}, review_prompt_due = () => false) {
     const env = setup(
       scan_core({
         trash_photos: (args) => ({ batch_id: "b" + (args.paths as string[]).length, count: (args.paths as string[]).length }),
@@ -194,6 +194,8 @@ describe("the trash", () => {
         empty_trash: () => 0,
         ...extra,
       }),
+      initial_shell_state(),
+      review_prompt_due,
     );
     await env.flows.start_scan(["/f"]);
     await vi.advanceTimersByTimeAsync(300);
@@ -247,5 +249,78 @@ describe("the trash", () => {
     expect(store.get().toast_batch).toBeNull();
     await flows.undo_toast();
     expect(named("undo_trash")).toHaveLength(1);
+  });
+
+  it("the review prompt waits until the undo toast has gone, whatever took it away", async () => {
+    const { store, flows } = await in_results({}, () => true);
+    await flows.confirm_trash(["/f/a.jpg"]);
+    await vi.advanceTimersByTimeAsync(7999);
+    expect(store.get()).toMatchObject({ review_open: false, toast_batch: { batch_id: "b1" } });
+    await vi.advanceTimersByTimeAsync(1 + 1499);
+    expect(store.get()).toMatchObject({ review_open: false, toast_batch: null });
+    await vi.advanceTimersByTimeAsync(1);
+    expect(store.get().review_open).toBe(true);
+
+    store.set({ review_open: false });
+    await flows.confirm_trash(["/f/b.jpg"]);
+    await vi.advanceTimersByTimeAsync(3000);
+    await flows.undo_toast();
+    await vi.advanceTimersByTimeAsync(1499);
+    expect(store.get().review_open).toBe(false);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(store.get().review_open).toBe(true);
+  });
+
+  it("an error line stays through its own refresh and goes when the results change", async () => {
+    let fail = true;
+    const { store, flows } = await in_results({
+      trash_photos: () => (fail ? Promise.reject("/f/a.jpg: No such file or directory (os error 2)") : { batch_id: "b", count: 1 }),
+      undo_trash: () => Promise.reject("busy"),
+    });
+    await flows.confirm_trash(["/f/a.jpg"]);
+    expect(store.get().error_key).toBe("trash");
+    await flows.toggle_day("2024-01-01");
+    expect(store.get().error_key).toBeNull();
+
+    fail = false;
+    await flows.confirm_trash(["/f/a.jpg"]);
+    await flows.undo_toast();
+    expect(store.get().error_key).toBe("trash");
+    await flows.import_done();
+    expect(store.get().error_key).toBeNull();
+  });
+});
+
+describe("photos whose file is not on this computer", () => {
+  const kept_here = [photo("a.jpg"), photo("b.jpg"), { ...photo("gone.jpg"), missing: true }];
+  const mixed = [
+    { indices: [0, 1, 2], suggested: 0, kind: "similar", similarity: 90, reason: "sharp" },
+    { indices: [0, 2], suggested: 0, kind: "exact", similarity: 100, reason: "copy" },
+  ];
+
+  async function imported() {
+    const env = setup({ days: () => [], regroup: () => reply(kept_here, mixed) });
+    await env.flows.import_done();
+    return env;
+  }
+
+  it("are left out of a group's move to the trash, which asks nothing when no other member has a file", async () => {
+    const { store, flows } = await imported();
+    flows.trash_group(0);
+    expect(store.get().trash_request!.map((p) => p.name)).toEqual(["b.jpg"]);
+    store.set({ trash_request: null });
+    flows.trash_group(1);
+    expect(store.get().trash_request).toBeNull();
+  });
+
+  it("are never selected among the bad shots, nor moved from a selection", async () => {
+    const { store, flows } = await imported();
+    flows.toggle_badshot(2);
+    expect(store.get().badshot_selection).toEqual([]);
+    flows.select_badshots([2, 1]);
+    expect(store.get().badshot_selection).toEqual([1]);
+    store.set({ badshot_selection: [2] });
+    flows.trash_badshot_selection();
+    expect(store.get().trash_request).toBeNull();
   });
 });

@@ -18,7 +18,9 @@ import { START_PROGRESS, progress_from_event } from "../scan/progress";
 import { blur_scores, compute_blur_threshold } from "./blur_threshold";
 import { carry_over_kept, carry_over_selection, carry_over_viewer, grid_viewer_without, insert_after_source } from "./carry_over";
 import { sort_by_time } from "../gallery/day_lists";
-import { type ShellState, type ShellStore, type Tab, group_trash_photos } from "./shell_state";
+import type { ShellState, ShellStore, Tab } from "./shell_state";
+import { group_trash_photos } from "../duplicates/group_trash";
+import { has_file } from "../lib/photo_file";
 import { REVIEW_PROMPT_DELAY_MS, review_prompt_due } from "../review_prompt/review_rule";
 import { kept_paths } from "../send/kept_paths";
 import { send_to_editor } from "../send/send_to_editor";
@@ -52,6 +54,8 @@ export class ShellFlows {
   private regroup_seq = 0;
   private regroup_timer: unknown = null;
   private toast_timer: unknown = null;
+  /** A review prompt is due and waits for the undo toast to go. */
+  private review_waiting = false;
   private saved_queue: Promise<void> = Promise.resolve();
   private watched: { view: ShellState["view"]; threshold: number };
   private readonly deps: FlowDeps;
@@ -189,7 +193,7 @@ export class ShellFlows {
   /**
    * Regroups at a threshold and day selection and makes the reply the
    * current result, resetting every kept choice, the bad-shot selection and
-   * the results viewer. With `reuse`, the photo list is not asked for again
+   * the results viewer; an error line about the results before it goes too. With `reuse`, the photo list is not asked for again
    * while its length still matches. `still_current` lets a scan flow drop
    * the reply when the scan was stopped meanwhile.
    */
@@ -216,6 +220,7 @@ export class ShellFlows {
         kept: reply.groups.map((group) => group.suggested),
         badshot_selection: [],
         results_viewer: null,
+        error_key: null,
       });
     }
     return reply;
@@ -305,12 +310,20 @@ export class ShellFlows {
     });
   }
 
+  /** Selecting is for the trash: a photo without its file on this computer is not selected. */
   toggle_badshot(index: number): void {
+    const photo = this.state.result?.photos[index];
+    if (!photo || !has_file(photo)) return;
     this.set((state) => ({
       badshot_selection: state.badshot_selection.includes(index)
         ? state.badshot_selection.filter((i) => i !== index)
         : [...state.badshot_selection, index],
     }));
+  }
+
+  select_badshots(indices: number[]): void {
+    const photos = this.state.result?.photos ?? [];
+    this.set({ badshot_selection: indices.filter((index) => photos[index] && has_file(photos[index])) });
   }
 
   // --- The trash ---
@@ -323,13 +336,13 @@ export class ShellFlows {
 
   trash_group(group: number): void {
     const result = this.state.result;
-    if (result) this.request_trash(group_trash_photos(result, this.state.kept, group));
+    if (result) this.request_trash(group_trash_photos(result.groups[group], this.state.kept[group], result.photos));
   }
 
   trash_badshot_selection(): void {
     const result = this.state.result;
     if (!result) return;
-    this.request_trash(this.state.badshot_selection.map((index) => result.photos[index]).filter(Boolean));
+    this.request_trash(this.state.badshot_selection.map((index) => result.photos[index]).filter((photo) => photo && has_file(photo)));
   }
 
   async refresh_trash(): Promise<void> {
@@ -348,8 +361,9 @@ export class ShellFlows {
     try {
       moved = await this.deps.invoke<TrashReply>("trash_photos", { paths });
     } catch {
-      this.set({ error_key: "trash" });
+      // The line goes up after the regroup, which clears the errors of the results before it.
       await this.refresh_groups_and_trash();
+      this.set({ error_key: "trash" });
       return;
     }
     // The files are in the trash: whatever happens to the regroup, the undo
@@ -363,9 +377,8 @@ export class ShellFlows {
     }));
     this.deps.invoke<DayRecord[]>("days").then((days) => this.set({ day_list: days }), ignore);
     this.show_toast({ batch_id: moved.batch_id, count: moved.count });
-    if (moved.count > 0 && this.deps.review_prompt_due()) {
-      this.deps.set_timeout(() => this.set({ review_open: true }), REVIEW_PROMPT_DELAY_MS);
-    }
+    // The prompt must not cover the toast's Undo: it waits until the toast has gone.
+    if (moved.count > 0 && this.deps.review_prompt_due()) this.review_waiting = true;
   }
 
   show_toast(batch: { batch_id: string; count: number }): void {
@@ -374,6 +387,7 @@ export class ShellFlows {
     this.toast_timer = this.deps.set_timeout(() => {
       this.toast_timer = null;
       this.set({ toast_batch: null });
+      this.toast_gone();
     }, TOAST_MS);
   }
 
@@ -381,14 +395,25 @@ export class ShellFlows {
     if (this.toast_timer !== null) this.deps.clear_timeout(this.toast_timer);
     this.toast_timer = null;
     if (this.state.toast_batch) this.set({ toast_batch: null });
+    this.toast_gone();
+  }
+
+  private toast_gone(): void {
+    if (!this.review_waiting) return;
+    this.review_waiting = false;
+    this.deps.set_timeout(() => this.set({ review_open: true }), REVIEW_PROMPT_DELAY_MS);
   }
 
   async undo_toast(): Promise<void> {
     const batch = this.state.toast_batch;
     if (!batch) return;
     this.hide_toast();
-    await this.deps.invoke("undo_trash", { batchId: batch.batch_id }).catch(() => this.set({ error_key: "trash" }));
+    const undone = await this.deps.invoke("undo_trash", { batchId: batch.batch_id }).then(
+      () => true,
+      () => false,
+    );
     await this.refresh_groups_and_trash();
+    if (!undone) this.set({ error_key: "trash" });
   }
 
   async put_back(batch_id: string): Promise<void> {
@@ -461,6 +486,7 @@ export class ShellFlows {
     if (!reply || !old || seq !== this.regroup_seq) return;
     this.set((now) => ({
       result: reply,
+      error_key: null,
       kept: carry_over_kept(old, now.kept, reply),
       badshot_selection: carry_over_selection(old.photos, now.badshot_selection, reply.photos),
       results_viewer: now.results_viewer ? carry_over_viewer(old.photos, now.results_viewer, reply) : null,

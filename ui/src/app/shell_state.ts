@@ -4,6 +4,7 @@
 
 import type { DayRecord, Photo, RegroupResult, ScanProgress, TrashBatch } from "../lib/core_types";
 import type { Cursor } from "../duplicates/keyboard_cursor";
+import type { DayGrid } from "../gallery/gallery_flows";
 import type { SortDirection } from "../duplicates/order_groups";
 import { type ThemeChoice, PREF_SHARE_APP, read_guide_seen, read_last_folders, read_pref, read_theme_choice } from "../lib/preferences";
 import { START_PROGRESS } from "../scan/progress";
@@ -18,12 +19,6 @@ export interface ResultsViewer {
   at: number;
   /** The group the viewer was opened from; keep acts on it. */
   group?: number;
-}
-
-export interface DayGrid {
-  title: string;
-  photos: Photo[];
-  colourSorted?: boolean;
 }
 
 export interface GridViewer {
@@ -141,13 +136,6 @@ export function trash_totals(batches: readonly TrashBatch[]): { count: number; b
     bytes += batch.bytes;
   }
   return { count, bytes };
-}
-
-/** The photos a group sends to the trash: every member but the kept one, in group order. */
-export function group_trash_photos(result: RegroupResult, kept: readonly number[], group: number): Photo[] {
-  const members = result.groups[group]?.indices ?? [];
-  const keep = kept[group] ?? result.groups[group]?.suggested ?? 0;
-  return members.filter((_, pos) => pos !== keep).map((index) => result.photos[index]);
 }
 
 /** A simple observable holder of the state, so that async flows always read the latest. */

@@ -4,6 +4,7 @@
 import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { translate } from "../i18n";
 import type { Photo, RegroupResult } from "../lib/core_types";
+import { has_file } from "../lib/photo_file";
 import { thumb_or_preview } from "../lib/thumb_or_preview";
 import { file_src } from "../transport";
 import { ExpandControl } from "../components/ExpandControl";
@@ -45,6 +46,7 @@ const BadShotCell = memo(function BadShotCell({ photo, index, place, selected, o
       type="button"
       className={selected ? "badshot-cell selected" : "badshot-cell"}
       aria-pressed={selected}
+      aria-disabled={has_file(photo) ? undefined : true}
       title={`${photo.name} — ${labels.join(", ")}`}
       onClick={() => on_toggle(index)}
     >
@@ -70,6 +72,8 @@ export function BadShotTab({ view, selection, actions }: BadShotTabProps) {
   const shown = useMemo(() => shown_list(lists, choice), [lists, choice]);
   const list = useIncrementalList(shown.length, CELL_STEP);
   const selected = useMemo(() => new Set(selection), [selection]);
+  // Selecting is for the trash: photos without their file here are shown, not selected.
+  const selectable = useMemo(() => shown.filter((entry) => has_file(entry.photo)), [shown]);
 
   // The cells' callbacks stay the same objects; expand reads the list in force at the click.
   const shown_ref = useRef<BadShotEntry[]>(shown);
@@ -118,8 +122,8 @@ export function BadShotTab({ view, selection, actions }: BadShotTabProps) {
         <button
           type="button"
           className="btn small"
-          disabled={shown.length === 0}
-          onClick={() => actions.select_all(shown.map((entry) => entry.index))}
+          disabled={selectable.length === 0}
+          onClick={() => actions.select_all(selectable.map((entry) => entry.index))}
         >
           {translate("blur.selectAll")}
         </button>

@@ -7,6 +7,7 @@ import { translate } from "../i18n";
 import type { Photo, PhotoGroup } from "../lib/core_types";
 import { format_bytes, format_date } from "../lib/format";
 import { LazyThumb } from "./LazyThumb";
+import { group_trash_photos } from "./group_trash";
 import { size_text } from "./member_text";
 
 export interface GroupActions {
@@ -46,6 +47,7 @@ function GroupCardView({ group, index, number, total, photos, kept, cursor, lang
     group.reason && kept === group.suggested
       ? translate("group.keptWhy", { why: translate("group.why." + group.reason) })
       : translate("group.hint");
+  const trash_count = group_trash_photos(group, kept, photos).length;
   return (
     <article className="group-card" data-group={index}>
       <p className="small-caps group-label">
@@ -91,9 +93,11 @@ function GroupCardView({ group, index, number, total, photos, kept, cursor, lang
         <button type="button" className="btn small" onClick={() => actions.compare(index)}>
           {translate("compare.open")}
         </button>
-        <button type="button" className="btn small danger" onClick={() => actions.trash(index)}>
-          {translate("group.trash", { count: group.indices.length - 1 })}
-        </button>
+        {trash_count > 0 && (
+          <button type="button" className="btn small danger" onClick={() => actions.trash(index)}>
+            {translate("group.trash", { count: trash_count })}
+          </button>
+        )}
       </footer>
     </article>
   );

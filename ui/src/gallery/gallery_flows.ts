@@ -3,10 +3,16 @@
 // collecting the photos of a day for its grid.
 
 import { translate } from "../i18n";
-import type { DayGrid } from "../app/shell_state";
 import type { DayRecord, Photo, RegroupResult } from "../lib/core_types";
 import { invoke } from "../transport";
 import { day_grid_photos, day_title } from "./day_lists";
+
+/** A day's or a colour bucket's photos, as the grid dialog shows them. */
+export interface DayGrid {
+  title: string;
+  photos: Photo[];
+  colourSorted?: boolean;
+}
 
 export type LibraryPhase = "reading" | "merging" | null;
 

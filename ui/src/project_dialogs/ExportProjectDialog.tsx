@@ -65,6 +65,14 @@ export function ExportProjectDialog({ threshold, suggestedName: name, onClose }:
 
   const pair = { protect, password, again };
 
+  // Turning protection on moves the focus to the password. Not through the field's autoFocus: a
+  // click on the box's label focuses the box once the click is handled, after the field mounted.
+  useEffect(() => {
+    if (!protect) return;
+    const later = setTimeout(() => document.getElementById("export-password")?.focus());
+    return () => clearTimeout(later);
+  }, [protect]);
+
   const toggle_protect = (on: boolean) => {
     set_protect(on);
     set_password("");
@@ -194,7 +202,6 @@ export function ExportProjectDialog({ threshold, suggestedName: name, onClose }:
               value={password}
               onChange={set_password}
               hint={translate("project.export.passwordHint")}
-              autoFocus
             />
             <PasswordField
               id="export-password-again"

@@ -15,7 +15,7 @@ import {
 export const REVIEW_MAX_ASKS = 3;
 export const REVIEW_MIN_CLEANUPS = 3;
 export const REVIEW_MIN_GAP_MS = 7 * 86_400_000;
-/** Between the cleanup and the prompt: the toast of the trash shows first. */
+/** Between the undo toast going away and the prompt, so that the prompt never covers Undo. */
 export const REVIEW_PROMPT_DELAY_MS = 1500;
 
 /**

@@ -9,7 +9,7 @@ import { path_name } from "../lib/path_name";
 import { thumb_or_preview } from "../lib/thumb_or_preview";
 import { useMounted } from "../lib/use_mounted";
 import { error_text, file_src, invoke, open_dialog, save_dialog } from "../transport";
-import type { EditingState } from "./ViewerPhoto";
+import type { EditingState } from "./viewer_types";
 import { type Lut, css_filter, filter_display_name, is_lut, presets } from "./presets";
 
 export interface FilterStripProps {

@@ -7,23 +7,10 @@
 // photo.
 
 import { useCallback, useState } from "react";
-import type { Photo } from "../lib/core_types";
 import { FilterDefs } from "./FilterDefs";
-import { type EditingState, ViewerPhoto } from "./ViewerPhoto";
+import { ViewerPhoto } from "./ViewerPhoto";
+import type { EditingState, PhotoViewerProps } from "./viewer_types";
 import "./viewer.css";
-
-export interface PhotoViewerProps {
-  photos: Photo[];
-  index: number;
-  lang: string;
-  onIndex: (index: number) => void;
-  onClose: () => void;
-  onKeep?: (index: number) => void;
-  isKept?: boolean;
-  onTrash?: (photo: Photo) => void;
-  paused: boolean;
-  onSaved: (photo: Photo, path: string) => void;
-}
 
 export function PhotoViewer(props: PhotoViewerProps) {
   const photo = props.photos[props.index];

@@ -11,28 +11,19 @@ import type { Photo } from "../lib/core_types";
 import { format_bytes, format_date } from "../lib/format";
 import { path_name } from "../lib/path_name";
 import { useMounted } from "../lib/use_mounted";
+import { has_file } from "../lib/photo_file";
 import { error_text, file_src, invoke } from "../transport";
 import { TrashIcon } from "../components/icons";
 import { FindingsPanel } from "../badshots/FindingsPanel";
 import { size_text } from "../duplicates/member_text";
-import type { PhotoViewerProps } from "./PhotoViewer";
+import type { EditingState, PhotoViewerProps } from "./viewer_types";
 import { CENTRE_SUBJECT, type SubjectBox, crop_label, crop_presets } from "./crop";
 import { CropOverlay } from "./CropOverlay";
 import { FilterStrip } from "./FilterStrip";
-import { type Lut, css_filter, filter_display_name, is_lut, needs_core } from "./presets";
+import { css_filter, filter_display_name, is_lut, needs_core } from "./presets";
 import { useFilterPreview } from "./use_filter_preview";
 import { useUiZoom } from "./use_ui_zoom";
 import { FITTED, type Point, type Size, ZOOM_STEP, actual_zoom, clamp_pan, max_zoom, step_index, wheel_factor, zoom_about, zoom_label } from "./zoom";
-
-export interface EditingState {
-  strip_open: boolean;
-  /** The selected preset or LUT id; null is "Original". */
-  filter: string | null;
-  help_open: boolean;
-  luts: Lut[];
-  /** The active crop preset's id. */
-  crop: string | null;
-}
 
 type Note = { path: string; crop: boolean } | { error: string; crop: boolean };
 
@@ -67,7 +58,9 @@ export function ViewerPhoto(props: ViewerPhotoProps) {
   const [subject, set_subject] = useState<SubjectBox | null>(null);
   const [frame, set_frame] = useState<[number, number, number, number] | null>(null);
   const ready = developed !== null;
-  const crop_preset = crop_presets.find((preset) => preset.id === editing.crop) ?? null;
+  // A photo whose file is not on this computer is only looked at: no copies, filters or crops of it.
+  const editable = has_file(photo);
+  const crop_preset = (editable && crop_presets.find((preset) => preset.id === editing.crop)) || null;
 
   const stage = useRef<HTMLDivElement | null>(null);
   const image = useRef<HTMLImageElement | null>(null);
@@ -123,7 +116,7 @@ export function ViewerPhoto(props: ViewerPhotoProps) {
   };
 
   // The filter on the main image: the page's own matrix, or the core's rendering once it came.
-  const filter = editing.filter;
+  const filter = editable ? editing.filter : null;
   const core_filter = filter !== null && needs_core(filter);
   const zoomed = zoom.zoom > 1;
   const core_preview = useFilterPreview(core_filter, source.detail, filter, MAIN_PREVIEW);
@@ -188,13 +181,13 @@ export function ViewerPhoto(props: ViewerPhotoProps) {
   };
 
   // Keys. The latest values are read through a ref, so the listener is installed once.
-  const keys = useRef({ props, zoom_by, crop_on: !!crop_preset, editing, n, index });
+  const keys = useRef({ props, zoom_by, crop_on: !!crop_preset, strip_on: editable && editing.strip_open, n, index });
   useLayoutEffect(() => {
-    keys.current = { props, zoom_by, crop_on: !!crop_preset, editing, n, index };
+    keys.current = { props, zoom_by, crop_on: !!crop_preset, strip_on: editable && editing.strip_open, n, index };
   });
   useEffect(() => {
     const on_key = (event: KeyboardEvent) => {
-      const { props: now, zoom_by: zoom_now, crop_on, editing: edit, n: count, index: at } = keys.current;
+      const { props: now, zoom_by: zoom_now, crop_on, strip_on, n: count, index: at } = keys.current;
       if (now.paused) return;
       const command = event.ctrlKey || event.metaKey;
       const key = event.key;
@@ -207,11 +200,11 @@ export function ViewerPhoto(props: ViewerPhotoProps) {
       } else if (key === "ArrowRight" || key === "ArrowLeft") {
         if (count > 1) now.onIndex(step_index(at, key === "ArrowRight" ? 1 : -1, count));
       } else if (key === "Escape") {
-        if (edit.crop) setEditing({ crop: null });
-        else if (edit.strip_open) setEditing({ strip_open: false, help_open: false, filter: null });
+        if (crop_on) setEditing({ crop: null });
+        else if (strip_on) setEditing({ strip_open: false, help_open: false, filter: null });
         else now.onClose();
       } else if (key === "Backspace" || key === "Delete") {
-        if (now.photo.missing || !now.onTrash || typing_in_field()) return;
+        if (!has_file(now.photo) || !now.onTrash || typing_in_field()) return;
         now.onTrash(now.photo);
       } else {
         return;
@@ -286,36 +279,40 @@ export function ViewerPhoto(props: ViewerPhotoProps) {
         </span>
         {n > 1 && <span className="mono viewer-counter">{`${index + 1} / ${n}`}</span>}
         <span className="spacer" />
-        <button
-          type="button"
-          className={editing.strip_open ? "btn small lb-btn on" : "btn small lb-btn"}
-          aria-pressed={editing.strip_open}
-          onClick={() => setEditing(editing.strip_open ? { strip_open: false, help_open: false, filter: null } : { strip_open: true })}
-        >
-          {translate("viewer.filters")}
-        </button>
-        <button type="button" className="btn small lb-btn viewer-clean" title={translate("viewer.cleanHint")} disabled={cleaning || !ready} onClick={() => void remove_exif()}>
-          {translate(cleaning ? "viewer.saving" : "viewer.clean")}
-        </button>
-        <span className="viewer-group crop-group">
-          <span className="crop-label small-caps">{translate("viewer.crop")}</span>
-          {crop_presets.map((preset) => (
+        {editable && (
+          <>
             <button
-              key={preset.id}
               type="button"
-              className={editing.crop === preset.id ? "btn small lb-btn crop-preset on" : "btn small lb-btn crop-preset"}
-              aria-pressed={editing.crop === preset.id}
-              onClick={() => toggle_crop(preset.id)}
+              className={editing.strip_open ? "btn small lb-btn on" : "btn small lb-btn"}
+              aria-pressed={editing.strip_open}
+              onClick={() => setEditing(editing.strip_open ? { strip_open: false, help_open: false, filter: null } : { strip_open: true })}
             >
-              {preset.id}
+              {translate("viewer.filters")}
             </button>
-          ))}
-          {crop_preset && (
-            <button type="button" className="btn small lb-btn crop-save" disabled={saving_crop || !ready || !frame} onClick={() => void save_crop()}>
-              {translate(saving_crop ? "viewer.saving" : "viewer.cropSave")}
+            <button type="button" className="btn small lb-btn viewer-clean" title={translate("viewer.cleanHint")} disabled={cleaning || !ready} onClick={() => void remove_exif()}>
+              {translate(cleaning ? "viewer.saving" : "viewer.clean")}
             </button>
-          )}
-        </span>
+            <span className="viewer-group crop-group">
+              <span className="crop-label small-caps">{translate("viewer.crop")}</span>
+              {crop_presets.map((preset) => (
+                <button
+                  key={preset.id}
+                  type="button"
+                  className={editing.crop === preset.id ? "btn small lb-btn crop-preset on" : "btn small lb-btn crop-preset"}
+                  aria-pressed={editing.crop === preset.id}
+                  onClick={() => toggle_crop(preset.id)}
+                >
+                  {preset.id}
+                </button>
+              ))}
+              {crop_preset && (
+                <button type="button" className="btn small lb-btn crop-save" disabled={saving_crop || !ready || !frame} onClick={() => void save_crop()}>
+                  {translate(saving_crop ? "viewer.saving" : "viewer.cropSave")}
+                </button>
+              )}
+            </span>
+          </>
+        )}
         <span className="viewer-group zoom-group">
           <button
             type="button"
@@ -346,7 +343,7 @@ export function ViewerPhoto(props: ViewerPhotoProps) {
             +
           </button>
         </span>
-        {props.onTrash && !photo.missing && (
+        {props.onTrash && editable && (
           <button
             type="button"
             className="btn small lb-btn viewer-trash"
@@ -370,27 +367,27 @@ export function ViewerPhoto(props: ViewerPhotoProps) {
         <button type="button" className="btn small lb-btn viewer-close" aria-label={translate("viewer.close")} title={translate("viewer.close")} onClick={props.onClose}>
           ✕
         </button>
+        {/* Under the bar, however many rows it wraps into. */}
+        {note && (
+          <div className={"error" in note ? "viewer-note failed" : "viewer-note"} role="status">
+            {"path" in note ? (
+              <>
+                <span title={note.path}>{translate(note.crop ? "viewer.cropSaved" : "viewer.cleanSaved", { name: path_name(note.path) })}</span>
+                <button type="button" className="link" onClick={() => invoke("reveal_file", { path: note.path }).catch(() => {})}>
+                  {translate("viewer.reveal")}
+                </button>
+              </>
+            ) : (
+              <span className="error" title={note.error}>
+                {translate("viewer.cleanFailed", { error: note.error })}
+              </span>
+            )}
+            <button type="button" className="note-close" aria-label={translate("viewer.close")} onClick={() => show_note(null)}>
+              ✕
+            </button>
+          </div>
+        )}
       </header>
-
-      {note && (
-        <div className={"error" in note ? "viewer-note failed" : "viewer-note"} role="status">
-          {"path" in note ? (
-            <>
-              <span title={note.path}>{translate(note.crop ? "viewer.cropSaved" : "viewer.cleanSaved", { name: path_name(note.path) })}</span>
-              <button type="button" className="link" onClick={() => invoke("reveal_file", { path: note.path }).catch(() => {})}>
-                {translate("viewer.reveal")}
-              </button>
-            </>
-          ) : (
-            <span className="error" title={note.error}>
-              {translate("viewer.cleanFailed", { error: note.error })}
-            </span>
-          )}
-          <button type="button" className="note-close" aria-label={translate("viewer.close")} onClick={() => show_note(null)}>
-            ✕
-          </button>
-        </div>
-      )}
 
       <div
         ref={stage}
@@ -457,7 +454,7 @@ export function ViewerPhoto(props: ViewerPhotoProps) {
         )}
       </div>
 
-      {editing.strip_open && (
+      {editable && editing.strip_open && (
         <FilterStrip
           photo={photo}
           detail={source.detail}

@@ -1,0 +1,56 @@
+// The nearest-hash search of the turned pass, over the rows of the hash table
+// gathered into the balls the clusters already drew: each leader with the
+// rows it claimed, its radius the farthest claim. A query measures a ball's
+// leader first and looks inside only when the leader lies within the search
+// limit plus the radius (a row of the ball is at least the leader's distance
+// less the radius away), so each cluster costs one comparison instead of one
+// per member. Leaders are taken in tiles shared by a batch of queries, so the
+// tile stays in the core's cache while the batch runs over it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "grouping/hash_clusters.h"
+#include "grouping/hash_search.h"
+
+namespace vallix {
+
+// A search for the row nearest to one of `hashes` within `limit`, never the
+// row `skip` (the querying photo's own row, or none).
+struct NearestQuery {
+  std::array<u128, 3> hashes;
+  uint32_t limit;
+  size_t skip;
+};
+
+class HashBalls {
+ public:
+  HashBalls(const HashTable& table, const ClusterClaims& claims);
+
+  // For every query, the row nearest to one of its hashes (the smallest
+  // distance over them; of equal distances the earliest row) within its
+  // limit; the number of rows when there is none. Runs on the worker pool.
+  std::vector<size_t> nearest(const std::vector<NearestQuery>& queries) const;
+
+  size_t rows() const { return row_.size(); }
+
+ private:
+  struct Ball {
+    size_t begin;  // its rows in `members_`
+    size_t end;
+    uint32_t radius;
+  };
+  struct Best;
+  void search_balls(const NearestQuery& query, size_t begin, size_t end, Best& best) const;
+
+  HashColumns centres_;          // the leaders' hashes, balls ordered by radius
+  std::vector<Ball> balls_;      // in the same order
+  std::vector<size_t> classes_;  // where each radius starts in `balls_`, and the end
+  HashColumns members_;          // the rows of every ball, ball after ball
+  std::vector<size_t> row_;      // the table row of each entry of `members_`
+};
+
+}  // namespace vallix
