@@ -3,10 +3,13 @@
 # Safe to run again: apt skips what is already installed, and the package
 # index is refreshed only when a package is actually missing.
 #
-#   install-deps.sh [--bench]
+#   install-deps.sh [--bench | --train]
 #
 # --bench adds the photographs of Debian's wallpaper packages, which
 # bench/make_grouping_corpus.py turns into the grouping recall corpus.
+# --train adds what training the similarity model again needs
+# (tools/similarity_model/): PyTorch, torchvision, and the wallpaper packages
+# it trains on and calibrates with. The test command never asks for it.
 set -euo pipefail
 
 packages=(
@@ -25,7 +28,12 @@ packages=(
 case "${1:-}" in
   "") ;;
   --bench) packages+=(mate-backgrounds ukui-wallpapers) ;;
-  *) echo "usage: $0 [--bench]" >&2; exit 2 ;;
+  --train)
+    packages+=(python3-torch python3-torchvision fonts-dejavu-core mate-backgrounds ukui-wallpapers
+      lomiri-wallpapers lomiri-wallpapers-16.04 lomiri-wallpapers-20.04 gnome-backgrounds
+      plasma-workspace-wallpapers lxqt-themes)
+    ;;
+  *) echo "usage: $0 [--bench | --train]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,0 +1,36 @@
+// The similarity model in the real window: a photograph, a crop of it and an
+// unrelated photograph are scanned and regrouped, and the crop comes back in
+// a group of kind "content" with its photograph, the other photo alone.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { useApp } from "./harness.mjs";
+
+const { test } = useApp();
+const photos = path.join(process.env.VALLIX_SOURCE_DIR, "tests", "grouping", "photos");
+
+test("regroup puts a photo and its crop in one content group", async (app) => {
+  const folder = path.join(app.dirs.files, "trip");
+  fs.mkdirSync(folder);
+  fs.copyFileSync(path.join(photos, "freshflower.jpg"), path.join(folder, "freshflower.jpg"));
+  fs.copyFileSync(path.join(photos, "storm.jpg"), path.join(folder, "storm.jpg"));
+  execFileSync("convert", [path.join(folder, "freshflower.jpg"), "-gravity", "center", "-crop", "70%x70%+0+0",
+    "+repage", "-quality", "90", path.join(folder, "freshflower crop.jpg")]);
+
+  const outcome = await app.executeAsync(
+    `const [folder] = args;
+     const t = window.__vallixTransport;
+     const count = await t.invoke("scan_folder", { paths: [folder] });
+     const result = await t.invoke("regroup", { threshold: 10, withPhotos: true });
+     return { count, result };`,
+    [folder],
+  );
+  assert.equal(outcome.count, 3);
+  const { photos: scanned, groups } = outcome.result;
+  const described = groups.map((g) => ({
+    kind: g.kind,
+    members: g.indices.map((i) => path.basename(scanned[i].path)).sort(),
+  }));
+  assert.deepEqual(described, [{ kind: "content", members: ["freshflower crop.jpg", "freshflower.jpg"] }]);
+});
