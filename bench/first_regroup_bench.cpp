@@ -20,6 +20,8 @@
 
 #include "bench_figures.h"
 #include "bench_scan.h"
+#include "grouping/detail_loss.h"
+#include "grouping/pixel_refinement.h"
 #include "grouping/regroup_json.h"
 #include "grouping/regroup_worker.h"
 #include "grouping/similarity_session.h"
@@ -41,6 +43,8 @@ std::string load_average() {
 struct Timed {
   double regroup = 0;
   double pixels = 0;
+  size_t pairs = 0;         // pairs pixel refinement had no verdict for
+  size_t pairs_tested = 0;  // of them, pairs whose sizes lie in the tested range
   double reply = 0;
   size_t groups = 0;
   std::string text;
@@ -51,6 +55,14 @@ Timed timed_regroup(AppHandle& app, uint32_t threshold, bool with_photos) {
   const RegroupPasses& standard = default_regroup_passes();
   RegroupPasses passes = standard;
   passes.pixels_pass = [&](const PixelsPassInput& input) {
+    const auto candidates = pixel_candidates(input.considered, input.groups);
+    for (const PixelPair& pair : uncached_pixel_pairs(input.considered, candidates, input.state.pixel_cache)) {
+      const Photo& kept = input.considered[pair.kept].photo;
+      const Photo& runner_up = input.considered[pair.runner_up].photo;
+      ++timed.pairs;
+      if (enlargement_ratio_tested(enlargement_ratio(kept.width, kept.height, runner_up.width, runner_up.height)))
+        ++timed.pairs_tested;
+    }
     const auto start = Clock::now();
     standard.pixels_pass(input);
     timed.pixels = seconds_since(start);
@@ -66,8 +78,10 @@ Timed timed_regroup(AppHandle& app, uint32_t threshold, bool with_photos) {
 }
 
 void print(const char* label, const Timed& t) {
-  std::printf("%-44s %7.2f s (pixel refinement %6.2f s), reply written in %5.2f s, %zu groups, %.1f MB\n", label,
-              t.regroup, t.pixels, t.reply, t.groups, static_cast<double>(t.text.size()) / 1e6);
+  std::printf(
+      "%-44s %6.2f s (pixel refinement %5.2f s: %zu new pairs, %zu of them in the tested size range), "
+      "reply written in %4.2f s, %zu groups, %.1f MB\n",
+      label, t.regroup, t.pixels, t.pairs, t.pairs_tested, t.reply, t.groups, static_cast<double>(t.text.size()) / 1e6);
 }
 
 }  // namespace
