@@ -10,6 +10,7 @@
 // threshold. For each: the whole regroup, the pixel refinement within it,
 // and writing the reply. A library comes from bench/make_scale_library.py.
 // Without a models folder the regroup takes the road without the model.
+// VALLIX_BENCH_REPLY=<file> keeps the first reply, to compare two builds.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
   print("later regroup, with photos", again);
   print("later regroup at threshold + 4, without photos", timed_regroup(app, threshold + 4, false));
   std::printf("first and later reply the same: %s\n", first.text == again.text ? "yes" : "NO");
+  // The first reply, for comparing two builds on the same library.
+  if (const char* keep = std::getenv("VALLIX_BENCH_REPLY")) std::ofstream(keep) << first.text;
   std::printf("peak resident memory: %ld MB; load average at the end: %s\n", bench::peak_rss_mb(),
               load_average().c_str());
   return first.text == again.text ? 0 : 1;
