@@ -19,6 +19,24 @@ export async function runInPage(app, body, args = []) {
   return result.value;
 }
 
+// In-page source of a function that starts watching the page's main thread
+// and returns a function that stops and gives its longest busy stretch: the
+// largest gap between turns of a message loop.
+export const longestStretch = `() => {
+  const channel = new MessageChannel();
+  let last = performance.now();
+  let longest = 0;
+  let running = true;
+  channel.port1.onmessage = () => {
+    const now = performance.now();
+    longest = Math.max(longest, now - last);
+    last = now;
+    if (running) channel.port2.postMessage(0);
+  };
+  channel.port2.postMessage(0);
+  return () => { running = false; return longest; };
+}`;
+
 // Resident memory of the processes below `pid` whose command name starts with `name`.
 export function residentOf(pid, name) {
   const children = new Map();

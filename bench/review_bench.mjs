@@ -20,7 +20,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { pngFromRows } from "../tests/e2e/fixtures.mjs";
 import { launchApp } from "../tests/e2e/harness.mjs";
-import { runInPage as runInPageOf, webProcessMemory } from "./page_steps.mjs";
+import { longestStretch, runInPage as runInPageOf, webProcessMemory } from "./page_steps.mjs";
 
 const groups = Number(process.argv[2] ?? 5000);
 const copies = 3;
@@ -88,17 +88,7 @@ try {
        observer.observe(document.body, { childList: true, subtree: true });
      });
      // The main thread's longest busy stretch: the largest gap between turns of a message loop.
-     const busy = () => {
-       const channel = new MessageChannel();
-       let last = performance.now();
-       let longest = 0;
-       let running = true;
-       channel.port1.onmessage = () => {
-         const now = performance.now();
-         longest = Math.max(longest, now - last);
-         last = now;
-         if (running) channel.port2.postMessage(0);
-       };
+     const busy = ${longestStretch};
        channel.port2.postMessage(0);
        return () => { running = false; return longest; };
      };

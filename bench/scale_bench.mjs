@@ -24,7 +24,7 @@ import { execFileSync } from "node:child_process";
 import os from "node:os";
 import path from "node:path";
 import { launchApp } from "../tests/e2e/harness.mjs";
-import { runInPage, webProcessMemory } from "./page_steps.mjs";
+import { longestStretch, runInPage, webProcessMemory } from "./page_steps.mjs";
 
 const counts = process.argv.length > 2 ? process.argv.slice(2).map(Number) : [10000];
 const root = process.env.VALLIX_SCALE_DIR ?? "/tmp/vallix-scale";
@@ -37,20 +37,7 @@ const helpers = `
   window.__bench = (() => {
     const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now())));
     const painted = async (test) => { while (!test()) await frame(); return frame(); };
-    const busy = () => {
-      const channel = new MessageChannel();
-      let last = performance.now();
-      let longest = 0;
-      let running = true;
-      channel.port1.onmessage = () => {
-        const now = performance.now();
-        longest = Math.max(longest, now - last);
-        last = now;
-        if (running) channel.port2.postMessage(0);
-      };
-      channel.port2.postMessage(0);
-      return () => { running = false; return longest; };
-    };
+    const busy = ${longestStretch};
     // Every core call, with its start and reply times.
     const calls = [];
     const t = window.__vallixTransport;
