@@ -20,6 +20,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { pngFromRows } from "../tests/e2e/fixtures.mjs";
 import { launchApp } from "../tests/e2e/harness.mjs";
+import { longestStretch, runInPage as runInPageOf, webProcessMemory } from "./page_steps.mjs";
 
 const groups = Number(process.argv[2] ?? 5000);
 const copies = 3;
@@ -38,35 +39,6 @@ function texturedPng(seed) {
   return pngFromRows(width, height, 0, rows);
 }
 
-// Resident memory of the processes below `pid` whose command name starts with `name`.
-function residentOf(pid, name) {
-  const children = new Map();
-  for (const entry of fs.readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
-      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      if (!children.has(parent)) children.set(parent, []);
-      children.get(parent).push(Number(entry));
-    } catch {}
-  }
-  let total = 0;
-  const walk = (at) => {
-    for (const child of children.get(at) ?? []) {
-      try {
-        const comm = fs.readFileSync(`/proc/${child}/comm`, "utf8").trim();
-        if (comm.startsWith(name)) {
-          const rss = /VmRSS:\s+(\d+) kB/.exec(fs.readFileSync(`/proc/${child}/status`, "utf8"));
-          if (rss) total += Number(rss[1]) * 1024;
-        }
-      } catch {}
-      walk(child);
-    }
-  };
-  walk(pid);
-  return total;
-}
-
 const app = await launchApp();
 try {
   const folder = path.join(app.dirs.files, "many");
@@ -80,21 +52,7 @@ try {
   console.log(`files: ${groups * (copies + 1)}`);
   await app.waitFor("window.__vallixShell && document.querySelector('.home-choose')");
 
-  // Long steps run in the page on their own and are polled for: one WebDriver
-  // request must not wait longer than the HTTP client allows.
-  const runInPage = async (body, args = []) => {
-    await app.execute(
-      `window.__benchResult = undefined;
-       (async (...args) => { ${body} })(...arguments).then(
-         (value) => { window.__benchResult = { ok: true, value }; },
-         (error) => { window.__benchResult = { ok: false, error: String(error && error.stack ? error.stack : error) }; });`,
-      args,
-    );
-    await app.waitFor("window.__benchResult !== undefined", 3600000);
-    const result = await app.execute("return window.__benchResult;");
-    if (!result.ok) throw new Error(result.error);
-    return result.value;
-  };
+  const runInPage = (body, args) => runInPageOf(app, body, args);
 
   const scan = await runInPage(
     `const { flows, store } = window.__vallixShell;
@@ -130,17 +88,7 @@ try {
        observer.observe(document.body, { childList: true, subtree: true });
      });
      // The main thread's longest busy stretch: the largest gap between turns of a message loop.
-     const busy = () => {
-       const channel = new MessageChannel();
-       let last = performance.now();
-       let longest = 0;
-       let running = true;
-       channel.port1.onmessage = () => {
-         const now = performance.now();
-         longest = Math.max(longest, now - last);
-         last = now;
-         if (running) channel.port2.postMessage(0);
-       };
+     const busy = ${longestStretch};
        channel.port2.postMessage(0);
        return () => { running = false; return longest; };
      };
@@ -202,8 +150,7 @@ try {
        scrollBusy, scrollMs, frames, slowest, cards: cards(), slider: sliderDone - sliderAt, sliderAfterReply: sliderDone - replyAt,
        sliderBusy, heap: performance.memory ? performance.memory.usedJSHeapSize : null };`,
   );
-  const driver = app.children.find((child) => child.spawnfile === "WebKitWebDriver");
-  const web = driver ? residentOf(driver.pid, "WebKitWebProces") : 0;
+  const web = webProcessMemory(app);
   const ms = (value) => `${value.toFixed(1)} ms`;
   console.log(`first group cards in the page after the regroup reply: ${ms(figures.first)} (target 300); next frame at ${ms(figures.firstFrame)}; longest main-thread stretch ${ms(figures.firstBusy)}`);
   console.log(`one step of 24 more cards: ${ms(figures.grow)}; longest main-thread stretch ${ms(figures.growBusy)}`);

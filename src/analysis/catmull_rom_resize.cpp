@@ -9,9 +9,9 @@ namespace {
 
 // The source window and normalised weights of every output sample of an axis.
 struct Taps {
-  std::vector<uint32_t> first;   // per output sample
-  std::vector<uint32_t> count;   // per output sample
-  std::vector<size_t> offset;    // into weights
+  std::vector<uint32_t> first;  // per output sample
+  std::vector<uint32_t> count;  // per output sample
+  std::vector<size_t> offset;   // into weights
   std::vector<float> weights;
 };
 
@@ -40,10 +40,38 @@ Taps axis_taps(uint32_t source, uint32_t target) {
   return taps;
 }
 
+// Samples of a row summed side by side in the column pass.
+constexpr uint32_t kBlock = 16;
+
+// Rounded half away from zero. The fraction v - trunc(v) is exact for these
+// values, so this equals std::round without a library call per sample.
 uint8_t to_u8(float v) {
   if (!(v > 0.0f)) return 0;
   if (v >= 255.0f) return 255;
-  return static_cast<uint8_t>(std::round(v));
+  const auto whole = static_cast<uint32_t>(v);
+  return static_cast<uint8_t>(whole + (v - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+}
+
+// One output row's column pass: the source columns filtered into `out` (sw
+// samples). Each sample is summed from 0 over the taps in tap order, as a
+// plain loop would; only the samples of a block are worked side by side, in
+// registers, so the compiler can use vector instructions (the 8-bit source
+// could otherwise alias the row being written).
+void filter_columns(const uint8_t* first, uint32_t sw, const float* w, uint32_t count, float* out) {
+  uint32_t x = 0;
+  for (; x + kBlock <= sw; x += kBlock) {
+    float sum[kBlock] = {};
+    for (uint32_t k = 0; k < count; ++k) {
+      const uint8_t* in = first + size_t{k} * sw + x;
+      for (uint32_t j = 0; j < kBlock; ++j) sum[j] += static_cast<float>(in[j]) * w[k];
+    }
+    for (uint32_t j = 0; j < kBlock; ++j) out[x + j] = sum[j];
+  }
+  for (; x < sw; ++x) {
+    float sum = 0.0f;
+    for (uint32_t k = 0; k < count; ++k) sum += static_cast<float>(first[size_t{k} * sw + x]) * w[k];
+    out[x] = sum;
+  }
 }
 
 }  // namespace
@@ -61,23 +89,19 @@ LumaImage resize_catmull_rom(const LumaImage& image, uint32_t width, uint32_t he
     return LumaImage{width, height, std::vector<uint8_t>(size_t{width} * height, 0)};
   const uint32_t sw = image.width;
   const Taps vertical = axis_taps(image.height, height);
-  std::vector<float> rows(size_t{sw} * height, 0.0f);
-  for (uint32_t y = 0; y < height; ++y) {
-    float* out = rows.data() + size_t{y} * sw;
-    const float* w = vertical.weights.data() + vertical.offset[y];
-    for (uint32_t k = 0; k < vertical.count[y]; ++k) {
-      const uint8_t* in = image.pixels.data() + size_t{vertical.first[y] + k} * sw;
-      for (uint32_t x = 0; x < sw; ++x) out[x] += static_cast<float>(in[x]) * w[k];
-    }
-  }
   const Taps horizontal = axis_taps(sw, width);
   LumaImage out{width, height, std::vector<uint8_t>(size_t{width} * height)};
+  // Row by row: the column pass of one output row, then its row pass. The
+  // single-precision row stays in the cache, where a whole image of them
+  // would be several times the picture's size, written once and read once.
+  std::vector<float> row(sw);
   for (uint32_t y = 0; y < height; ++y) {
-    const float* in = rows.data() + size_t{y} * sw;
+    filter_columns(image.pixels.data() + size_t{vertical.first[y]} * sw, sw,
+                   vertical.weights.data() + vertical.offset[y], vertical.count[y], row.data());
     uint8_t* dst = out.pixels.data() + size_t{y} * width;
     for (uint32_t x = 0; x < width; ++x) {
       const float* w = horizontal.weights.data() + horizontal.offset[x];
-      const float* column = in + horizontal.first[x];
+      const float* column = row.data() + horizontal.first[x];
       float acc = 0.0f;
       for (uint32_t k = 0; k < horizontal.count[x]; ++k) acc += column[k] * w[k];
       dst[x] = to_u8(acc);

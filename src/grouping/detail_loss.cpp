@@ -1,6 +1,7 @@
 #include "grouping/detail_loss.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "analysis/catmull_rom_resize.h"
@@ -26,26 +27,37 @@ std::optional<double> detail_loss(const LumaImage& image, double x) {
   const LumaImage small = resample::resize_luma(image, nw, nh);
   const LumaImage back = resize_catmull_rom(small, w, h);
   const size_t pixels = size_t{w} * h;
-  double sum = 0.0;
-  for (size_t i = 0; i < pixels; ++i) sum += image.pixels[i];
-  const double mean = sum / static_cast<double>(pixels);
   const size_t common = std::min(image.pixels.size(), back.pixels.size());
-  double err = 0.0;
-  double spread = 0.0;
+  // The pixel sum and the squared differences are sums of whole numbers far
+  // below 2^53: added as integers they give exactly the double sums, faster.
+  uint64_t sum = 0;
+  for (size_t i = 0; i < pixels; ++i) sum += image.pixels[i];
+  const double mean = static_cast<double>(sum) / static_cast<double>(pixels);
+  uint64_t squared_error = 0;
   for (size_t i = 0; i < common; ++i) {
-    const double o = image.pixels[i];
-    const double d = o - back.pixels[i];
-    err += d * d;
-    spread += (o - mean) * (o - mean);
+    const int32_t d = int32_t{image.pixels[i]} - int32_t{back.pixels[i]};
+    squared_error += static_cast<uint32_t>(d * d);
   }
+  const double err = static_cast<double>(squared_error);
+  // The squared deviations, worked out once for each of the 256 values;
+  // they are still added pixel by pixel, in order, as rounding demands.
+  std::array<double, 256> deviation{};
+  for (uint32_t v = 0; v < 256; ++v) deviation[v] = (v - mean) * (v - mean);
+  double spread = 0.0;
+  for (size_t i = 0; i < common; ++i) spread += deviation[image.pixels[i]];
   if (!(spread > 0.0)) return std::nullopt;
   return err / spread;
 }
 
+double enlargement_ratio(uint32_t kept_w, uint32_t kept_h, uint32_t runner_w, uint32_t runner_h) {
+  return std::sqrt((static_cast<double>(runner_w) * runner_h) / (static_cast<double>(kept_w) * kept_h));
+}
+
+bool enlargement_ratio_tested(double x) { return x >= 0.3 && x < 0.97; }
+
 PixelVerdict enlargement_verdict(const LumaImage& kept, const LumaImage& runner_up) {
-  const double x = std::sqrt((static_cast<double>(runner_up.width) * runner_up.height) /
-                             (static_cast<double>(kept.width) * kept.height));
-  if (!(x >= 0.3) || x >= 0.97) return PixelVerdict::none;
+  const double x = enlargement_ratio(kept.width, kept.height, runner_up.width, runner_up.height);
+  if (!enlargement_ratio_tested(x)) return PixelVerdict::none;
   const auto lk = detail_loss(kept, x);
   if (!lk) return PixelVerdict::none;
   const auto lr = detail_loss(runner_up, x);

@@ -21,6 +21,15 @@ namespace vallix {
 // sides and at least 16 x 16, or when the image is flat.
 std::optional<double> detail_loss(const LumaImage& image, double x);
 
+// x for a kept photo of kept_w x kept_h pixels and a runner-up of
+// runner_w x runner_h: the square root of R's pixels over K's, in double
+// precision. Turning either photo upright leaves it unchanged.
+double enlargement_ratio(uint32_t kept_w, uint32_t kept_h, uint32_t runner_w, uint32_t runner_h);
+
+// Whether the enlargement test measures a pair at ratio x: 0.3 <= x < 0.97.
+// Outside (and for NaN) the verdict is none without any measurement.
+bool enlargement_ratio_tested(double x);
+
 // The verdict for the kept photo K and the runner-up R: with x = the square
 // root of R's pixels over K's, none when x < 0.3, x >= 0.97 or NaN, or when
 // either loss cannot be measured or R's is not positive; otherwise yes when

@@ -3,21 +3,57 @@
 #include <atomic>
 
 #include "core/parallel_each.h"
+#include "core/progress.h"
+#include "decoding/byte_source.h"
+#include "decoding/decode_for_edit.h"
+#include "decoding/image_format.h"
+#include "decoding/image_size_probe.h"
+#include "decoding/photo_extensions.h"
+#include "decoding/photo_file.h"
 #include "grouping/detail_loss.h"
 #include "grouping/embedding_pass.h"
 #include "grouping/suggest_keep.h"
-#include "decoding/decode_for_edit.h"
-#include "decoding/image_size_probe.h"
-#include "core/progress.h"
 
 namespace vallix {
 namespace {
 
+// What a photo file's header tells before it is decoded.
+struct FileHeader {
+  std::optional<std::pair<uint32_t, uint32_t>> size;  // as stored; none when the header tells nothing
+  bool decodes_at_size = false;  // the decode is certain to give exactly these pixels (perhaps turned)
+};
+
+// Only a JPEG or PNG, recognised by its first bytes as the general decoder
+// recognises it, on the decoder's road for ordinary files (not HEIF or camera
+// RAW, which have their own), is trusted to decode at its stored size: its
+// frame header and the decoder's output agree.
+FileHeader read_header(const std::string& path) {
+  FileHeader header;
+  auto file = PhotoFile::open(path);
+  if (!file) return header;
+  FileSource source(*file);
+  header.size = probe_image_size(source);
+  if (!header.size || is_heic_extension(path) || is_raw_extension(path)) return header;
+  uint8_t head[16];
+  const long got = file->read_at(0, head, sizeof head);
+  if (got <= 0) return header;
+  const auto format = image_format_from_content(std::span<const uint8_t>(head, static_cast<size_t>(got)));
+  header.decodes_at_size = format == ImageFormat::Jpeg || format == ImageFormat::Png;
+  return header;
+}
+
 // Pixels a photo file will occupy once decoded, from its header; the whole
 // budget when the header tells nothing, so that such a file is decoded alone.
-uint64_t expected_pixels(const std::string& path, uint64_t otherwise) {
-  const auto size = probe_image_size(path);
-  return size ? uint64_t{size->first} * size->second : otherwise;
+uint64_t expected_pixels(const FileHeader& header, uint64_t otherwise) {
+  return header.size ? uint64_t{header.size->first} * header.size->second : otherwise;
+}
+
+// True when both headers already show that the pair's ratio lies outside the
+// tested range: the verdict is none, as the decoded images would give.
+bool untested_by_headers(const FileHeader& kept, const FileHeader& runner_up) {
+  if (!kept.decodes_at_size || !runner_up.decodes_at_size) return false;
+  return !enlargement_ratio_tested(
+      enlargement_ratio(kept.size->first, kept.size->second, runner_up.size->first, runner_up.size->second));
 }
 
 }  // namespace
@@ -35,8 +71,7 @@ std::vector<PixelCandidate> pixel_candidates(const std::vector<Record>& records,
   return out;
 }
 
-std::optional<PixelVerdict> cached_pixel_verdict(const PixelCache& cache, const Record& kept,
-                                                 const Record& runner_up) {
+std::optional<PixelVerdict> cached_pixel_verdict(const PixelCache& cache, const Record& kept, const Record& runner_up) {
   const auto it = cache.find({kept.photo.path, runner_up.photo.path});
   if (it == cache.end() || !stamp_matches(it->second.kept, kept) || !stamp_matches(it->second.runner_up, runner_up))
     return std::nullopt;
@@ -69,10 +104,13 @@ std::vector<PixelVerdict> pixels_verdicts(const std::vector<Record>& records, co
   parallel_each(pairs.size(), [&](size_t i) {
     const std::string& kept_path = records[pairs[i].kept].photo.path;
     const std::string& runner_path = records[pairs[i].runner_up].photo.path;
-    {
+    const FileHeader kept_header = read_header(kept_path);
+    const FileHeader runner_header = read_header(runner_path);
+    // Pairs whose sizes are out of the tested range are settled without a
+    // decode: most candidate pairs differ too little in size to be tested.
+    if (!untested_by_headers(kept_header, runner_header)) {
       const uint64_t whole = budget.limit();
-      const auto lease =
-          budget.acquire(expected_pixels(kept_path, whole) + expected_pixels(runner_path, whole));
+      const auto lease = budget.acquire(expected_pixels(kept_header, whole) + expected_pixels(runner_header, whole));
       if (auto kept = read(kept_path)) {
         if (auto runner_up = read(runner_path)) verdicts[i] = enlargement_verdict(*kept, *runner_up);
       }
@@ -89,9 +127,8 @@ void pixels_pass(const PixelsPassInput& input, const GreyReader& read) {
   if (!pairs.empty()) {
     InFlightBudget budget(kPixelBudget);
     const std::vector<PixelVerdict> verdicts =
-        pixels_verdicts(records, pairs, read, budget, [&](uint64_t done, uint64_t total) {
-          ProgressReporter(input.app, input.clock)(done, total);
-        });
+        pixels_verdicts(records, pairs, read, budget,
+                        [&](uint64_t done, uint64_t total) { ProgressReporter(input.app, input.clock)(done, total); });
     for (size_t i = 0; i < pairs.size(); ++i) {
       const Record& kept = records[pairs[i].kept];
       const Record& runner_up = records[pairs[i].runner_up];

@@ -6,8 +6,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <fstream>
 #include <thread>
+#include <tuple>
 
+#include "analysis/catmull_rom_resize.h"
+#include "analysis/resample.h"
+#include "decoding/encode_jpeg.h"
+#include "decoding/encode_png.h"
 #include "grouping/detail_loss.h"
 #include "grouping/suggest_keep.h"
 #include "record_builder.h"
@@ -40,6 +47,27 @@ TEST(DetailLoss, SizesAndFlatImages) {
   EXPECT_NE(enlargement_verdict(photo, grey(textured_image(20, 20, 6, 12))), PixelVerdict::none);
   // Flat: nothing to lose.
   EXPECT_FALSE(detail_loss(grey(uniform_image(40, 40, 9, 9, 9)), 0.5));
+}
+
+TEST(DetailLoss, IsTheDefinedRatioToTheLastBit) {
+  // The sums as the definition reads them, pixel by pixel in double precision.
+  for (const auto& [w, h, x] :
+       {std::tuple{400u, 300u, 0.667}, std::tuple{123u, 77u, 0.31}, std::tuple{64u, 64u, 0.9}}) {
+    const LumaImage image = grey(textured_image(w, h, w + h, 50));
+    const LumaImage back = resize_catmull_rom(resample::resize_luma(image, static_cast<uint32_t>(std::round(x * w)),
+                                                                    static_cast<uint32_t>(std::round(x * h))),
+                                              w, h);
+    double sum = 0.0;
+    for (uint8_t v : image.pixels) sum += v;
+    const double mean = sum / static_cast<double>(image.pixels.size());
+    double err = 0.0, spread = 0.0;
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+      const double o = image.pixels[i];
+      err += (o - back.pixels[i]) * (o - back.pixels[i]);
+      spread += (o - mean) * (o - mean);
+    }
+    EXPECT_EQ(detail_loss(image, x), err / spread) << w << "x" << h;
+  }
 }
 
 TEST(DetailLoss, Verdicts) {
@@ -97,8 +125,7 @@ TEST(PixelsPass, EnlargementMovesTheSuggestionToTheOriginal) {
   t.group({2, 3});
   ASSERT_EQ(t.groups[0].reason, kReasonPixels);
   ASSERT_EQ(t.groups[0].suggested, 1u);
-  ASSERT_EQ(pixel_candidates(t.records, t.groups),
-            (std::vector<PixelCandidate>{{0, 1, 0, 0}, {1, 3, 2, 0}}));
+  ASSERT_EQ(pixel_candidates(t.records, t.groups), (std::vector<PixelCandidate>{{0, 1, 0, 0}, {1, 3, 2, 0}}));
 
   t.run();
   EXPECT_EQ(t.groups[0].suggested, 0u);
@@ -140,6 +167,67 @@ TEST(PixelsPass, VerdictsAreStoredOnceAndNeverRetried) {
   t.records[1].photo.size += 1;
   t.run(counting);
   EXPECT_EQ(decodes, 4);
+}
+
+// A pair whose stored sizes are outside the tested range is settled from the
+// headers, but only where the header is certain to give the decoded size; the
+// verdict is always the one the decoded images give.
+TEST(PixelsPass, PairsOutOfRangeBySizeAreSettledWithoutDecoding) {
+  const auto save = [](const Rgb8Image& image, const std::string& path, const std::string& format) {
+    if (format == "bmp") return save_bmp(image, path);
+    auto bytes = format == "jpeg" ? encode_jpeg(image, 90) : encode_png(image.width, image.height, false, image.pixels);
+    if (!bytes) return false;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    return true;
+  };
+  struct Case {
+    const char* kept_name;
+    const char* kept_format;
+    uint32_t kept_w, kept_h;
+    const char* runner_name;
+    const char* runner_format;
+    uint32_t runner_w, runner_h;
+    bool decoded;
+  };
+  const Case cases[] = {
+      // Nearly the same size, and far too small: settled by the headers.
+      {"k.jpg", "jpeg", 200, 150, "r.jpg", "jpeg", 199, 149, false},
+      {"k.png", "png", 400, 300, "r.png", "png", 100, 75, false},
+      // A JPEG named .png is still a JPEG to the decoder.
+      {"k.png", "jpeg", 200, 150, "r.jpg", "jpeg", 198, 150, false},
+      // Within the range: measured.
+      {"k.jpg", "jpeg", 300, 225, "r.jpg", "jpeg", 200, 150, true},
+      // Headers not trusted for the decoded size: decoded as before.
+      {"k.bmp", "bmp", 200, 150, "r.bmp", "bmp", 199, 149, true},
+      {"k.heic", "jpeg", 200, 150, "r.jpg", "jpeg", 199, 149, true},
+  };
+  for (const Case& c : cases) {
+    PixelGroup t;
+    const Rgb8Image original = textured_image(c.runner_w, c.runner_h, 31, 40);
+    ASSERT_TRUE(save(original, t.dir / c.runner_name, c.runner_format));
+    ASSERT_TRUE(save(bilinear_resize(original, c.kept_w, c.kept_h), t.dir / c.kept_name, c.kept_format));
+    for (const char* name : {c.runner_name, c.kept_name}) {
+      Record r = record_at(t.dir / name);
+      r.photo.width = name == c.kept_name ? c.kept_w : c.runner_w;
+      r.photo.height = name == c.kept_name ? c.kept_h : c.runner_h;
+      t.records.push_back(r);
+    }
+    t.group({0, 1});
+    ASSERT_EQ(t.groups[0].reason, kReasonPixels) << c.kept_name;
+    int decodes = 0;
+    t.run([&](const std::string& path) {
+      ++decodes;
+      return read_grey(path);
+    });
+    EXPECT_EQ(decodes > 0, c.decoded) << c.kept_name << " " << c.runner_w;
+    // Settled or measured, the verdict equals the one of the decoded files.
+    const auto k = read_grey(t.records[1].photo.path);
+    const auto r = read_grey(t.records[0].photo.path);
+    EXPECT_EQ(cached_pixel_verdict(t.pixel_cache(), t.records[1], t.records[0]),
+              k && r ? enlargement_verdict(*k, *r) : PixelVerdict::none)
+        << c.kept_name << " " << c.runner_w;
+  }
 }
 
 TEST(PixelsPass, LibraryAndMissingPhotosKeepTheirSuggestion) {

@@ -1,0 +1,124 @@
+// The first regroup after a scan against the later ones, core side, pass by
+// pass. Prints figures; checks only that every reply at a threshold is the
+// same text.
+//
+//   first_regroup_bench <photo folder> [threshold] [models folder]
+//
+// Scans the folder (scan cache and previews in a new temporary folder unless
+// XDG_CACHE_HOME is set), then regroups as the page does after a scan: with
+// the photos, then without; then again with the photos, and at a second
+// threshold. For each: the whole regroup, the pixel refinement within it,
+// and writing the reply. A library comes from bench/make_scale_library.py.
+// Without a models folder the regroup takes the road without the model.
+// VALLIX_BENCH_REPLY=<file> keeps the first reply, to compare two builds.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench_figures.h"
+#include "bench_scan.h"
+#include "grouping/detail_loss.h"
+#include "grouping/pixel_refinement.h"
+#include "grouping/regroup_json.h"
+#include "grouping/regroup_worker.h"
+#include "grouping/similarity_session.h"
+#include "scan/scan_worker.h"
+
+using namespace vallix;
+using Clock = std::chrono::steady_clock;
+using vallix::bench::seconds_since;
+
+namespace {
+
+std::string load_average() {
+  std::ifstream in("/proc/loadavg");
+  std::string a, b, c;
+  in >> a >> b >> c;
+  return a + " " + b + " " + c;
+}
+
+struct Timed {
+  double regroup = 0;
+  double pixels = 0;
+  size_t pairs = 0;         // pairs pixel refinement had no verdict for
+  size_t pairs_tested = 0;  // of them, pairs whose sizes lie in the tested range
+  double reply = 0;
+  size_t groups = 0;
+  std::string text;
+};
+
+Timed timed_regroup(AppHandle& app, uint32_t threshold, bool with_photos) {
+  Timed timed;
+  const RegroupPasses& standard = default_regroup_passes();
+  RegroupPasses passes = standard;
+  passes.pixels_pass = [&](const PixelsPassInput& input) {
+    const auto candidates = pixel_candidates(input.considered, input.groups);
+    for (const PixelPair& pair : uncached_pixel_pairs(input.considered, candidates, input.state.pixel_cache)) {
+      const Photo& kept = input.considered[pair.kept].photo;
+      const Photo& runner_up = input.considered[pair.runner_up].photo;
+      ++timed.pairs;
+      if (enlargement_ratio_tested(enlargement_ratio(kept.width, kept.height, runner_up.width, runner_up.height)))
+        ++timed.pairs_tested;
+    }
+    const auto start = Clock::now();
+    standard.pixels_pass(input);
+    timed.pixels = seconds_since(start);
+  };
+  const auto start = Clock::now();
+  const RegroupResult result = regroup_worker(app, threshold, std::nullopt, with_photos, passes);
+  timed.regroup = seconds_since(start);
+  const auto writing = Clock::now();
+  timed.text = regroup_result_json(result);
+  timed.reply = seconds_since(writing);
+  timed.groups = result.groups.size();
+  return timed;
+}
+
+void print(const char* label, const Timed& t) {
+  std::printf(
+      "%-44s %6.2f s (pixel refinement %5.2f s: %zu new pairs, %zu of them in the tested size range), "
+      "reply written in %4.2f s, %zu groups, %.1f MB\n",
+      label, t.regroup, t.pixels, t.pairs, t.pairs_tested, t.reply, t.groups, static_cast<double>(t.text.size()) / 1e6);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: first_regroup_bench <photo folder> [threshold] [models folder]\n");
+    return 2;
+  }
+  const std::string folder = argv[1];
+  const uint32_t threshold = argc > 2 ? static_cast<uint32_t>(std::atoi(argv[2])) : 28;
+  const std::string resources = argc > 3 ? argv[3] : "";
+  if (!bench::cache_home_or_fresh("first-regroup-bench")) return 1;
+  std::printf("load average at the start: %s\n", load_average().c_str());
+
+  bench::NoEvents events;
+  AppHandle app(AppServices{nullptr, &events, resources});
+  const auto scanning = Clock::now();
+  auto found = scan_worker(app, std::vector<std::string>{folder}, app.cancel.begin_scan());
+  if (!found) {
+    std::fprintf(stderr, "scan failed: %s\n", found.error().c_str());
+    return 1;
+  }
+  std::printf("scan of %llu files: %.1f s (the model road: %s)\n", static_cast<unsigned long long>(*found),
+              seconds_since(scanning), load_similarity_model(app) ? "yes" : "no");
+
+  const Timed first = timed_regroup(app, threshold, true);
+  print("first regroup after the scan, with photos", first);
+  print("then without photos (as the page asks next)", timed_regroup(app, threshold, false));
+  const Timed again = timed_regroup(app, threshold, true);
+  print("later regroup, with photos", again);
+  print("later regroup at threshold + 4, without photos", timed_regroup(app, threshold + 4, false));
+  std::printf("first and later reply the same: %s\n", first.text == again.text ? "yes" : "NO");
+  // The first reply, for comparing two builds on the same library.
+  if (const char* keep = std::getenv("VALLIX_BENCH_REPLY")) std::ofstream(keep) << first.text;
+  std::printf("peak resident memory: %ld MB; load average at the end: %s\n", bench::peak_rss_mb(),
+              load_average().c_str());
+  return first.text == again.text ? 0 : 1;
+}

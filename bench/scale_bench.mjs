@@ -1,0 +1,201 @@
+// A real library in the real window: scan, review and regroup, measured.
+//
+//   VALLIX_BINARY=build/src/shell/vallix node bench/scale_bench.mjs [photos ...]
+//
+// For each count (default 10000) it writes a library of generated JPEGs with
+// near-duplicate families (bench/make_scale_library.py; kept in
+// $VALLIX_SCALE_DIR, default /tmp/vallix-scale, and reused by later runs),
+// scans it through the page and prints:
+// - the scan (the scan_folder call) and the first regroup after it (call to
+//   reply in the page), then the scan end -> first group cards painted;
+// - Duplicates, Bad shots, Gallery and Overview: painted after the click;
+// - a slider change 28 -> 32: new groups painted, and the longest
+//   main-thread stall meanwhile;
+// - scrolling the Duplicates list from top to bottom: its longest stall, and
+//   the web process's memory before and after;
+// - later regroups at 28, with and without the photos, call to reply.
+//
+// "Painted" is the first animation frame after what is measured is in the
+// page (a frame's paint follows its animation-frame callbacks). The longest
+// main-thread stall is the largest gap between turns of a message loop.
+// Times are from a loaded shared machine unless told otherwise: print the
+// load with them.
+import { execFileSync } from "node:child_process";
+import os from "node:os";
+import path from "node:path";
+import { launchApp } from "../tests/e2e/harness.mjs";
+import { longestStretch, runInPage, webProcessMemory } from "./page_steps.mjs";
+
+const counts = process.argv.length > 2 ? process.argv.slice(2).map(Number) : [10000];
+const root = process.env.VALLIX_SCALE_DIR ?? "/tmp/vallix-scale";
+const here = path.dirname(new URL(import.meta.url).pathname);
+// The longest the scroll to the end may take before the figure is printed as reached so far.
+const scrollLimitMs = Number(process.env.VALLIX_SCALE_SCROLL_MS ?? 180000);
+
+// In-page helpers, put in place once per window.
+const helpers = `
+  window.__bench = (() => {
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now())));
+    const painted = async (test) => { while (!test()) await frame(); return frame(); };
+    const busy = ${longestStretch};
+    // Every core call, with its start and reply times.
+    const calls = [];
+    const t = window.__vallixTransport;
+    const real = t.get_core();
+    t.set_core({
+      call: (cmd, a) => {
+        const entry = { cmd, args: a, start: performance.now(), end: null };
+        calls.push(entry);
+        const done = () => { entry.end = performance.now(); };
+        return real.call(cmd, a).then((value) => { done(); return value; }, (error) => { done(); throw error; });
+      },
+      subscribe: (e, h) => real.subscribe(e, h),
+    });
+    return { frame, painted, busy, calls };
+  })();`;
+
+function library(count) {
+  const folder = path.join(root, `library-${count}`);
+  const started = Date.now();
+  execFileSync("/usr/bin/python3", [path.join(here, "make_scale_library.py"), folder, String(count)], { stdio: "inherit" });
+  console.log(`library of ${count}: ready in ${((Date.now() - started) / 1000).toFixed(0)} s (${folder})`);
+  return folder;
+}
+
+async function measure(count) {
+  const folder = library(count);
+  const app = await launchApp();
+  try {
+    await app.waitFor("window.__vallixShell && document.querySelector('.home-choose')");
+    await app.execute(helpers);
+    const ms = (value) => `${value.toFixed(0)} ms`;
+    const mb = (bytes) => `${(bytes / 1e6).toFixed(0)} MB`;
+
+    // The scan, with the Duplicates tab chosen the moment the results view
+    // arrives (in the same turn, so no other tab is painted first).
+    const scan = await runInPage(
+      app,
+      `const { flows, store } = window.__vallixShell;
+       const { calls, painted } = window.__bench;
+       let shown = null;
+       const off = store.subscribe(() => {
+         const s = store.get();
+         if (shown === null && s.view === "results") { shown = performance.now(); store.set({ tab: "duplicates" }); }
+       });
+       const started = performance.now();
+       const scanning = flows.start_scan([args[0]]);
+       const cardsAt = await painted(() => document.querySelector(".group-card"));
+       await scanning;
+       off();
+       const scanCall = calls.find((c) => c.cmd === "scan_folder");
+       const regroup = calls.find((c) => c.cmd === "regroup" && c.start > scanCall.end);
+       const result = store.get().result;
+       return { scan: scanCall.end - started, regroup: regroup.end - regroup.start,
+         regroupBegins: regroup.start - scanCall.end, cards: cardsAt - scanCall.end, shown: shown - scanCall.end,
+         photos: result.photos.length, groups: result.groups.length };`,
+      [folder],
+    );
+    console.log(`photos ${scan.photos}, groups at 28: ${scan.groups}`);
+    console.log(`scan (scan_folder call): ${ms(scan.scan)}`);
+    console.log(`first regroup after the scan (call to reply): ${ms(scan.regroup)}, called ${ms(scan.regroupBegins)} after the scan's reply`);
+    console.log(`scan end -> results view: ${ms(scan.shown)}; -> first group cards painted: ${ms(scan.cards)} (target 1500)`);
+    // The arrival in the results schedules a regroup 200 ms later: let it pass.
+    await runInPage(app, `await new Promise((resolve) => setTimeout(resolve, 1500));`);
+
+    // Each tab: from the click to its content painted, and the longest stall meanwhile.
+    const tabs = [
+      ["badshot", "Bad shots", ".badshot-tab"],
+      ["days", "Gallery", ".gallery"],
+      ["stats", "Overview", ".overview"],
+      ["duplicates", "Duplicates", ".group-card"],
+    ];
+    for (const [id, label, selector] of tabs) {
+      const tab = await runInPage(
+        app,
+        `const { painted, busy, frame } = window.__bench;
+         await frame();
+         const stop = busy();
+         const start = performance.now();
+         document.querySelector("#tab-" + args[0]).click();
+         const at = await painted(() => document.querySelector("#tab-" + args[0] + ".on") && document.querySelector(args[1]));
+         return { ms: at - start, stall: stop() };`,
+        [id, selector],
+      );
+      console.log(`${label} painted after the click: ${ms(tab.ms)} (target 300); longest main-thread stall ${ms(tab.stall)}`);
+    }
+
+    // The slider from 28 to 32, until the new groups are painted.
+    const slider = await runInPage(
+      app,
+      `const { store } = window.__vallixShell;
+       const { painted, busy, frame, calls } = window.__bench;
+       window.scrollTo(0, 0);
+       await frame();
+       const before = store.get().result;
+       const input = document.querySelector(".dup-threshold input");
+       const stop = busy();
+       const start = performance.now();
+       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, "32");
+       input.dispatchEvent(new Event("input", { bubbles: true }));
+       const at = await painted(() => store.get().result !== before && document.querySelector(".group-card"));
+       const stall = stop();
+       const regroup = calls.filter((c) => c.cmd === "regroup" && c.start >= start).pop();
+       return { ms: at - start, stall, regroup: regroup.end - regroup.start, afterReply: at - regroup.end,
+         groups: store.get().result.groups.length };`,
+    );
+    console.log(`slider 28 -> 32 -> new groups painted: ${ms(slider.ms)} (target 1500; ${slider.groups} groups); ` +
+      `longest main-thread stall ${ms(slider.stall)} (target 100); its regroup ${ms(slider.regroup)}, painted ${ms(slider.afterReply)} after the reply`);
+
+    // Scrolling the Duplicates list from top to bottom.
+    const webBefore = webProcessMemory(app);
+    const scroll = await runInPage(
+      app,
+      `const { busy, frame } = window.__bench;
+       window.scrollTo(0, 0);
+       await frame();
+       const stop = busy();
+       const start = performance.now();
+       let still = 0;
+       let frames = 0;
+       while (performance.now() - start < args[0]) {
+         const at = window.scrollY;
+         window.scrollBy(0, 1200);
+         await frame();
+         frames++;
+         // At the end once the page stops growing under the bottom for a while.
+         still = window.scrollY === at ? still + 1 : 0;
+         if (still >= 30) break;
+       }
+       const stall = stop();
+       return { ms: performance.now() - start, stall, frames, ended: still >= 30, height: document.documentElement.scrollHeight,
+         cards: document.querySelectorAll(".group-card").length };`,
+      [scrollLimitMs],
+    );
+    const webAfter = webProcessMemory(app);
+    console.log(`scrolling Duplicates top to bottom: ${scroll.ended ? "reached the end" : "NOT at the end"} in ${ms(scroll.ms)} ` +
+      `(${scroll.frames} frames, page ${scroll.height} px, ${scroll.cards} cards in the document); longest main-thread stall ${ms(scroll.stall)} (target 50)`);
+    console.log(`web process: ${mb(webBefore)} before scrolling, ${mb(webAfter)} after (target 500 MB)`);
+
+    // Later regroups, as the page asks them, call to reply.
+    const later = await runInPage(
+      app,
+      `const t = window.__vallixTransport;
+       const timed = async (a) => { const start = performance.now(); await t.invoke("regroup", a); return performance.now() - start; };
+       const withPhotos = await timed({ threshold: 28, days: null, withPhotos: true });
+       const without = await timed({ threshold: 28, days: null, withPhotos: false });
+       const other = await timed({ threshold: 24, days: null, withPhotos: false });
+       return { withPhotos, without, other };`,
+    );
+    console.log(`later regroup at 28 (call to reply): ${ms(later.withPhotos)} with the photos, ${ms(later.without)} without; ` +
+      `at a new threshold 24: ${ms(later.other)} (target 2000)`);
+  } finally {
+    await app.quit();
+  }
+}
+
+console.log(`machine: ${os.cpus().length} threads, load ${os.loadavg().map((l) => l.toFixed(1)).join(" ")}`);
+for (const count of counts) {
+  console.log(`--- ${count} photos`);
+  await measure(count);
+  console.log(`load afterwards: ${os.loadavg().map((l) => l.toFixed(1)).join(" ")}`);
+}
