@@ -46,12 +46,16 @@ interface Measured {
   sizes: ReadonlyMap<number, number>;
 }
 
+/**
+ * Whether two readings describe the same layout. The frame is left out: it
+ * differs by a line between cards whose hints wrap differently, and each
+ * drawn card's own height is kept anyway.
+ */
 function same_metrics(a: CardMetrics, b: CardMetrics): boolean {
   return (
     a.columns === b.columns &&
     Math.abs(a.row_extent - b.row_extent) < 0.5 &&
     Math.abs(a.grid_top - b.grid_top) < 0.5 &&
-    Math.abs(a.frame - b.frame) < 0.5 &&
     Math.abs(a.card_gap - b.card_gap) < 0.5
   );
 }
@@ -113,7 +117,8 @@ export function DuplicatesTab(props: DuplicatesTabProps) {
           break;
         }
       }
-      const next = new Map(now === metrics && sizes ? sizes : []);
+      // Heights measured at another column count no longer hold.
+      const next = new Map(now.columns === metrics.columns && sizes ? sizes : []);
       let changed = now !== metrics;
       let shift = 0;
       for (const card of cards) {

@@ -85,9 +85,11 @@ function measure_cells(grid: HTMLElement): CellSizes | null {
   const cell = column?.querySelector<HTMLElement>(".masonry-cell");
   const picture = cell?.querySelector<HTMLElement>(".cell-picture");
   if (!column || !cell || !picture) return null;
+  // Sizes as laid out, not as drawn: the dialog opens with a scaling animation.
+  const size = (element: HTMLElement, side: "width" | "height") => parseFloat(getComputedStyle(element)[side]) || 0;
   return {
-    column: column.getBoundingClientRect().width,
-    caption: cell.getBoundingClientRect().height - picture.getBoundingClientRect().height,
+    column: size(column, "width"),
+    caption: size(cell, "height") - size(picture, "height"),
     gap: parseFloat(getComputedStyle(column).rowGap) || 0,
   };
 }
