@@ -72,7 +72,7 @@ test("600 groups and a group of 2,000: the document holds what is near the viewp
   await showResult(app, 600, 2000);
   await app.waitFor("document.querySelector('.group-card')");
   // The groups are ordered oldest first: the large group (taken at 1 s) comes first.
-  assert.match(await app.text(".group-card .group-label"), /^Group 1 of 601 /i);
+  assert.match(await app.execute("return document.querySelector('.group-card .group-label').textContent;"), /^Group 1 of 601 /i);
   assert.ok((await count(app, ".member")) < 400, "members in the document at the top");
 
   const most = await scrollToEnd(app, null);
