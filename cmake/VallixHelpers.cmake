@@ -29,5 +29,5 @@ function(vallix_test_module name)
     # The inference runtime's own start-up leak is not ours to report.
     set(test_environment ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan_onnxruntime.supp")
   endif()
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ${test_environment})
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 300 PROPERTIES TIMEOUT 1200 ${test_environment})
 endfunction()

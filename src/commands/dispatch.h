@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "commands/args.h"
 #include "commands/reply.h"
 #include "core/app_handle.h"
 
@@ -17,5 +18,11 @@ namespace vallix {
 // nested, a lone surrogate, no JSON at all) fail the first argument a command
 // reads with the reader's own text.
 void dispatch(AppHandle& app, std::string name, std::string_view args_json, ReplyChannel reply);
+
+// The two halves of dispatch, for a caller that reads long arguments on
+// another thread: the arguments read from JSON text (safe on any thread),
+// then the call (main thread only).
+Payload parse_payload(std::string_view args_json);
+void dispatch_payload(AppHandle& app, std::string name, Payload payload, ReplyChannel reply);
 
 }  // namespace vallix

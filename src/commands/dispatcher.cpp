@@ -75,20 +75,32 @@ void run_as_task(AppHandle& app, const CommandSpec& entry, CommandCall call) {
   });
 }
 
-void dispatch(AppHandle& app, std::string name, std::string_view args_json, ReplyChannel reply) {
-  // The dispatcher drops an unknown call without answering; answer it here
-  // as the shell's own refusal, with the name as sent.
-  if (!find_command(name)) {
-    reply.error_text("Command " + name + " not found");
-    return;
-  }
+Payload parse_payload(std::string_view args_json) {
   Payload payload;
   if (auto parsed = JsonValue::parse(args_json)) {
     payload.json = std::move(*parsed);
   } else {
     payload.json_error = parsed.error();
   }
+  return payload;
+}
+
+void dispatch_payload(AppHandle& app, std::string name, Payload payload, ReplyChannel reply) {
+  // The dispatcher drops an unknown call without answering; answer it here
+  // as the shell's own refusal, with the name as sent.
+  if (!find_command(name)) {
+    reply.error_text("Command " + name + " not found");
+    return;
+  }
   invoke_handler(app, CommandCall{std::move(name), std::move(payload), std::move(reply)});
+}
+
+void dispatch(AppHandle& app, std::string name, std::string_view args_json, ReplyChannel reply) {
+  if (!find_command(name)) {
+    dispatch_payload(app, std::move(name), Payload{}, std::move(reply));
+    return;
+  }
+  dispatch_payload(app, std::move(name), parse_payload(args_json), std::move(reply));
 }
 
 }  // namespace vallix

@@ -5,7 +5,7 @@
 #include "core/parallel_each.h"
 #include "grouping/detail_loss.h"
 #include "grouping/embedding_pass.h"
-#include "grouping/keep_order.h"
+#include "grouping/suggest_keep.h"
 #include "decoding/decode_for_edit.h"
 #include "decoding/image_size_probe.h"
 #include "core/progress.h"
@@ -28,7 +28,7 @@ std::vector<PixelCandidate> pixel_candidates(const std::vector<Record>& records,
   for (size_t g = 0; g < groups.size(); ++g) {
     const PhotoGroup& group = groups[g];
     if (group.reason != kReasonPixels || group.suggested >= group.indices.size()) continue;
-    const size_t slot = best_to_keep(records, group.indices, [&](size_t i) { return i == group.suggested; });
+    const size_t slot = runner_up_position(records, group.indices, group.suggested);
     if (slot >= group.indices.size()) continue;
     out.push_back({g, group.indices[group.suggested], group.indices[slot], slot});
   }

@@ -7,6 +7,7 @@
 #include "grouping/dir_and_stem.h"
 #include "grouping/hash_distance.h"
 #include "grouping/keep_order.h"
+#include "grouping/turned_members.h"
 #include "decoding/photo_extensions.h"
 
 namespace vallix {
@@ -74,7 +75,34 @@ uint32_t similarity_from_distance(uint32_t distance) { return ((128 - std::min(d
 size_t kept_position(const std::vector<Record>& records, const std::vector<size_t>& members,
                      const std::vector<bool>& copies) {
   // The member with the shortest stem is never a copy name, so one is found.
-  return best_to_keep(records, members, [&](size_t i) { return copies[i]; });
+  const size_t best = best_to_keep(records, members, [&](size_t i) { return copies[i]; });
+  TurnedMembers turns(records, members);
+  if (!turns.turned(best)) return best;
+  // The best photo matches most of the group only through a quarter turn: a
+  // copy turned on its side, which its re-encoding often makes score a
+  // little sharper. The best member that matches the others as it is is kept
+  // instead; when there is none, the group tells nothing about which way is
+  // up and the keep order stands.
+  size_t upright = kNone;
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (copies[i] || i == best) continue;
+    // The votes cost a walk over the group: ask only a member that would win.
+    if (upright != kNone && keep_compare(records[members[upright]].photo, records[members[i]].photo) > 0) continue;
+    if (turns.upright(i)) upright = i;
+  }
+  return upright == kNone ? best : upright;
+}
+
+size_t runner_up_position(const std::vector<Record>& records, const std::vector<size_t>& members, size_t kept) {
+  const size_t runner_up = best_to_keep(records, members, [&](size_t i) { return i == kept; });
+  if (runner_up == kNone) return runner_up;
+  // A turned copy says nothing about why the kept photo won (it may outrank
+  // it, passed over for being turned), and pixel refinement must not make it
+  // the suggestion: the best of the members that are not turned stands in.
+  TurnedMembers turns(records, members);
+  if (!turns.turned(runner_up)) return runner_up;
+  const size_t upright = best_to_keep(records, members, [&](size_t i) { return i == kept || turns.turned(i); });
+  return upright == kNone ? runner_up : upright;
 }
 
 PhotoGroup suggest_keep(const std::vector<Record>& records, std::vector<size_t> members) {
@@ -94,7 +122,7 @@ PhotoGroup suggest_keep(const std::vector<Record>& records, std::vector<size_t> 
     group.similarity = 100;
   }
 
-  const size_t runner_up = best_to_keep(records, members, [&](size_t i) { return i == kept; });
+  const size_t runner_up = runner_up_position(records, members, kept);
   if (runner_up != kNone) group.reason = reason_for(records[members[kept]].photo, records[members[runner_up]].photo);
 
   group.kind = one_stem_with_raw(records, members) ? kKindPair : exact ? kKindExact : kKindSimilar;

@@ -13,15 +13,18 @@ namespace vallix {
 // Builds the group of `members` (two or more positions in `records`; kept as
 // its `indices`).
 // - Kept: the best member by the keep order among those that are not copy
-//   names of another member; ties go to the later member.
+//   names of another member; ties go to the later member. A member that
+//   matches most of the others only through a quarter turn (TurnedMembers)
+//   is passed over for the best one that is not turned, when some member
+//   matches the others as it is.
 // - Similarity: 100 for identical files; otherwise from the largest Hamming
 //   distance D between the kept photo's hash and another member's (direct or
 //   turned, whichever is closer), as similarity_from_distance(D).
 // - Kind: "pair" for one folder and stem with a RAW member, "exact" when every
 //   digest equals the first member's, else "similar".
-// - Reason: "copy" when the runner-up (the best of the others, copy names
-//   included) ranks at least as high as the kept photo and is a copy name of
-//   it, or outranks it (then it is a copy name of some member); otherwise the
+// - Reason: "copy" when the runner-up (runner_up_position) ranks at least as
+//   high as the kept photo and is a copy name of it, or outranks it (then it
+//   is a copy name of some member); otherwise the
 //   first keep criterion on which the two differ ("library", "raw", "pixels",
 //   "sharp", "recent"), which always favours the kept photo; none when tied.
 PhotoGroup suggest_keep(const std::vector<Record>& records, std::vector<size_t> members);
@@ -30,6 +33,12 @@ PhotoGroup suggest_keep(const std::vector<Record>& records, std::vector<size_t> 
 // members' copy-name flags (copy_name_flags).
 size_t kept_position(const std::vector<Record>& records, const std::vector<size_t>& members,
                      const std::vector<bool>& copies);
+
+// The member the reason compares the kept one with, and pixel refinement
+// measures it against: the best of the others, copy names included, ties to
+// the later member; but when that one is turned (TurnedMembers), the best of
+// the others that are not, if any. npos when there is no other member.
+size_t runner_up_position(const std::vector<Record>& records, const std::vector<size_t>& members, size_t kept);
 
 // ((128 - min(D, 128)) * 100) >> 7: 0 gives 100, 16 gives 87, 64 gives 50.
 uint32_t similarity_from_distance(uint32_t distance);

@@ -212,6 +212,21 @@ std::optional<std::string> ProjectRestore::place_original(const container::Entry
   return std::nullopt;
 }
 
+std::optional<std::string> ProjectRestore::at_recorded_place(const std::string& root, const container::Entry& entry) {
+  // Opened on the machine that wrote it, a project's photos still lie where
+  // it recorded them. The project file names that folder, so only a name a
+  // scan would take for a photo is looked at, and a recorded digest must
+  // match: a file of the same size holding another picture is not the photo.
+  if (!restorable(entry.path)) return std::nullopt;
+  std::string candidate = path_join(root, entry.path);
+  if (!regular_with_size(candidate, entry.size)) return std::nullopt;
+  if (entry.sha) {
+    const auto& digest = digest_of(candidate);
+    if (!digest || *digest != *entry.sha) return std::nullopt;
+  }
+  return candidate;
+}
+
 std::optional<std::string> ProjectRestore::place_thumbnail(uint32_t blob) {
   const Staged& staged = blobs_[blob];
   const std::string name = "imported-" + hex_text(staged.digest.data(), staged.digest.size()) + ".bin";
@@ -252,6 +267,7 @@ ImportOutcome ProjectRestore::commit(const container::OpenedContainer& opened) {
       const std::string candidate = path_join(*folders_.search, e.path);
       if (regular_with_size(candidate, e.size)) file = candidate;
     }
+    if (!file && !folders_.search) file = at_recorded_place(manifest.roots[e.root], e);
     if (!file && !by_size.empty() && e.sha) {
       if (const auto it = by_size.find(e.size); it != by_size.end()) {
         for (const std::string& candidate : it->second) {

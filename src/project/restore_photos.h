@@ -1,7 +1,8 @@
 // Turning the entries of an opened project into photo records of this
 // machine: originals carried in the file are restored into the restore
 // folder, other photos are found under the search folder (at their relative
-// path, or elsewhere by size and SHA-256), thumbnails are written into the
+// path, or elsewhere by size and SHA-256) or, without a search folder, where
+// the project recorded them, thumbnails are written into the
 // previews folder, and what cannot be found is marked missing.
 //
 // Blobs arrive while the file is still being read and checked, so they are
@@ -90,6 +91,7 @@ class ProjectRestore final : public container::BlobReceiver {
   std::optional<std::string> place_original(const container::Entry& entry, uint32_t blob);
   std::optional<std::string> place_thumbnail(uint32_t blob);
   const std::optional<std::string>& digest_of(const std::string& path);
+  std::optional<std::string> at_recorded_place(const std::string& root, const container::Entry& entry);
 
   RestoreFolders folders_;
   std::optional<std::string> restore_folder_;  // in use: originals carried and the folder made

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "commands/dispatch.h"
 #include "core/json/json_writer.h"
@@ -89,6 +90,7 @@ void CommandBridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
     channel.error_text("commands are only taken from the application's own page");
     return;
   }
+  if (take_piece(message, channel)) return;
   std::optional<std::string> name = script_text(message, "cmd");
   if (!name) {
     channel.error_text("a command call needs the command name as text");
@@ -97,13 +99,72 @@ void CommandBridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
   JSCValue* args = script_member(message, "args");
   if (name->substr(0, kShellOperationPrefix.size()) == kShellOperationPrefix) {
     shell_operations_(std::string_view(*name).substr(kShellOperationPrefix.size()), args, std::move(channel));
+  } else if (std::optional<std::string> json = script_text(message, "json")) {
+    // The page's own form: the text, after the pieces sent before it.
+    if (std::optional<double> call = script_number(message, "call")) {
+      const auto it = pieces_.find(static_cast<uint64_t>(*call));
+      if (it != pieces_.end()) {
+        pieces_bytes_ -= it->second.size();
+        *json = std::move(it->second) + *json;
+        pieces_.erase(it);
+      }
+    }
+    dispatch_text(std::move(*name), std::move(*json), std::move(channel));
   } else {
-    // The arguments travel to the command as JSON text. They are never logged.
-    gchar* json = args ? jsc_value_to_json(args, 0) : nullptr;
-    dispatch(app_, std::move(*name), json ? json : "{}", std::move(channel));
-    g_free(json);
+    // Arguments as a script object travel to the command as JSON text. They
+    // are never logged.
+    gchar* text = args ? jsc_value_to_json(args, 0) : nullptr;
+    dispatch_text(std::move(*name), text ? text : "{}", std::move(channel));
+    g_free(text);
   }
   if (args) g_object_unref(args);
+}
+
+bool CommandBridge::take_piece(JSCValue* message, ReplyChannel& channel) {
+  std::optional<std::string> piece = script_text(message, "piece");
+  if (!piece) return false;
+  const std::optional<double> call = script_number(message, "call");
+  if (!call) {
+    channel.error_text("a piece of a command's arguments needs its call number");
+    return true;
+  }
+  const uint64_t id = static_cast<uint64_t>(*call);
+  if (pieces_bytes_ + piece->size() > kArgumentPiecesLimit) {
+    // Something sends pieces and never finishes its calls: let them all go.
+    pieces_.clear();
+    pieces_bytes_ = 0;
+    channel.error_text("the arguments of the command are too long");
+    return true;
+  }
+  pieces_bytes_ += piece->size();
+  pieces_[id] += *piece;
+  channel.send(Reply{true, "null"});
+  return true;
+}
+
+void CommandBridge::dispatch_text(std::string name, std::string json, ReplyChannel channel) {
+  if (json.size() <= kArgumentsReadInline) {
+    dispatch(app_, std::move(name), json, std::move(channel));
+    return;
+  }
+  // Reading tens of megabytes of JSON takes long enough to freeze the
+  // window; the command itself still starts on the main thread.
+  struct LongCall {
+    std::string name;
+    std::string json;
+    Payload payload;
+    ReplyChannel channel;
+  };
+  auto call = std::make_shared<LongCall>(LongCall{std::move(name), std::move(json), {}, std::move(channel)});
+  AppHandle& app = app_;
+  MainQueue& queue = queue_;
+  std::thread([&app, &queue, call] {
+    call->payload = parse_payload(call->json);
+    std::string().swap(call->json);
+    queue.post_action([&app, call] {
+      dispatch_payload(app, std::move(call->name), std::move(call->payload), std::move(call->channel));
+    });
+  }).detach();
 }
 
 }  // namespace vallix

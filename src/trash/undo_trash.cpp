@@ -1,6 +1,7 @@
 #include "trash/undo_trash.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core/paths.h"
+#include "trash/already_back.h"
 #include "trash/batch_cleanup.h"
 #include "trash/manifest.h"
 #include "trash/move_file.h"
@@ -39,7 +41,13 @@ Expected<uint64_t> undo_trash(SharedScanState& shared, const std::string& batch_
       std::error_code ignored;
       std::filesystem::create_directories(std::string(*parent), ignored);
     }
-    if (move_file(source, entry.original))
+    const MoveOutcome moved = move_file(source, entry.original);
+    // A move that was stopped between its copy and the removal of its source
+    // left the photo both here and at its place: it is back already, and the
+    // stored copy is only a duplicate.
+    const bool back = moved || (moved.kind == MoveErrorKind::already_exists &&
+                                holds_same_bytes(entry.original, source) && ::unlink(source.c_str()) == 0);
+    if (back)
       restored.push_back(std::move(entry.original));
     else
       remaining.push_back(std::move(entry));

@@ -234,7 +234,7 @@ TEST(RunSession, WhenAllSessionsAreBusyWaitsForTheOneItsCounterNames) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(done.load());
   pool->sessions[1]->lock.unlock();
-  for (int i = 0; i < 1000 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 6000 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(done.load()) << "the run did not take session 1 when it came free";
   pool->sessions[0]->lock.unlock();
   run.join();

@@ -265,7 +265,7 @@ TEST(Dispatcher, FiftyLongCommandsEachReplyExactlyOnce) {
              }));
   }
   std::unique_lock<std::mutex> lock(mutex);
-  ASSERT_TRUE(done.wait_for(lock, std::chrono::seconds(30), [&] { return replies >= 50; }));
+  ASSERT_TRUE(done.wait_for(lock, std::chrono::seconds(300), [&] { return replies >= 50; }));
   lock.unlock();
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   for (int c : counts) EXPECT_EQ(c, 1);

@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { sleep, useApp } from "./harness.mjs";
+import { ROOM_MS, sleep, useApp } from "./harness.mjs";
 
 // The program's standard error goes to a file in the test's folder, where the
 // shell's word on a page that had to be loaded again can be read.
@@ -119,6 +119,41 @@ test("arguments the JSON reader refuses reject with the reader's own text", asyn
   );
 });
 
+// A list of a hundred thousand long paths is what the page sends to trash or
+// export a large collection; fifty megabytes is beyond any call it makes.
+test("huge and deeply nested arguments are answered, and do not hold up the calls after them", async (app) => {
+  const outcome = await app.executeAsync(`
+    const transport = window.__vallixTransport;
+    const timed = (promise) => {
+      const start = performance.now();
+      return promise.then((value) => ({ ok: true, value }), (error) => ({ ok: false, error: String(error) }))
+        .then((result) => ({ ...result, ms: performance.now() - start, end: performance.now() }));
+    };
+    const paths = [];
+    for (let i = 0; i < 100000; ++i) paths.push("/home/someone/Pictures/2024/a long holiday in the mountains/IMG_" + (100000 + i) + ".JPG");
+    const list = timed(transport.invoke("undo_trash", { batchId: paths }));
+    const huge = timed(transport.invoke("undo_trash", { batchId: "x".repeat(50 * 1024 * 1024) }));
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    const small = await timed(transport.invoke("app_version"));
+    let deep = 1;
+    for (let i = 0; i < 100000; ++i) deep = [deep];
+    const nested = await timed(transport.invoke("undo_trash", { batchId: deep }));
+    return { list: await list, huge: await huge, small, nested };`);
+  // Each long argument reached the command whole: it reads it and refuses its type.
+  assert.match(outcome.list.error, /^invalid args `batchId` for command `undo_trash`: invalid type: sequence/);
+  assert.equal(outcome.huge.error, "invalid batch id");
+  assert.deepEqual([outcome.small.ok, outcome.small.value], [true, "0.5.7"]);
+  // Not a measure of speed: the small call, sent after the huge one, is
+  // answered first (it used to wait until the huge one was read whole).
+  assert.ok(outcome.small.end < outcome.huge.end, JSON.stringify(outcome));
+  // Nested too deep for the page's stack or for the core's reader: either way
+  // the call is answered (it used to wait for ever).
+  assert.match(
+    outcome.nested.error,
+    /^(the arguments of undo_trash could not be sent: |invalid args `batchId` for command `undo_trash`: recursion limit exceeded)/,
+  );
+});
+
 test("replies keep the order in which the core wrote their members, call after call", async (app) => {
   const orders = await app.executeAsync(`
     const transport = window.__vallixTransport;
@@ -154,15 +189,9 @@ test("when the page's web process dies, the shell loads the page again and says 
   const web_processes = () => app_processes(app.root).filter(([, name]) => name.startsWith("WebKitWebProces"));
   const before = web_processes().map(([pid]) => pid);
   assert.equal(before.length, 1);
-  // Arguments nested this deep take the web process down while it sends them
-  // (deeper still, the page's own stack gives out first and the call throws).
-  await app
-    .execute(`let deep = 1;
-      for (let i = 0; i < 30000; ++i) deep = [deep];
-      setTimeout(() => window.__vallixTransport.invoke("app_version", { deep }).catch(() => {}), 300);
-      return true;`)
-    .catch(() => {});
-  const end = Date.now() + 20000;
+  // Killed as a crash would end it.
+  process.kill(Number(before[0]), "SIGKILL");
+  const end = Date.now() + ROOM_MS;
   while (!/web process crashed; loading the page again/.test(stderr_text()) && Date.now() < end) await sleep(100);
   assert.match(stderr_text(), /vallix: the page's web process crashed; loading the page again/);
   // The page is loading again in a new web process of the same program.

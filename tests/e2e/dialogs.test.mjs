@@ -64,7 +64,7 @@ async function scan_through_home(app, folder) {
   await app.waitFor("window.__vallixShell && document.querySelector('.home-choose')");
   await app.queueDialogAnswer([folder]);
   await app.click(".home-choose");
-  await app.waitFor("window.__vallixShell.store.get().view === 'results'", 60000);
+  await app.waitFor("window.__vallixShell.store.get().view === 'results'");
 }
 
 // The files the settings count: regular files directly inside the cache's two folders.
@@ -139,7 +139,7 @@ test("the settings count the cache folder's files, clear them, and refuse to dur
   assert.equal(await app.execute("return document.querySelector('#settings-clear-cache').disabled;"), true);
   assert.match(await text_of(app, ".settings-dialog"), /once the scan has finished/);
   await press_key(app, ESCAPE);
-  await app.waitFor("window.__vallixShell.store.get().view === 'results'", 60000);
+  await app.waitFor("window.__vallixShell.store.get().view === 'results'");
   await release_replies(app);
 });
 
@@ -247,7 +247,7 @@ async function export_to(app, file, password) {
   }
   await app.queueDialogAnswer(file);
   await app.click("#export-go");
-  await app.waitFor("document.querySelector('#export-done')", 60000);
+  await app.waitFor("document.querySelector('#export-done')");
   const done = await text_of(app, ".export-dialog");
   await app.click(".export-dialog .btn.primary");
   return done;
@@ -255,7 +255,7 @@ async function export_to(app, file, password) {
 
 test("a scanned folder's findings go to a .vallix file, plain and sealed", async (app, t) => {
   if (!(await core_has(app, "export_estimate", { mode: "project" }))) return t.skip("the project commands are not built yet");
-  await app.waitFor("window.__vallixShell.store.get().view === 'results'", 60000);
+  await app.waitFor("window.__vallixShell.store.get().view === 'results'");
   exported_groups = group_names((await state(app)).result);
   assert.equal(exported_groups.length, 1);
   await app.invokeOk("shell:automation_dialog_requests");
@@ -283,10 +283,10 @@ test("vallix Summer.vallix in a fresh home opens the dialog at start and shows t
     await fresh.click("#open-search-root");
     await fresh.waitFor("document.querySelector('#open-search-root .mono')");
     await fresh.click("#open-go");
-    await fresh.waitFor("document.querySelector('#open-result')", 60000);
+    await fresh.waitFor("document.querySelector('#open-result')");
     assert.match(await text_of(fresh, "#open-result"), /“Summer” — 6 photos\./);
     await fresh.click("#open-close");
-    await fresh.waitFor("window.__vallixShell.store.get().view === 'results' && !document.querySelector('.open-dialog')", 60000);
+    await fresh.waitFor("window.__vallixShell.store.get().view === 'results' && !document.querySelector('.open-dialog')");
     // The guide of a first start waited under the project.
     await fresh.click("#guide-start");
     const now = await fresh.execute("return window.__vallixShell.store.get();");
@@ -302,7 +302,7 @@ test("vallix Summer.vallix in a fresh home opens the dialog at start and shows t
     assert.equal(await fresh.execute("return document.querySelector('#open-go').disabled;"), true);
     await fresh.typeInto("#open-password", "wrong horse");
     await fresh.click("#open-go");
-    await fresh.waitFor("document.querySelector('#open-error')", 60000);
+    await fresh.waitFor("document.querySelector('#open-error')");
     assert.equal(
       await text_of(fresh, "#open-error"),
       "Wrong password, or the file has been altered. There is no way to tell which.",
@@ -323,7 +323,7 @@ test("vallix Summer.vallix in a fresh home opens the dialog at start and shows t
     await fresh.click("#open-go");
     await press_key(fresh, ESCAPE);
     await fresh.waitFor("!document.querySelector('.open-dialog')");
-    await fresh.waitFor("window.__vallixShell.store.get().view === 'results' && window.__vallixShell.store.get().result", 60000);
+    await fresh.waitFor("window.__vallixShell.store.get().view === 'results' && window.__vallixShell.store.get().result");
     assert.deepEqual(group_names((await fresh.execute("return window.__vallixShell.store.get();")).result), exported_groups);
   } finally {
     await fresh.quit();

@@ -44,9 +44,9 @@ test("the overview counts the countries the photos were taken in and marks them"
   await app.waitFor("document.querySelector('.home-choose')");
   await app.queueDialogAnswer([trip]);
   await app.click(".home-choose");
-  await app.waitFor("document.querySelector('#tab-stats')", 60000);
+  await app.waitFor("document.querySelector('#tab-stats')");
   await app.click("#tab-stats");
-  await app.waitFor("document.querySelector('.world-map figcaption')", 20000);
+  await app.waitFor("document.querySelector('.world-map figcaption')");
 
   // Paris and its copy, Lyon, Tokyo and its copy in two countries; the one
   // in the middle of the Atlantic is located but in none.
@@ -115,14 +115,14 @@ test("the pictures folder's photos of the scanned days count in, those under the
   const include = `[...document.querySelectorAll(".gallery-actions .btn")].find((b) => b.textContent.includes("Pictures"))`;
   await app.waitFor(include);
   await app.execute(`${include}.click();`);
-  await app.waitFor(`!(${include})`, 60000);
+  await app.waitFor(`!(${include})`);
   // Only extra.jpg: the scanned folder inside the pictures folder is left out.
   const facts = await texts(app, ".day-card .card-facts");
   assert.doesNotMatch(facts[0], /Pictures/);
   assert.match(facts[1], /^4 photos · .* · \+1 already in Pictures$/);
 
   await app.click(".day-card:nth-child(2) .card-open");
-  await app.waitFor("document.querySelectorAll('.photo-grid .masonry-cell').length === 5", 60000);
+  await app.waitFor("document.querySelectorAll('.photo-grid .masonry-cell').length === 5");
   const names = await app.execute(`return [...document.querySelectorAll(".photo-grid .cell-open")].map((c) => c.title).sort();`);
   assert.deepEqual(names, ["at sea.jpg", "extra.jpg", "nowhere.jpg", "tokyo copy.jpg", "tokyo.jpg"]);
 });

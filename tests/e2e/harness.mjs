@@ -30,6 +30,11 @@ const artifacts = process.env.VALLIX_E2E_ARTIFACTS ?? os.tmpdir();
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// How long the harness waits for the window, the driver or a condition by
+// default. The tests check what the window shows, not how soon: with a dozen
+// builds on the machine a page script or a regroup can take half a minute.
+export const ROOM_MS = 120000;
+
 function freePort() {
   return new Promise((resolve, reject) => {
     const server = net.createServer();
@@ -49,7 +54,7 @@ function spawnAndReadLine(command, args, fd, env, stdin = "ignore") {
   const child = spawn(command, args, { stdio, env });
   return new Promise((resolve, reject) => {
     let text = "";
-    const timer = setTimeout(() => reject(new Error(`${command} did not start`)), 20000);
+    const timer = setTimeout(() => reject(new Error(`${command} did not start`)), ROOM_MS);
     child.on("error", reject);
     child.on("exit", (code) => reject(new Error(`${command} exited with ${code}`)));
     child.stdio[fd].on("data", (chunk) => {
@@ -139,12 +144,12 @@ export class App {
       stdio: ["ignore", "ignore", "inherit"],
     });
     this.children.push(driver);
-    for (let i = 0; ; ++i) {
+    for (const end = Date.now() + ROOM_MS; ; ) {
       try {
         const status = await fetch(`http://127.0.0.1:${this.port}/status`);
         if (status.ok) break;
       } catch {}
-      if (i > 200) throw new Error("WebKitWebDriver did not start");
+      if (Date.now() > end) throw new Error("WebKitWebDriver did not start");
       await sleep(50);
     }
     await this.openSession();
@@ -171,7 +176,7 @@ export class App {
       },
     });
     this.sessionId = created.sessionId;
-    await this.request("POST", this.path("/timeouts"), { script: 30000, pageLoad: 30000, implicit: 0 });
+    await this.request("POST", this.path("/timeouts"), { script: ROOM_MS, pageLoad: ROOM_MS, implicit: 0 });
     await this.waitFor("document.readyState === 'complete' && !!window.__vallixTransport");
     // A fresh home shows the guide over everything at the first start, and
     // the first trash asks for a review. Tests of other screens begin where a
@@ -262,7 +267,7 @@ export class App {
     return this.invokeOk("shell:automation_dialog_answer", { answer });
   }
 
-  async waitFor(expression, timeoutMs = 20000) {
+  async waitFor(expression, timeoutMs = ROOM_MS) {
     const end = Date.now() + timeoutMs;
     for (;;) {
       try {

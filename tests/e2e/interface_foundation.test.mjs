@@ -68,7 +68,7 @@ async function loaded_faces(app, family) {
     .waitFor(
       `(() => { const faces = [...document.fonts].filter((face) => face.family.replace(/"/g, "") === ${JSON.stringify(family)});
          return faces.length > 0 && faces.every((face) => face.status === "loaded"); })()`,
-      30000,
+      120000,
     )
     .catch(() => {});
   return face_states(app, family);

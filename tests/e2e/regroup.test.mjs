@@ -71,3 +71,31 @@ test("regroup finds exact copies, a RAW pair and a resized copy, and says what t
   assert.deepEqual(freed, [...freed].sort((a, b) => b - a));
   assert.equal(outcome.result.reclaimable_bytes, freed.reduce((a, b) => a + b, 0));
 });
+
+// A copy turned on its side by an image editor (pixels turned, no orientation
+// tag) can score a little sharper than the upright original; the group still
+// keeps an upright photo, so that trusting the suggestion keeps the photo the
+// right way up.
+test("the suggestion keeps an upright photo over a sharper copy turned on its side", async (app) => {
+  const folder = path.join(app.dirs.files, "turned");
+  fs.mkdirSync(folder);
+  const sharp = path.join(app.dirs.files, "sharp.png");
+  plasma(sharp, 31, "900x600");
+  const convert = (...args) => execFileSync("convert", args);
+  convert(sharp, "-blur", "0x1", "-quality", "92", path.join(folder, "lake.jpg"));
+  convert(sharp, "-rotate", "90", "-quality", "92", path.join(folder, "lake turned.jpg"));
+  convert(path.join(folder, "lake.jpg"), "-resize", "60%", "-quality", "92", path.join(folder, "lake small.jpg"));
+  convert(path.join(folder, "lake.jpg"), "-blur", "0x3", "-quality", "92", path.join(folder, "lake soft.jpg"));
+
+  await app.queueDialogAnswer([folder]);
+  await app.click(".home-choose");
+  await app.waitFor("document.querySelector('.results-summary')");
+  await app.click("#tab-duplicates");
+  await app.waitFor("document.querySelector('.group-card')");
+  const cards = await app.execute(`return [...document.querySelectorAll(".group-card")].map((card) => ({
+      names: [...card.querySelectorAll(".member .name")].map((n) => n.textContent).sort(),
+      kept: card.querySelector(".member.kept .name")?.textContent,
+    }));`);
+  assert.deepEqual(cards.map((c) => c.names), [["lake small.jpg", "lake soft.jpg", "lake turned.jpg", "lake.jpg"]]);
+  assert.equal(cards[0].kept, "lake.jpg");
+});

@@ -31,7 +31,10 @@ async function watchPage(app) {
         window.__calls.push({ cmd, args, at: performance.now() });
         const reply = real.call(cmd, args);
         const hold = cmd === "scan_folder" ? window.__holdScanReply : 0;
-        return hold ? reply.finally(() => new Promise((resolve) => setTimeout(resolve, hold))) : reply;
+        if (!hold) return reply;
+        return reply
+          .finally(() => new Promise((resolve) => setTimeout(resolve, hold)))
+          .finally(() => { window.__heldReplies = (window.__heldReplies ?? 0) + 1; });
       },
       subscribe: (event, handler) => real.subscribe(event, handler),
     });`);
@@ -39,14 +42,27 @@ async function watchPage(app) {
 
 const calls = (app, cmd) => app.execute("return window.__calls.filter((c) => c.cmd === arguments[0]);", [cmd]);
 
-async function setSlider(app, value) {
+// Moves the slider through the values in one burst, as a quick drag does.
+async function dragSlider(app, values) {
   await app.execute(
     `const input = document.querySelector(".dup-threshold input");
-     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, String(arguments[0]));
-     input.dispatchEvent(new Event("input", { bubbles: true }));
+     for (const value of arguments[0]) {
+       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, String(value));
+       input.dispatchEvent(new Event("input", { bubbles: true }));
+     }
      window.__sliderAt = performance.now();`,
-    [value],
+    [values],
   );
+}
+
+// Waits until no regroup has been asked for a second.
+async function regroupsSettled(app) {
+  for (let count = -1; ; ) {
+    const now = (await calls(app, "regroup")).length;
+    if (now === count) return now;
+    count = now;
+    await sleep(1000);
+  }
 }
 
 // The group card that holds a photo of this name, and the paths it would trash.
@@ -94,13 +110,10 @@ test("choose a folder, follow the scan, review the groups and the slider", async
   assert.match(summary, /^\d+ duplicate groups · .+ reclaimable$/);
 
   // Three quick moves cost one regroup, 200 ms after the last, asked without photos.
-  await sleep(400);
-  const before = (await calls(app, "regroup")).length;
-  for (const value of [26, 23, 20]) {
-    await setSlider(app, value);
-    await sleep(60);
-  }
-  await sleep(700);
+  const before = await regroupsSettled(app);
+  await dragSlider(app, [26, 23, 20]);
+  await app.waitFor(`window.__calls.filter((c) => c.cmd === "regroup").length > ${before}`);
+  await regroupsSettled(app);
   const after = (await calls(app, "regroup")).slice(before);
   assert.equal(after.length, 1, JSON.stringify(after));
   assert.deepEqual(after[0].args, { threshold: 20, days: null, withPhotos: false });
@@ -170,14 +183,17 @@ test("Stop during a scan returns home, and the late reply changes nothing", asyn
   await app.waitFor("document.querySelector('.home-choose')");
   // Let the regroup that follows the last arrival in the results pass first.
   await sleep(500);
-  await app.execute("window.__holdScanReply = 1500;");
+  // The reply is held long enough that home shows while it is still on its way.
+  await app.execute("window.__holdScanReply = 15000; window.__heldReplies = 0;");
   const regroupsBefore = (await calls(app, "regroup")).length;
   await app.queueDialogAnswer([folder]);
   await app.click(".home-choose");
   await app.waitFor("document.querySelector('.scan-stop')");
   await app.click(".scan-stop");
-  await app.waitFor("document.querySelector('.home-choose')", 1000);
-  await sleep(2500);
+  await app.waitFor("document.querySelector('.home-choose')");
+  assert.equal(await app.execute("return window.__heldReplies;"), 0, "home waited for the stopped scan's reply");
+  await app.waitFor("window.__heldReplies === 1");
+  await sleep(500);
   assert.ok(await app.execute("return !!document.querySelector('.home') && !document.querySelector('.results');"));
   assert.equal((await calls(app, "regroup")).length, regroupsBefore);
   await app.execute("window.__holdScanReply = 0;");

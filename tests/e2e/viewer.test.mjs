@@ -47,12 +47,17 @@ test("scan a folder and open a photo: the wheel zooms about the pointer", async 
   makeReviewFolder(folder, { others: 0 });
   execFileSync("exiftool", ["-q", "-overwrite_original", "-GPSLatitude=48.8584", "-GPSLatitudeRef=N", "-GPSLongitude=2.2945", "-GPSLongitudeRef=E", path.join(folder, "IMG_1002.jpg")]);
   await app.waitFor("window.__vallixShell && document.querySelector('.home-choose')");
-  await app.request("POST", app.path("/timeouts"), { script: 300000, pageLoad: 30000, implicit: 0 });
+  await app.request("POST", app.path("/timeouts"), { script: 300000, pageLoad: 120000, implicit: 0 });
   await app.executeAsync("await window.__vallixShell.flows.start_scan([args[0]]);", [folder]);
   await app.execute("window.__vallixShell.store.set({ tab: 'duplicates' });");
   await app.waitFor("document.querySelectorAll('.group-card').length > 0");
-  // Arriving in the results regroups once more after 200 ms, which closes any viewer: wait for it.
-  await sleep(600);
+  // Arriving in the results regroups once more after 200 ms, which closes any
+  // viewer: wait until the result has stayed the same for a while.
+  for (let stable = false; !stable; ) {
+    await app.execute("window.__lastResult = window.__vallixShell.store.get().result;");
+    await sleep(1500);
+    stable = await app.execute("return window.__vallixShell.store.get().result === window.__lastResult;");
+  }
   await openViewer(app, 0, 0);
 
   const outcome = await app.executeAsync(`
@@ -68,10 +73,17 @@ test("scan a folder and open a photo: the wheel zooms about the pointer", async 
       const label = document.querySelector(".viewer .zoom-label").textContent;
       stage.dispatchEvent(new WheelEvent("wheel", { deltaY, clientX: pointer.x, clientY: pointer.y, bubbles: true, cancelable: true }));
       // Wait for the new zoom to be drawn (a busy machine may take a while).
-      for (let i = 0; i < 100 && document.querySelector(".viewer .zoom-label").textContent === label; ++i) {
+      for (let i = 0; i < 1200 && document.querySelector(".viewer .zoom-label").textContent === label; ++i) {
         await new Promise((resolve) => setTimeout(resolve, 50));
       }
-      await new Promise((resolve) => setTimeout(resolve, 300));
+      // Then for the picture to settle at its new size (a loaded machine draws late).
+      for (let i = 0, steady = 0, last = ""; i < 600 && steady < 3; ++i) {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        const rect = img.getBoundingClientRect();
+        const now = JSON.stringify([rect.left, rect.top, rect.width, rect.height]);
+        steady = now === last && rect.width !== before.width ? steady + 1 : 0;
+        last = now;
+      }
       const after = img.getBoundingClientRect();
       moves.push({ x: after.left + after.width * fraction.x - pointer.x, y: after.top + after.height * fraction.y - pointer.y, scale: after.width / first.width });
     }

@@ -27,7 +27,7 @@ test("resizing sends the new size to the page and stops at 880 x 600", async (ap
   await app.waitFor("window.__sizes.some((s) => s.width === 1000 && s.height === 700)");
 
   await app.setWindowRect({ width: 600, height: 400 });
-  await new Promise((resolve) => setTimeout(resolve, 500));
+  await app.waitFor("window.innerWidth === 880 && window.innerHeight === 600");
   const rect = await app.windowRect();
   assert.deepEqual([rect.width, rect.height], [880, 600]);
   assert.deepEqual(await app.execute("return [window.innerWidth, window.innerHeight];"), [880, 600]);

@@ -140,6 +140,75 @@ TEST(SuggestKeep, KeepOrderReasonAndKind) {
   }
 }
 
+// Copies turned on their side (pixels turned, no orientation tag): "up" has
+// the upright picture's hash, "side" that of the picture turned a quarter
+// turn (its own turned hashes lead back to upright), "none" no hash at all.
+TEST(SuggestKeep, ACopyTurnedOnItsSideIsNotKeptOverUprightOnes) {
+  std::mt19937_64 rng(29);
+  const u128 upright = testing::random_hash(rng), side = testing::random_hash(rng);
+  struct Member {
+    const char* name;
+    const char* turn;
+    double sharpness;
+    uint32_t width = 100;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Member> members;
+    size_t suggested;
+    std::string_view reason;
+  } cases[] = {
+      {"the sharper turned copy gives way to the upright original",
+       {{"a", "up", 5}, {"a~resized", "up", 3, 60}, {"a~blurred", "up", 2}, {"a~turned", "side", 6}}, 0, kReasonSharp},
+      {"the turned copy outranks by pixels; the reason compares with the best upright one",
+       {{"a", "up", 5}, {"a~turned", "side", 1, 200}, {"a~resized", "up", 3, 60}}, 0, kReasonPixels},
+      // Pixel refinement measures the kept photo against this runner-up: never
+      // against a turned copy, which it could make the suggestion.
+      {"a turned runner-up gives way to the best upright one",
+       {{"a", "up", 5}, {"a~turned", "side", 4}, {"a~resized", "up", 3, 60}}, 0, kReasonPixels},
+      {"no member matches another as it is: the keep order stands",
+       {{"a", "up", 5}, {"a~turned", "side", 6}}, 1, kReasonSharp},
+      {"the majority is turned: a turned copy is kept",
+       {{"a", "up", 7}, {"a~turned", "side", 5}, {"a~turned-resized", "side", 6, 60}}, 1, kReasonPixels},
+      {"a member without a hash casts no vote and is not passed over",
+       {{"a", "none", 9}, {"a~blurred", "up", 2}, {"a~resized", "up", 3, 60}, {"a~turned", "side", 6}}, 0,
+       kReasonSharp},
+      {"upright members outvote a turned pair",
+       {{"a", "up", 1},
+        {"a~blurred", "up", 2},
+        {"a~soft", "up", 3},
+        {"a~turned", "side", 8},
+        {"a~turned-soft", "side", 7}},
+       2, kReasonSharp},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Record> records;
+    unsigned noise = 0;
+    for (const Member& m : c.members) {
+      Record r = record_at(std::string("/p/") + m.name + ".jpg");
+      r.photo.blur = m.sharpness;
+      r.photo.width = m.width;
+      r.photo.height = m.width;
+      const std::string_view turn = m.turn;
+      ++noise;  // every copy a bit or two off the picture it copies
+      if (turn == "up") {
+        r.phash = flip_low(upright, noise);
+        r.turned = {testing::random_hash(rng), testing::random_hash(rng), testing::random_hash(rng)};
+      } else if (turn == "side") {
+        r.phash = flip_low(side, noise);
+        r.turned = {testing::random_hash(rng), testing::random_hash(rng), flip_low(upright, noise)};
+      }
+      records.push_back(std::move(r));
+    }
+    std::vector<size_t> members(records.size());
+    for (size_t i = 0; i < members.size(); ++i) members[i] = i;
+    const PhotoGroup g = suggest_keep(records, members);
+    EXPECT_EQ(g.suggested, c.suggested) << records[g.suggested].photo.path;
+    EXPECT_EQ(g.reason, c.reason);
+  }
+}
+
 TEST(SuggestKeep, SimilarityFromTheKeptPhotoToTheFarthestMember) {
   const u128 h = 0x1234567890abcdefULL;
   auto with_hash = [](const char* path, std::optional<u128> hash, uint32_t pixels) {

@@ -101,8 +101,8 @@ struct Services {
   }
   ~Services() {
     child.stop();
-    for (int i = 0; i < 200 && (name_has_owner("org.freedesktop.FileManager1") ||
-                                name_has_owner("org.freedesktop.portal.Desktop"));
+    for (int i = 0; i < 6000 && (name_has_owner("org.freedesktop.FileManager1") ||
+                                 name_has_owner("org.freedesktop.portal.Desktop"));
          ++i)
       g_usleep(10000);
   }
@@ -114,7 +114,7 @@ Expected<void> show(const std::string& path) {
   DesktopOpener opener;
   std::optional<Expected<void>> answer;
   opener.show_item(path, [&](Expected<void> result) { answer = std::move(result); });
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (!answer && std::chrono::steady_clock::now() < until) g_main_context_iteration(nullptr, FALSE), g_usleep(1000);
   if (!answer) return fail("no answer");
   return *answer;

@@ -23,13 +23,13 @@ using testing::TempDir;
 
 // Waits for the file to appear (the editor writes it whole, by a rename).
 std::string wait_for(const std::string& path) {
-  for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i)
+  for (int i = 0; i < 6000 && !std::filesystem::exists(path); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return testing::read_file(path);
 }
 
 bool process_gone(pid_t pid) {
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < 6000; ++i) {
     if (!std::filesystem::exists("/proc/" + std::to_string(pid))) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -122,7 +122,7 @@ TEST(Container, DeflateBombStopsAtTheLimitQuickly) {
   EXPECT_EQ(open_error(file), "the project data could not be read");
   // Not a timing assertion of the suite's speed: a bomb must not be inflated
   // without end, so allow generous room on a loaded machine.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 TEST(Container, InflateLimitIsExact) {

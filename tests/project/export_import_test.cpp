@@ -197,6 +197,54 @@ TEST_P(ExportImport, BetweenTwoHomes) {
             std::vector<std::string>{originals ? dir / ("b/data/com.vallix.app/imported/trip-2024") : search});
 }
 
+// Opened again on the machine that wrote it, without a folder to search: the
+// photos are found where the project recorded them, unless the file there is
+// not the photo any more.
+TEST(ImportOnItsOwnMachine, FindsThePhotosWhereTheyWereRecorded) {
+  for (const bool sealed : {false, true}) {
+    SCOPED_TRACE(sealed ? "sealed" : "unsealed");
+    TempDir dir;
+    Collection collection(dir);
+    collection.records[1].sha.reset();  // p2: no digest recorded, found by its size
+    Home a(dir / "a");
+    TestApp t;
+    {
+      auto state = t.app.scan_state.lock();
+      state->records = collection.records;
+      state->roots = {collection.pictures};
+    }
+    const std::string password = sealed ? R"(,"password":"pw")" : "";
+    const JsonValue exported =
+        json_of(t.call("export_project", R"({"dest":")" + dir / "out" +
+                                             R"(","mode":"thumbnails","threshold":10,"name":"x")" + password + "}"));
+    const std::string args = R"({"path":")" + exported.find("path")->as_string() + "\"" + password + "}";
+
+    const JsonValue present = json_of(t.call("import_project", args));
+    EXPECT_EQ(member(present, "resolved"), 4u);
+    EXPECT_EQ(member(present, "relocated"), 0u);
+    EXPECT_EQ(member(present, "missing"), 0u);
+    {
+      auto state = t.app.scan_state.lock();
+      ASSERT_EQ(state->records.size(), 4u);
+      for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(state->records[i].photo.path, collection.records[i].photo.path);
+        EXPECT_FALSE(state->records[i].photo.missing);
+      }
+      EXPECT_EQ(state->roots, std::vector<std::string>{collection.pictures});
+    }
+
+    // p1 now holds another picture of the same size, and p3 is gone.
+    dir.write("a/Pictures/p1.jpg", std::string(3000, 'w'));
+    fs::remove(collection.records[2].photo.path);
+    const JsonValue changed = json_of(t.call("import_project", args));
+    EXPECT_EQ(member(changed, "resolved"), 2u);
+    EXPECT_EQ(member(changed, "missing"), 2u);
+    auto state = t.app.scan_state.lock();
+    const bool missing[] = {true, false, true, false};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(state->records[i].photo.missing, missing[i]) << i;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, ExportImport,
                          ::testing::Values(RoundTrip{"project", false}, RoundTrip{"project", true},
                                            RoundTrip{"thumbnails", false}, RoundTrip{"thumbnails", true},

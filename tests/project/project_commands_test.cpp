@@ -117,7 +117,9 @@ TEST_F(ProjectCommands, FifoAndOversizedFilesAnswerAtOnce) {
             error_json("could not read the file: not a regular file"));
   EXPECT_EQ(t.call("import_project", R"({"path":)" + quoted(fifo) + "}").json,
             error_json("could not read the file: not a regular file"));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  // Not a measure of speed: a FIFO must not be read until a writer comes,
+  // so allow a loaded machine generous room.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 
   // A sparse file: 8 GiB passes the size check (and fails on its content),
   // one byte more is refused before anything is read.

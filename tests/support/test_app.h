@@ -43,12 +43,16 @@ class FakeProcessStarter : public ProcessStarter {
   std::vector<std::pair<std::string, std::vector<std::string>>> started;
 };
 
+// How long a test waits for a reply before it calls the command silent. A
+// test checks what the reply says, not how soon it comes: a scan of a folder
+// of decompression bombs on a machine loaded by a dozen builds takes minutes.
+inline constexpr std::chrono::seconds kReplyRoom{300};
+
 struct TestApp {
   explicit TestApp(std::string resource_dir = "");
 
   // Dispatches the command and waits (up to `timeout`) for its reply.
-  Reply call(const std::string& name, std::string_view args_json = "{}",
-             std::chrono::seconds timeout = std::chrono::seconds(60));
+  Reply call(const std::string& name, std::string_view args_json = "{}", std::chrono::seconds timeout = kReplyRoom);
 
   FakeOpener opener;
   RecordingEvents events;

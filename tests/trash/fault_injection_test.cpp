@@ -4,8 +4,9 @@
 // at its second, and so on until it runs to the end. After each kill every
 // photo must be at its place or in the trash under a manifest that names it
 // (the two emptied ones may be gone once emptying began), and a restart
-// followed by an undo of every listed batch must bring each photo back byte
-// for byte, with nothing else left in the photos' folder.
+// followed by an undo of every listed batch must succeed for each batch and
+// bring each photo back byte for byte, with nothing left in the trash and
+// nothing else in the photos' folder.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,7 +116,12 @@ void kill_at_every_step(const std::string& data_root) {
     // The restart: a new process state, every listed batch put back.
     SharedScanState fresh;
     testing::EnvOverride env("XDG_DATA_HOME", data);
-    for (const TrashBatch& batch : list_trash_batches(trash)) (void)undo_trash(fresh, batch.batch_id);
+    for (const TrashBatch& batch : list_trash_batches(trash)) {
+      const auto undone = undo_trash(fresh, batch.batch_id);
+      EXPECT_TRUE(undone) << batch.batch_id << ": " << (undone ? "" : undone.error()) << " after:\n" << run.log;
+    }
+    // Every batch went back whole: none is left to answer "not_restored" for ever.
+    EXPECT_TRUE(list_trash_batches(trash).empty()) << "after:\n" << run.log;
     for (size_t i = 0; i < photos.size(); ++i) {
       const std::string& p = photos[i];
       if (i < 2 && emptying && !std::filesystem::exists(p)) continue;

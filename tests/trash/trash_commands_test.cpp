@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -107,6 +108,49 @@ TEST(TrashCommands, UndoOntoAnOccupiedPlaceKeepsThePhotoInTheTrash) {
   EXPECT_EQ(f.t.call("undo_trash", undo_args(id)).json, "1");
   EXPECT_EQ(read_file(a), "the photo");
   EXPECT_EQ(record_paths(f.state().lock()->records), std::vector<std::string>{a});
+}
+
+// A move between file systems stopped after its copy was in place, before
+// the source was removed, leaves the photo both at its place and in the
+// trash: the undo finds it back already and lets the stored copy go. Only
+// the very same bytes in a plain file count; anything else keeps the photo
+// in the trash.
+TEST(TrashCommands, UndoFindsThePhotoAlreadyBackAtItsPlace) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& place, const std::string& stored)> occupy;
+    bool back;
+  } cases[] = {
+      {"the same bytes",
+       [](const std::string& place, const std::string& stored) { std::filesystem::copy_file(stored, place); }, true},
+      {"a hard link of the stored file",
+       [](const std::string& place, const std::string& stored) { std::filesystem::create_hard_link(stored, place); },
+       true},
+      {"other bytes of the same length",
+       [](const std::string& place, const std::string&) { std::ofstream(place) << "THE PHOTO"; }, false},
+      {"a link to the stored file",
+       [](const std::string& place, const std::string& stored) { std::filesystem::create_symlink(stored, place); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrashFixture f;
+    const std::string a = f.photo("a.jpg", "the photo");
+    const std::string id = batch_of(f.t.call("trash_photos", paths_json({a})));
+    const std::string stored = f.trash() + "/" + id + "/0_a.jpg";
+    c.occupy(a, stored);
+
+    const Reply undone = f.t.call("undo_trash", undo_args(id));
+    EXPECT_EQ(undone.json, c.back ? "1" : error_json("not_restored:1"));
+    EXPECT_EQ(exists_no_follow(stored), !c.back);
+    if (c.back) {
+      EXPECT_EQ(read_file(a), "the photo");
+      EXPECT_FALSE(exists_no_follow(f.trash() + "/" + id));
+      EXPECT_EQ(record_paths(f.state().lock()->records), std::vector<std::string>{a});
+    } else {
+      EXPECT_EQ(read_file(stored), "the photo");
+    }
+  }
 }
 
 TEST(TrashCommands, AfterARestartUndoPutsTheFilesBackWithoutRecords) {

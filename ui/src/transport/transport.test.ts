@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { fake_core } from "./fake_core";
 import { error_text, file_src, invoke, listen, open_dialog, set_core } from "./index";
-import { create_webkit_core } from "./webkit_core";
+import { ARGUMENT_PIECE, create_webkit_core } from "./webkit_core";
 
 afterEach(() => set_core(null));
 
@@ -88,8 +88,39 @@ describe("the desktop shell's core", () => {
   it("parses the reply text itself, so members keep the order the core wrote", async () => {
     const { target, posted } = shell_window(() => '[true,{"photos":1,"bytes":2,"a":3}]');
     const value = await create_webkit_core(target).call("offline_set", {});
-    expect(posted).toEqual([{ cmd: "offline_set", args: {} }]);
+    expect(posted).toEqual([{ cmd: "offline_set", json: "{}" }]);
     expect(Object.keys(value as object)).toEqual(["photos", "bytes", "a"]);
+  });
+
+  it("sends long arguments in pieces that join to the whole text, never splitting a character", async () => {
+    const { target, posted } = shell_window(() => "[true,null]");
+    // A character outside the basic plane straddles the first piece's end
+    // ({"paths":[" takes 11 characters).
+    const paths = ["a".repeat(ARGUMENT_PIECE - 12) + "\u{1F600}", "b".repeat(ARGUMENT_PIECE)];
+    await create_webkit_core(target).call("trash_photos", { paths });
+    const messages = posted as { piece?: string; json?: string; call?: number; cmd?: string }[];
+    expect(messages.length).toBe(3);
+    expect(messages.slice(0, 2).every((m) => m.piece !== undefined && m.call === messages[2].call)).toBe(true);
+    expect(messages[2].cmd).toBe("trash_photos");
+    const pieces = [messages[0].piece, messages[1].piece, messages[2].json];
+    expect(pieces.every((p) => p!.length <= ARGUMENT_PIECE && !/^[\udc00-\udfff]/.test(p!))).toBe(true);
+    expect(JSON.parse(pieces.join(""))).toEqual({ paths });
+  });
+
+  it("fails a call whose arguments cannot be written, and sends nothing", async () => {
+    const { target, posted } = shell_window(() => "[true,null]");
+    const cyclic: Record<string, unknown> = {};
+    cyclic.self = cyclic;
+    await expect(create_webkit_core(target).call("app_version", cyclic)).rejects.toMatch(
+      /^the arguments of app_version could not be sent: /,
+    );
+    expect(posted).toEqual([]);
+  });
+
+  it("hands the shell's own operations their values as they are", async () => {
+    const { target, posted } = shell_window(() => "[true,null]");
+    await create_webkit_core(target).call("shell:open_url", { url: "https://example.com/" });
+    expect(posted).toEqual([{ cmd: "shell:open_url", args: { url: "https://example.com/" } }]);
   });
 
   it.each([

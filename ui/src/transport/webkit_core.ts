@@ -1,9 +1,18 @@
 // The core as the desktop shell offers it. Calls go to the reply-capable
-// message handler "vallix" as {cmd, args}; every call gets one reply, the
-// JSON text of the array [true, value] or [false, error]. The text is parsed
-// here, not by the web view, so that an object's members keep the order in
-// which the core wrote them. Events arrive through the one page function the
-// shell calls, window.__vallixEvent(name, payloadJson).
+// message handler "vallix"; every call gets one reply, the JSON text of the
+// array [true, value] or [false, error]. The text is parsed here, not by the
+// web view, so that an object's members keep the order in which the core
+// wrote them. Events arrive through the one page function the shell calls,
+// window.__vallixEvent(name, payloadJson).
+//
+// A command's arguments go as JSON text, {cmd, json}: the shell then reads
+// them without walking a script object on its main thread. A text longer
+// than a piece goes in pieces, {piece, call} each and then {cmd, json, call}
+// with the last one, every piece awaited, so that the shell takes other calls
+// between them (a list of a hundred thousand paths makes several pieces).
+// Arguments that cannot be written as JSON (nested too deep for the page's
+// own stack) fail the call here. The shell's own operations ("shell:...")
+// take their few plain values as {cmd, args}.
 
 import type { Core, EventHandler } from "./core";
 
@@ -39,6 +48,38 @@ function deliver(name: string, payloadJson: string): void {
   }
 }
 
+/** Characters of argument text sent in one message. */
+export const ARGUMENT_PIECE = 1 << 20;
+
+let last_call = 0;
+
+function arguments_text(cmd: string, args: Record<string, unknown>): string {
+  try {
+    return JSON.stringify(args ?? {}) ?? "{}";
+  } catch (error) {
+    throw `the arguments of ${cmd} could not be sent: ${error instanceof Error ? error.message : String(error)}`;
+  }
+}
+
+// Where the piece that begins at `start` ends: never between the two halves
+// of a character outside the basic plane.
+function piece_end(text: string, start: number): number {
+  const end = Math.min(start + ARGUMENT_PIECE, text.length);
+  const code = text.charCodeAt(end - 1);
+  return end < text.length && code >= 0xd800 && code <= 0xdbff ? end - 1 : end;
+}
+
+async function post_command(channel: ShellMessageHandler, cmd: string, args: Record<string, unknown>): Promise<unknown> {
+  const json = arguments_text(cmd, args);
+  if (json.length <= ARGUMENT_PIECE) return channel.postMessage({ cmd, json });
+  const call = ++last_call;
+  let start = 0;
+  for (let end = piece_end(json, start); end < json.length; start = end, end = piece_end(json, start)) {
+    await channel.postMessage({ piece: json.slice(start, end), call });
+  }
+  return channel.postMessage({ cmd, json: json.slice(start), call });
+}
+
 function parse_reply(text: unknown): unknown {
   if (typeof text !== "string") return undefined;
   try {
@@ -54,7 +95,8 @@ export function create_webkit_core(target: Window = window): Core {
     async call(cmd, args) {
       const channel = target.webkit?.messageHandlers?.vallix;
       if (!channel) throw "the desktop shell is not available";
-      const reply = parse_reply(await channel.postMessage({ cmd, args }));
+      const posted = cmd.startsWith("shell:") ? channel.postMessage({ cmd, args }) : post_command(channel, cmd, args);
+      const reply = parse_reply(await posted);
       if (!Array.isArray(reply) || reply.length !== 2) throw "the desktop shell sent a malformed reply";
       const [ok, value] = reply as [boolean, unknown];
       if (!ok) throw value;
