@@ -42,8 +42,8 @@ async function showResult(app, groups, large) {
 
 const count = (app, selector) => app.execute("return document.querySelectorAll(arguments[0]).length;", [selector]);
 
-// Scrolls `scroller` (the window when null) down to its bottom until the list
-// stops growing under it; gives the most cards, members and cells the
+// Scrolls `scroller` (the window when null) down until it stays at its
+// bottom, the list no longer growing under it; gives the most cards, members and cells the
 // document held on the way. The page's scroll handling runs with its frames,
 // which a loaded machine under Xvfb gives out slowly: each step waits.
 async function scrollToEnd(app, scroller) {
@@ -52,17 +52,16 @@ async function scrollToEnd(app, scroller) {
   let last = -1;
   const end = Date.now() + 240000;
   while ((still < 12 || (await app.execute("return !!document.querySelector('.list-sentinel');"))) && Date.now() < end) {
-    const { height, items } = await app.execute(
+    const { at, items } = await app.execute(
       `const box = arguments[0] ? document.querySelector(arguments[0]) : null;
-       const height = box ? box.scrollHeight : document.documentElement.scrollHeight;
        if (box) box.scrollTop += 6000;
        else window.scrollBy(0, 6000);
-       return { height, items: document.querySelectorAll(".group-card, .member, .badshot-cell, .masonry-cell").length };`,
+       return { at: box ? box.scrollTop : window.scrollY, items: document.querySelectorAll(".group-card, .member, .badshot-cell, .masonry-cell").length };`,
       [scroller],
     );
     most = Math.max(most, items);
-    still = height === last ? still + 1 : 0;
-    last = height;
+    still = at === last ? still + 1 : 0;
+    last = at;
     await sleep(500);
   }
   return most;
@@ -77,7 +76,8 @@ test("600 groups and a group of 2,000: the document holds what is near the viewp
 
   const most = await scrollToEnd(app, null);
   assert.ok(most < 600, `at most ${most} cards and members in the document on the way`);
-  await app.waitFor("[...document.querySelectorAll('.group-label')].some((l) => /^Group 601 of 601 /i.test(l.textContent))");
+  // The web view may take a moment to let the window scroll over the last step's growth: keep scrolling.
+  await app.waitFor("window.scrollBy(0, 6000) || [...document.querySelectorAll('.group-label')].some((l) => /^Group 601 of 601 /i.test(l.textContent))", 60000);
   assert.ok((await count(app, ".group-card")) < 60);
 
   // The cursor on a far member of the large group: drawn and brought into view.
@@ -90,7 +90,7 @@ test("600 groups and a group of 2,000: the document holds what is near the viewp
   })()`);
   // And the keys walk on from there: down to the next group, which is drawn at its place.
   await app.execute("document.activeElement.blur(); document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowDown', bubbles: true }));");
-  await app.waitFor("document.querySelector('[data-cursor]')?.closest('.group-card')?.querySelector('.group-label').textContent.toLowerCase().startsWith('group 2 of')");
+  await app.waitFor("document.querySelector('[data-cursor]')?.closest('.group-card')?.querySelector('.group-label').textContent.toLowerCase().startsWith('group 2 of')", 60000);
 });
 
 test("3,000 bad shots: the grid holds the rows near the viewport, and Select all takes every photo", async (app) => {
@@ -115,5 +115,5 @@ test("a day of 3,000 photos: the grid dialog holds the cells near its visible pa
   assert.ok((await count(app, ".photo-grid .masonry-cell")) < 300);
   const most = await scrollToEnd(app, ".photo-grid .dialog-body");
   assert.ok(most < 600, `at most ${most} cells in the document on the way`);
-  await app.waitFor("[...document.querySelectorAll('.photo-grid .cell-open')].some((c) => c.title === 'g999_2.jpg')");
+  await app.waitFor("(document.querySelector('.photo-grid .dialog-body').scrollTop += 6000, [...document.querySelectorAll('.photo-grid .cell-open')].some((c) => c.title === 'g999_2.jpg'))", 60000);
 });
