@@ -101,7 +101,7 @@ function member_buttons({ group, index, photos, kept, cursor, lang, actions }: G
 }
 
 function GroupCardView(props: GroupCardProps) {
-  const { group, index, number, total, kept, photos, actions } = props;
+  const { group, index, number, total, kept, actions } = props;
   const hint =
     group.reason && kept === group.suggested
       ? translate("group.keptWhy", { why: translate("group.why." + group.reason) })
