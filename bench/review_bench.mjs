@@ -89,9 +89,6 @@ try {
      });
      // The main thread's longest busy stretch: the largest gap between turns of a message loop.
      const busy = ${longestStretch};
-       channel.port2.postMessage(0);
-       return () => { running = false; return longest; };
-     };
 
      // First cards: the Duplicates tab waiting for a reply, then the regroup. The arrival in the
      // results runs its own regroup 200 ms later; let it pass first.
