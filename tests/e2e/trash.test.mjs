@@ -70,18 +70,20 @@ test("a move that fails says so where the person is, and the line goes with the 
   await app.setWindowRect({ width: 880, height: 600 });
   await app.executeAsync("await window.__vallixShell.flows.start_scan([args[0]]);", [folder]);
   await app.execute("window.__vallixShell.store.set({ tab: 'duplicates' });");
-  await app.waitFor("document.querySelectorAll('.group-card').length === 6");
+  await app.waitFor("document.querySelector('.group-card .group-label')?.textContent.startsWith('Group 1 of 6 ')");
   // The arrival in the results regroups once more and draws the cards again.
   await sleep(600);
-  // Far down the list, a copy vanishes behind the program's back before it is moved.
-  const doomed = await app.execute(`const cards = document.querySelectorAll(".group-card");
-    const card = cards[cards.length - 1];
+  // Far down the list (cards far from the view are not drawn until it comes
+  // near), a copy vanishes behind the program's back before it is moved.
+  const last = ".group-card[data-group='5']";
+  await app.execute("window.scrollTo(0, document.documentElement.scrollHeight);");
+  await app.waitFor(`document.querySelector("${last}")`);
+  const doomed = await app.execute(`const card = document.querySelector("${last}");
     card.scrollIntoView({ block: "end" });
     return [...card.querySelectorAll(".member:not(.kept) .name")].map((n) => n.title);`);
   assert.ok(await app.execute("return window.scrollY > 0;"));
   for (const file of doomed) fs.rmSync(file);
-  await app.execute(`const cards = document.querySelectorAll(".group-card");
-    cards[cards.length - 1].querySelector(".group-foot .btn.danger").click();`);
+  await app.execute(`document.querySelector("${last}").querySelector(".group-foot .btn.danger").click();`);
   await app.waitFor("document.querySelector('.trash-confirm .confirm-move')");
   await app.click(".trash-confirm .confirm-move");
 
