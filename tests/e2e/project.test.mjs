@@ -92,21 +92,24 @@ test("photos an import marked missing offer nothing that needs their file", asyn
   assert.equal((await cards())[0].trash, "Move 1 photo to trash");
 
   // The viewer of a missing photo shows it and its findings, but offers no copy, edit or trash.
-  const bar = (name) =>
-    app.execute(
+  const bar = async (name) => {
+    // One viewer at a time: the bar read is the one drawn for this photo.
+    await app.execute("window.__vallixShell.store.set({ results_viewer: null });");
+    await app.waitFor("!document.querySelector('.viewer .viewer-bar')");
+    await app.execute(
       `const { store } = window.__vallixShell;
        const result = store.get().result;
        const index = result.photos.findIndex((p) => p.name === arguments[0]);
        const group = result.groups.findIndex((g) => g.indices.includes(index));
-       store.set({ results_viewer: { indices: result.groups[group].indices, at: result.groups[group].indices.indexOf(index), group } });
-       return null;`,
+       store.set({ results_viewer: { indices: result.groups[group].indices, at: result.groups[group].indices.indexOf(index), group } });`,
       [name],
-    ).then(() =>
-      app.execute(`const bar = document.querySelector(".viewer .viewer-bar");
-        return bar && { clean: !!bar.querySelector(".viewer-clean"), crop: !!bar.querySelector(".crop-group"),
-          trash: !!bar.querySelector(".viewer-trash"), keep: !!bar.querySelector(".keep-button"),
-          filters: [...bar.querySelectorAll(".lb-btn")].some((b) => b.textContent === "Filters") };`),
     );
+    await app.waitFor("document.querySelector('.viewer .viewer-bar .keep-button')");
+    return app.execute(`const bar = document.querySelector(".viewer .viewer-bar");
+      return bar && { clean: !!bar.querySelector(".viewer-clean"), crop: !!bar.querySelector(".crop-group"),
+        trash: !!bar.querySelector(".viewer-trash"), keep: !!bar.querySelector(".keep-button"),
+        filters: [...bar.querySelectorAll(".lb-btn")].some((b) => b.textContent === "Filters") };`);
+  };
   assert.deepEqual(await bar("beach small.jpg"), { clean: false, crop: false, trash: false, keep: true, filters: false });
   assert.deepEqual(await bar("beach.png"), { clean: true, crop: true, trash: true, keep: true, filters: true });
   await app.execute("window.__vallixShell.store.set({ results_viewer: null });");
