@@ -11,31 +11,18 @@
 #include "core/hex_text.h"
 #include "core/os_error.h"
 #include "core/path_text.h"
+#include "core/unique_fd.h"
 
 namespace vallix {
 namespace {
 
 constexpr size_t kPiece = 1 << 20;
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 Expected<std::string> file_sha256(const std::string& path, const std::function<bool()>& stop) {
   if (!is_system_path(path)) return fail(os_error_text(EINVAL));
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return fail(last_os_error_text());
 
   // Idempotent and thread-safe; the hash itself needs no further set-up.

@@ -9,22 +9,10 @@
 #include <optional>
 #include <vector>
 
+#include "core/unique_fd.h"
+
 namespace vallix {
 namespace {
-
-class OpenFile {
- public:
-  OpenFile(const std::string& path, int flags) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags)) {}
-  ~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 std::optional<off_t> regular_size(int fd) {
   struct stat st {};
@@ -48,14 +36,15 @@ ssize_t read_fully(int fd, char* buffer, size_t size) {
 }  // namespace
 
 bool holds_same_bytes(const std::string& original, const std::string& stored) {
-  const OpenFile a(original, O_NOFOLLOW), b(stored, 0);
-  const auto size_a = regular_size(a.fd()), size_b = regular_size(b.fd());
+  const UniqueFd a(::open(original.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  const UniqueFd b(::open(stored.c_str(), O_RDONLY | O_CLOEXEC));
+  const auto size_a = regular_size(a.get()), size_b = regular_size(b.get());
   if (!size_a || !size_b || *size_a != *size_b) return false;
   constexpr size_t kChunk = 1 << 20;
   std::vector<char> chunk_a(kChunk), chunk_b(kChunk);
   while (true) {
-    const ssize_t n = read_fully(a.fd(), chunk_a.data(), kChunk);
-    const ssize_t m = read_fully(b.fd(), chunk_b.data(), kChunk);
+    const ssize_t n = read_fully(a.get(), chunk_a.data(), kChunk);
+    const ssize_t m = read_fully(b.get(), chunk_b.data(), kChunk);
     if (n < 0 || n != m || std::memcmp(chunk_a.data(), chunk_b.data(), static_cast<size_t>(n)) != 0) return false;
     if (n == 0) return true;
   }
