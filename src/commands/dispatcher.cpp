@@ -96,11 +96,9 @@ void dispatch_payload(AppHandle& app, std::string name, Payload payload, ReplyCh
 }
 
 void dispatch(AppHandle& app, std::string name, std::string_view args_json, ReplyChannel reply) {
-  if (!find_command(name)) {
-    dispatch_payload(app, std::move(name), Payload{}, std::move(reply));
-    return;
-  }
-  dispatch_payload(app, std::move(name), parse_payload(args_json), std::move(reply));
+  // An unknown command's arguments are never read.
+  Payload payload = find_command(name) ? parse_payload(args_json) : Payload{};
+  dispatch_payload(app, std::move(name), std::move(payload), std::move(reply));
 }
 
 }  // namespace vallix
