@@ -3,10 +3,10 @@
 #include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "commands/dispatch.h"
 #include "core/json/json_writer.h"
+#include "core/task_runtime.h"
 #include "shell/page_policy.h"
 #include "shell/script_values.h"
 
@@ -158,13 +158,13 @@ void CommandBridge::dispatch_text(std::string name, std::string json, ReplyChann
   auto call = std::make_shared<LongCall>(LongCall{std::move(name), std::move(json), {}, std::move(channel)});
   AppHandle& app = app_;
   MainQueue& queue = queue_;
-  std::thread([&app, &queue, call] {
+  TaskRuntime::shared().spawn([&app, &queue, call](uint64_t) {
     call->payload = parse_payload(call->json);
     std::string().swap(call->json);
     queue.post_action([&app, call] {
       dispatch_payload(app, std::move(call->name), std::move(call->payload), std::move(call->channel));
     });
-  }).detach();
+  });
 }
 
 }  // namespace vallix
