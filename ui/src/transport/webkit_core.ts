@@ -2,7 +2,9 @@
 // message handler "vallix"; every call gets one reply, the JSON text of the
 // array [true, value] or [false, error]. The text is parsed here, not by the
 // web view, so that an object's members keep the order in which the core
-// wrote them. Events arrive through the one page function the shell calls,
+// wrote them. A text of more than a mebibyte is parsed in slices
+// (sliced_parse.ts), so that a regroup reply with every photo of a large
+// library does not stop the page for half a second. Events arrive through the one page function the shell calls,
 // window.__vallixEvent(name, payloadJson).
 //
 // A command's arguments go as JSON text, {cmd, json}: the shell then reads
@@ -15,6 +17,7 @@
 // take their few plain values as {cmd, args}.
 
 import type { Core, EventHandler } from "./core";
+import { parse_in_slices } from "./sliced_parse";
 
 interface ShellMessageHandler {
   postMessage(message: unknown): Promise<unknown>;
@@ -80,10 +83,13 @@ async function post_command(channel: ShellMessageHandler, cmd: string, args: Rec
   return channel.postMessage({ cmd, json: json.slice(start), call });
 }
 
-function parse_reply(text: unknown): unknown {
+/** Reply texts longer than this many characters are parsed in slices. */
+export const LONG_REPLY = 1 << 20;
+
+async function parse_reply(text: unknown): Promise<unknown> {
   if (typeof text !== "string") return undefined;
   try {
-    return JSON.parse(text);
+    return text.length > LONG_REPLY ? await parse_in_slices(text) : JSON.parse(text);
   } catch {
     return undefined;
   }
@@ -96,7 +102,7 @@ export function create_webkit_core(target: Window = window): Core {
       const channel = target.webkit?.messageHandlers?.vallix;
       if (!channel) throw "the desktop shell is not available";
       const posted = cmd.startsWith("shell:") ? channel.postMessage({ cmd, args }) : post_command(channel, cmd, args);
-      const reply = parse_reply(await posted);
+      const reply = await parse_reply(await posted);
       if (!Array.isArray(reply) || reply.length !== 2) throw "the desktop shell sent a malformed reply";
       const [ok, value] = reply as [boolean, unknown];
       if (!ok) throw value;
