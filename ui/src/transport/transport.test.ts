@@ -103,6 +103,28 @@ describe("the desktop shell's core", () => {
     );
   });
 
+  it("takes a long reply in the pieces the shell names, and says so when one is missing", async () => {
+    const text = JSON.stringify([true, { photos: ["a", "ü"], groups: [], total_files: 2 }]);
+    const pieces = [text.slice(0, 9), text.slice(9, 20), text.slice(20)];
+    const { target, posted } = shell_window((message) => {
+      const { reply, part } = message as { reply?: number; part?: number };
+      if (reply === undefined) return '{"long":7,"pieces":3}';
+      if (reply !== 7 || part === undefined || !pieces[part]) throw new Error("no piece");
+      return pieces[part];
+    });
+    const core = create_webkit_core(target);
+    const value = await core.call("regroup", { threshold: 28 });
+    expect(Object.keys(value as object)).toEqual(["photos", "groups", "total_files"]);
+    expect(posted).toEqual([
+      { cmd: "regroup", json: '{"threshold":28}' },
+      { reply: 7, part: 0 },
+      { reply: 7, part: 1 },
+      { reply: 7, part: 2 },
+    ]);
+    pieces[1] = "";
+    await expect(core.call("regroup", { threshold: 28 })).rejects.toBe("the desktop shell's reply could not be read");
+  });
+
   it("sends long arguments in pieces that join to the whole text, never splitting a character", async () => {
     const { target, posted } = shell_window(() => "[true,null]");
     // A character outside the basic plane straddles the first piece's end

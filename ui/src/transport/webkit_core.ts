@@ -2,9 +2,12 @@
 // message handler "vallix"; every call gets one reply, the JSON text of the
 // array [true, value] or [false, error]. The text is parsed here, not by the
 // web view, so that an object's members keep the order in which the core
-// wrote them. A text of more than a mebibyte is parsed in slices
-// (sliced_parse.ts), so that a regroup reply with every photo of a large
-// library does not stop the page for half a second. Events arrive through the one page function the shell calls,
+// wrote them. A text of more than a mebibyte does not come in one message
+// (the string alone stops the page for a third of a second at 25 MB): the
+// shell answers {long: id, pieces: n}, the page takes the n pieces with
+// {reply: id, part: i} one after another and joins them, and parses the
+// whole in slices (sliced_parse.ts), so that a regroup reply with every
+// photo of a large library never stops the page for long. Events arrive through the one page function the shell calls,
 // window.__vallixEvent(name, payloadJson).
 //
 // A command's arguments go as JSON text, {cmd, json}: the shell then reads
@@ -95,6 +98,25 @@ async function parse_reply(text: unknown): Promise<unknown> {
   }
 }
 
+/** The text of a long reply, taken from the shell piece by piece. */
+async function take_long_reply(channel: ShellMessageHandler, long: number, pieces: number): Promise<string> {
+  const parts: string[] = [];
+  for (let part = 0; part < pieces; part += 1) {
+    const piece = await channel.postMessage({ reply: long, part }).catch(() => null);
+    if (typeof piece !== "string") throw "the desktop shell's reply could not be read";
+    parts.push(piece);
+  }
+  return parts.join("");
+}
+
+function long_reply(text: unknown): { long: number; pieces: number } | null {
+  if (typeof text !== "string" || !text.startsWith('{"long":')) return null;
+  const reply = JSON.parse(text) as { long?: unknown; pieces?: unknown };
+  return typeof reply.long === "number" && typeof reply.pieces === "number"
+    ? { long: reply.long, pieces: reply.pieces }
+    : null;
+}
+
 export function create_webkit_core(target: Window = window): Core {
   target.__vallixEvent = deliver;
   return {
@@ -102,7 +124,10 @@ export function create_webkit_core(target: Window = window): Core {
       const channel = target.webkit?.messageHandlers?.vallix;
       if (!channel) throw "the desktop shell is not available";
       const posted = cmd.startsWith("shell:") ? channel.postMessage({ cmd, args }) : post_command(channel, cmd, args);
-      const reply = await parse_reply(await posted);
+      let text = await posted;
+      const long = long_reply(text);
+      if (long) text = await take_long_reply(channel, long.long, long.pieces);
+      const reply = await parse_reply(text);
       if (!Array.isArray(reply) || reply.length !== 2) throw "the desktop shell sent a malformed reply";
       const [ok, value] = reply as [boolean, unknown];
       if (!ok) throw value;
