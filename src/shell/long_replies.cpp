@@ -15,7 +15,7 @@ LongReplies::Kept LongReplies::keep(std::string text, size_t piece_bytes) {
   }
   const Kept kept{++last_id_, ends.size()};
   bytes_ += text.size();
-  kept_.push_back(Text{kept.id, std::move(text), std::move(ends)});
+  kept_.push_back(Text{kept.id, std::move(text), std::move(ends), std::vector<bool>(kept.pieces), kept.pieces});
   while (bytes_ > limit_ && kept_.size() > 1) {
     bytes_ -= kept_.front().text.size();
     kept_.pop_front();
@@ -26,10 +26,11 @@ LongReplies::Kept LongReplies::keep(std::string text, size_t piece_bytes) {
 std::optional<GBytes*> LongReplies::take(uint64_t id, size_t index) {
   for (auto it = kept_.begin(); it != kept_.end(); ++it) {
     if (it->id != id) continue;
-    if (index >= it->ends.size()) return std::nullopt;
+    if (index >= it->ends.size() || it->taken[index]) return std::nullopt;
     const size_t start = index == 0 ? 0 : it->ends[index - 1];
     GBytes* piece = g_bytes_new(it->text.data() + start, it->ends[index] - start);
-    if (index + 1 == it->ends.size()) {
+    it->taken[index] = true;
+    if (--it->left == 0) {
       bytes_ -= it->text.size();
       kept_.erase(it);
     }

@@ -38,8 +38,8 @@ class LongReplies {
   Kept keep(std::string text, size_t piece_bytes = kLongReplyBytes);
 
   // Piece `index` of the text kept as `id` (the caller owns the reference);
-  // handing out the last piece lets the text go. Empty for an unknown id or
-  // index.
+  // once every piece has been handed out the text goes. Empty for an unknown
+  // id or index, or a piece handed out already.
   std::optional<GBytes*> take(uint64_t id, size_t index);
 
  private:
@@ -47,6 +47,8 @@ class LongReplies {
     uint64_t id;
     std::string text;
     std::vector<size_t> ends;  // where each piece ends
+    std::vector<bool> taken;
+    size_t left;  // pieces not handed out yet
   };
   std::deque<Text> kept_;  // oldest first; only ever a few
   size_t limit_;

@@ -31,17 +31,19 @@ TEST(LongReplies, PiecesJoinToTheTextAndNeverSplitACharacter) {
   EXPECT_EQ(joined, text);
 }
 
-TEST(LongReplies, TheLastPieceLetsTheTextGoAndUnknownPiecesAreRefused) {
+TEST(LongReplies, EachPieceIsHandedOutOnceInAnyOrderThenTheTextGoes) {
   LongReplies replies;
-  const LongReplies::Kept first = replies.keep("abcdef", 4);
+  const LongReplies::Kept first = replies.keep("abcdefghij", 4);
   const LongReplies::Kept second = replies.keep("xyz", 4);
   EXPECT_NE(first.id, second.id);
-  EXPECT_EQ(first.pieces, 2u);
-  EXPECT_EQ(text_of(replies.take(first.id, 2)), "<none>");
+  EXPECT_EQ(first.pieces, 3u);
+  EXPECT_EQ(text_of(replies.take(first.id, 3)), "<none>");
   EXPECT_EQ(text_of(replies.take(first.id + 100, 0)), "<none>");
+  EXPECT_EQ(text_of(replies.take(first.id, 2)), "ij");
+  EXPECT_EQ(text_of(replies.take(first.id, 2)), "<none>");
   EXPECT_EQ(text_of(replies.take(first.id, 0)), "abcd");
-  EXPECT_EQ(text_of(replies.take(first.id, 1)), "ef");
-  EXPECT_EQ(text_of(replies.take(first.id, 0)), "<none>");
+  EXPECT_EQ(text_of(replies.take(first.id, 1)), "efgh");
+  EXPECT_EQ(text_of(replies.take(first.id, 1)), "<none>");
   EXPECT_EQ(text_of(replies.take(second.id, 0)), "xyz");
 }
 

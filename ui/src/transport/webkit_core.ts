@@ -4,8 +4,8 @@
 // web view, so that an object's members keep the order in which the core
 // wrote them. A text of more than a mebibyte does not come in one message
 // (the string alone stops the page for a third of a second at 25 MB): the
-// shell answers {long: id, pieces: n}, the page takes the n pieces with
-// {reply: id, part: i} one after another and joins them, and parses the
+// shell answers {long: id, pieces: n}, the page asks for the n pieces with
+// {reply: id, part: i}, each answered on its own, and joins them, and parses the
 // whole in slices (sliced_parse.ts), so that a regroup reply with every
 // photo of a large library never stops the page for long. Events arrive through the one page function the shell calls,
 // window.__vallixEvent(name, payloadJson).
@@ -98,14 +98,15 @@ async function parse_reply(text: unknown): Promise<unknown> {
   }
 }
 
-/** The text of a long reply, taken from the shell piece by piece. */
+/**
+ * The text of a long reply, taken from the shell piece by piece. Every piece
+ * is asked for at once, so that the waits do not add up; the shell still
+ * answers them one message at a time.
+ */
 async function take_long_reply(channel: ShellMessageHandler, long: number, pieces: number): Promise<string> {
-  const parts: string[] = [];
-  for (let part = 0; part < pieces; part += 1) {
-    const piece = await channel.postMessage({ reply: long, part }).catch(() => null);
-    if (typeof piece !== "string") throw "the desktop shell's reply could not be read";
-    parts.push(piece);
-  }
+  const asked = Array.from({ length: pieces }, (_, part) => channel.postMessage({ reply: long, part }).catch(() => null));
+  const parts = await Promise.all(asked);
+  if (!parts.every((piece) => typeof piece === "string")) throw "the desktop shell's reply could not be read";
   return parts.join("");
 }
 
