@@ -9,7 +9,7 @@ import { thumb_or_preview } from "../lib/thumb_or_preview";
 import { file_src } from "../transport";
 import { ExpandControl } from "../components/ExpandControl";
 import { useIncrementalList } from "../components/incremental_list";
-import { type BadShotEntry, CATEGORIES, type CategoryChoice, build_badshot_lists, flagged_categories, shown_list } from "./categories";
+import { type BadShotEntry, CATEGORIES, type CategoryChoice, badshot_lists_of, flagged_categories, shown_list } from "./categories";
 import { CategoryIcon } from "./icons";
 import "./badshots.css";
 
@@ -67,7 +67,7 @@ const BadShotCell = memo(function BadShotCell({ photo, index, place, selected, o
 });
 
 export function BadShotTab({ view, selection, actions }: BadShotTabProps) {
-  const lists = useMemo(() => build_badshot_lists(view.photos), [view.photos]);
+  const lists = badshot_lists_of(view.photos);
   const [choice, set_choice] = useState<CategoryChoice>("all");
   const shown = useMemo(() => shown_list(lists, choice), [lists, choice]);
   const list = useIncrementalList(shown.length, CELL_STEP);
