@@ -15,10 +15,6 @@ namespace {
 
 constexpr size_t kNone = static_cast<size_t>(-1);
 
-// How many of a group's best members are asked whether they are upright
-// before the keep order is left to stand.
-constexpr size_t kUprightCandidates = 16;
-
 bool all_same_digest(const std::vector<Record>& records, const std::vector<size_t>& members) {
   const auto& first = records[members.front()].sha;
   if (!first) return false;
@@ -81,23 +77,12 @@ size_t kept_position(const std::vector<Record>& records, const std::vector<size_
   // The member with the shortest stem is never a copy name, so one is found.
   const size_t best = best_to_keep(records, members, [&](size_t i) { return copies[i]; });
   TurnedMembers turns(records, members);
-  if (!turns.turned(best)) return best;
-  // The best photo matches most of the group only through a quarter turn: a
-  // copy turned on its side, which its re-encoding often makes score a
-  // little sharper. The best member that matches the others as it is is kept
-  // instead; when there is none, the group tells nothing about which way is
-  // up and the keep order stands. Each member's votes cost a walk over the
-  // group, so the members are asked best first, the first upright one wins,
-  // and only the few best are asked: in a loose group of thousands, where
-  // few pairs say anything about orientation, asking everyone would cost the
-  // square of the group.
-  size_t asked = 0;
-  for (size_t i : by_keep_order(records, members)) {
-    if (copies[i] || i == best) continue;
-    if (turns.upright(i)) return i;
-    if (++asked == kUprightCandidates) break;
-  }
-  return best;
+  const auto walk = [&](const auto& visit) {
+    for (size_t i : by_keep_order(records, members))
+      if (visit(i)) return;
+  };
+  return keep_upright(
+      best, walk, [&](size_t i) { return copies[i]; }, [&](size_t i) { return turns.votes(i); });
 }
 
 size_t runner_up_position(const std::vector<Record>& records, const std::vector<size_t>& members, size_t kept) {

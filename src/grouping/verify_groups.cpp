@@ -1,12 +1,10 @@
 #include "grouping/verify_groups.h"
 
 #include <cmath>
-#include <numeric>
 
 #include "decoding/photo_extensions.h"
-#include "grouping/copy_name.h"
 #include "grouping/dir_and_stem.h"
-#include "grouping/hash_distance.h"
+#include "grouping/remaining_members.h"
 #include "grouping/suggest_keep.h"
 
 namespace vallix {
@@ -47,25 +45,16 @@ bool raw_twins(MemberPaths& paths, size_t slot, const Kept& k) {
   return mine && mine == paths.dir_and_stem_of(k.slot);
 }
 
+// Whether member m stays with the kept photo; `distance` and `turns` are
+// how near m's hash lies to the kept photo's (RemainingMembers::nearness_to).
 bool stays(const std::vector<Record>& records, const EmbeddingCache& cache, size_t position, MemberPaths& paths,
-           size_t slot, const Kept& k, uint32_t threshold, const TurnedEmbedding& turned) {
+           size_t slot, const Kept& k, uint32_t distance, uint8_t turns, uint32_t threshold,
+           const TurnedEmbedding& turned) {
   const Record& m = records[position];
   if (m.sha && k.record.sha && *m.sha == *k.record.sha) return true;
   if (raw_twins(paths, slot, k)) return true;
   if (!m.phash || !k.record.phash) return false;
-
-  const u128 kept_hash = *k.record.phash;
-  uint32_t nearest = hash_distance(kept_hash, *m.phash);
-  uint8_t turns = 0;
-  if (m.turned)
-    for (uint8_t t = 0; t < 3; ++t) {
-      const uint32_t d = hash_distance(kept_hash, (*m.turned)[t]);
-      if (d < nearest) {
-        nearest = d;
-        turns = static_cast<uint8_t>(t + 1);
-      }
-    }
-  if (nearest > threshold) return false;
+  if (distance > threshold) return false;
   if (!k.embedding) return true;
 
   std::optional<std::vector<float>> turned_embedding;
@@ -76,8 +65,8 @@ bool stays(const std::vector<Record>& records, const EmbeddingCache& cache, size
     mine = &*turned_embedding;
   }
   if (!mine) return true;
-  const float distance = embedding_distance(*k.embedding, *mine);
-  return !(distance > kMemberEmbeddingLimit || std::isnan(distance));
+  const float distance_apart = embedding_distance(*k.embedding, *mine);
+  return !(distance_apart > kMemberEmbeddingLimit || std::isnan(distance_apart));
 }
 
 }  // namespace
@@ -98,39 +87,35 @@ std::vector<PhotoGroup> verify_groups(const std::vector<Record>& records, const 
     }
     // The group came from suggest_keep over these members, so the first
     // iteration keeps its suggested photo, and when every member stays the
-    // group stands as it is. Later iterations need only the photo to keep;
-    // the copy names are read once for all of them (a loose threshold can
-    // make a group of thousands that sheds a few members per iteration).
+    // group stands as it is. Later iterations need only the photo to keep
+    // (a loose threshold can make a group of thousands that sheds a few
+    // members per iteration).
     const std::vector<size_t>& all = group.indices;
     MemberPaths paths(records, all);
-    std::optional<CopyNameIndex> names;
-    std::vector<size_t> slots(all.size());  // positions within `all` of the members left
-    std::iota(slots.begin(), slots.end(), size_t{0});
-    const auto members_at = [&](const std::vector<size_t>& at) {
-      std::vector<size_t> members;
-      members.reserve(at.size());
-      for (size_t slot : at) members.push_back(all[slot]);
-      return members;
-    };
-    size_t kept_at = group.suggested;
-    while (slots.size() >= 2) {
-      const Record& kept = records[all[slots[kept_at]]];
-      const Kept k{slots[kept_at], kept, cache.empty() ? nullptr : cached_embedding(cache, kept)};
-      std::vector<size_t> stay, leave;
-      for (size_t i = 0; i < slots.size(); ++i) {
-        const bool is_kept = i == kept_at;
-        const bool staying = is_kept || stays(records, cache, all[slots[i]], paths, slots[i], k, threshold, turned);
-        (staying ? stay : leave).push_back(slots[i]);
+    RemainingMembers left(records, all);
+    size_t kept_slot = group.suggested;
+    while (left.size() >= 2) {
+      const Record& kept = records[all[kept_slot]];
+      const Kept k{kept_slot, kept, cache.empty() ? nullptr : cached_embedding(cache, kept)};
+      const RemainingMembers::Nearness near = kept.phash ? left.nearness_to(*kept.phash) : RemainingMembers::Nearness{};
+      std::vector<size_t> stay;
+      std::vector<bool> leaves(left.size());
+      for (size_t e = 0; e < left.size(); ++e) {
+        const size_t slot = left.slots()[e];
+        const bool staying =
+            slot == kept_slot || stays(records, cache, all[slot], paths, slot, k, kept.phash ? near.distance[e] : 0,
+                                       kept.phash ? near.turns[e] : 0, threshold, turned);
+        if (staying) stay.push_back(all[slot]);
+        leaves[e] = !staying;
       }
-      if (leave.empty() && stay.size() == all.size()) {
+      if (stay.size() == all.size()) {
         out.push_back(std::move(group));
         break;
       }
-      if (stay.size() >= 2) out.push_back(suggest_keep(records, members_at(stay)));
-      slots = std::move(leave);
-      if (slots.size() < 2) break;
-      if (!names) names.emplace(records, all);
-      kept_at = kept_position(records, members_at(slots), names->flags(slots));
+      if (stay.size() >= 2) out.push_back(suggest_keep(records, std::move(stay)));
+      left.retain(leaves);
+      if (left.size() < 2) break;
+      kept_slot = left.kept_slot();
     }
   }
   return out;
