@@ -25,6 +25,8 @@ class RemainingMembers {
   size_t size() const { return slot_.size(); }
   // The members left, as positions within `members`, in increasing order.
   const std::vector<size_t>& slots() const { return slot_; }
+  // Whether the member left at `at` has a hash.
+  bool has_hash(size_t at) const { return has_hash_[at] != 0; }
 
   // For every member left, in order, how near its hash lies to `kept`:
   // directly or through its turned hashes, whichever is closer (the direct

@@ -77,10 +77,7 @@ size_t kept_position(const std::vector<Record>& records, const std::vector<size_
   // The member with the shortest stem is never a copy name, so one is found.
   const size_t best = best_to_keep(records, members, [&](size_t i) { return copies[i]; });
   TurnedMembers turns(records, members);
-  const auto walk = [&](const auto& visit) {
-    for (size_t i : by_keep_order(records, members))
-      if (visit(i)) return;
-  };
+  const auto walk = [&](const auto& visit) { walk_keep_order(records, members, visit); };
   return keep_upright(
       best, walk, [&](size_t i) { return copies[i]; }, [&](size_t i) { return turns.votes(i); });
 }
@@ -93,13 +90,16 @@ size_t runner_up_position(const std::vector<Record>& records, const std::vector<
   // the suggestion: the best of the members that are not turned stands in.
   TurnedMembers turns(records, members);
   if (!turns.turned(runner_up)) return runner_up;
-  size_t asked = 0;
-  for (size_t i : by_keep_order(records, members)) {
-    if (i == kept) continue;
-    if (!turns.turned(i)) return i;
-    if (++asked == kUprightCandidates) break;
-  }
-  return runner_up;
+  size_t found = runner_up, asked = 0;
+  walk_keep_order(records, members, [&](size_t i) {
+    if (i == kept) return false;
+    if (!turns.turned(i)) {
+      found = i;
+      return true;
+    }
+    return ++asked == kUprightCandidates;
+  });
+  return found;
 }
 
 PhotoGroup suggest_keep(const std::vector<Record>& records, std::vector<size_t> members) {

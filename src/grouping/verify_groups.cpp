@@ -1,7 +1,10 @@
 #include "grouping/verify_groups.h"
 
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
+#include "core/hash_combine.h"
 #include "decoding/photo_extensions.h"
 #include "grouping/dir_and_stem.h"
 #include "grouping/remaining_members.h"
@@ -10,26 +13,55 @@
 namespace vallix {
 namespace {
 
-// What the iterations of one group read of its members' paths: each member's
-// RAW extension at once, its folder and stem on first use.
-class MemberPaths {
+// What the iterations of one group compare of its members besides hashes,
+// as numbers, so that a walk over the members left reads no records: each
+// member's RAW extension at once, its folder and stem on first use, the
+// digests on the first kept photo that has one.
+class MemberKeys {
  public:
-  MemberPaths(const std::vector<Record>& records, const std::vector<size_t>& members)
-      : records_(records), members_(members), raw_(members.size()), stems_(members.size()) {
+  static constexpr uint32_t kNone = static_cast<uint32_t>(-1);
+
+  MemberKeys(const std::vector<Record>& records, const std::vector<size_t>& members)
+      : records_(records), members_(members), raw_(members.size()), stem_(members.size(), kUnread) {
     for (size_t slot = 0; slot < members.size(); ++slot)
       raw_[slot] = is_raw_extension(records[members[slot]].photo.path);
   }
   bool raw(size_t slot) const { return raw_[slot]; }
-  const std::optional<DirAndStem>& dir_and_stem_of(size_t slot) {
-    if (!stems_[slot]) stems_[slot] = dir_and_stem(records_[members_[slot]].photo.path);
-    return *stems_[slot];
+  // The member's folder and stem, numbered; kNone when its path has none.
+  uint32_t stem(size_t slot) {
+    if (stem_[slot] == kUnread) {
+      auto key = dir_and_stem(records_[members_[slot]].photo.path);
+      stem_[slot] =
+          key ? stems_.try_emplace(std::move(*key), static_cast<uint32_t>(stems_.size())).first->second : kNone;
+    }
+    return stem_[slot];
+  }
+  // The member's digest, numbered; kNone when it has none.
+  uint32_t digest(size_t slot) {
+    if (digest_.empty()) {
+      std::unordered_map<std::string_view, uint32_t> numbers;
+      digest_.resize(members_.size(), kNone);
+      for (size_t s = 0; s < members_.size(); ++s)
+        if (const auto& sha = records_[members_[s]].sha)
+          digest_[s] = numbers.try_emplace(*sha, static_cast<uint32_t>(numbers.size())).first->second;
+    }
+    return digest_[slot];
   }
 
  private:
+  static constexpr uint32_t kUnread = kNone - 1;
+  struct StemHash {
+    size_t operator()(const DirAndStem& k) const noexcept {
+      return hash_combine(std::hash<std::string>{}(k.folder), std::hash<std::string>{}(k.stem));
+    }
+  };
+
   const std::vector<Record>& records_;
   const std::vector<size_t>& members_;
   std::vector<bool> raw_;
-  std::vector<std::optional<std::optional<DirAndStem>>> stems_;
+  std::vector<uint32_t> stem_;
+  std::unordered_map<DirAndStem, uint32_t, StemHash> stems_;
+  std::vector<uint32_t> digest_;
 };
 
 // What an iteration compares every member with.
@@ -39,24 +71,25 @@ struct Kept {
   const std::vector<float>* embedding;
 };
 
-bool raw_twins(MemberPaths& paths, size_t slot, const Kept& k) {
-  if (!paths.raw(slot) && !paths.raw(k.slot)) return false;
-  const auto& mine = paths.dir_and_stem_of(slot);
-  return mine && mine == paths.dir_and_stem_of(k.slot);
+bool raw_twins(MemberKeys& keys, size_t slot, const Kept& k) {
+  if (!keys.raw(slot) && !keys.raw(k.slot)) return false;
+  const uint32_t mine = keys.stem(slot);
+  return mine != MemberKeys::kNone && mine == keys.stem(k.slot);
 }
 
-// Whether member m stays with the kept photo; `distance` and `turns` are
-// how near m's hash lies to the kept photo's (RemainingMembers::nearness_to).
-bool stays(const std::vector<Record>& records, const EmbeddingCache& cache, size_t position, MemberPaths& paths,
-           size_t slot, const Kept& k, uint32_t distance, uint8_t turns, uint32_t threshold,
+// Whether the member at `slot` (at `position` in the records) stays with the
+// kept photo; `has_hash`, `distance` and `turns` tell how near its hash lies
+// to the kept photo's (RemainingMembers::nearness_to).
+bool stays(const std::vector<Record>& records, const EmbeddingCache& cache, size_t position, MemberKeys& keys,
+           size_t slot, const Kept& k, bool has_hash, uint32_t distance, uint8_t turns, uint32_t threshold,
            const TurnedEmbedding& turned) {
-  const Record& m = records[position];
-  if (m.sha && k.record.sha && *m.sha == *k.record.sha) return true;
-  if (raw_twins(paths, slot, k)) return true;
-  if (!m.phash || !k.record.phash) return false;
+  if (k.record.sha && keys.digest(slot) == keys.digest(k.slot)) return true;
+  if (raw_twins(keys, slot, k)) return true;
+  if (!has_hash || !k.record.phash) return false;
   if (distance > threshold) return false;
   if (!k.embedding) return true;
 
+  const Record& m = records[position];
   std::optional<std::vector<float>> turned_embedding;
   const std::vector<float>* mine = nullptr;
   if (turns == 0) {
@@ -91,7 +124,7 @@ std::vector<PhotoGroup> verify_groups(const std::vector<Record>& records, const 
     // (a loose threshold can make a group of thousands that sheds a few
     // members per iteration).
     const std::vector<size_t>& all = group.indices;
-    MemberPaths paths(records, all);
+    MemberKeys keys(records, all);
     RemainingMembers left(records, all);
     size_t kept_slot = group.suggested;
     while (left.size() >= 2) {
@@ -102,9 +135,9 @@ std::vector<PhotoGroup> verify_groups(const std::vector<Record>& records, const 
       std::vector<bool> leaves(left.size());
       for (size_t e = 0; e < left.size(); ++e) {
         const size_t slot = left.slots()[e];
-        const bool staying =
-            slot == kept_slot || stays(records, cache, all[slot], paths, slot, k, kept.phash ? near.distance[e] : 0,
-                                       kept.phash ? near.turns[e] : 0, threshold, turned);
+        const bool staying = slot == kept_slot || stays(records, cache, all[slot], keys, slot, k, left.has_hash(e),
+                                                        kept.phash ? near.distance[e] : 0,
+                                                        kept.phash ? near.turns[e] : 0, threshold, turned);
         if (staying) stay.push_back(all[slot]);
         leaves[e] = !staying;
       }
