@@ -72,23 +72,26 @@ std::optional<std::string_view> reason_for(const Photo& kept, const Photo& runne
 
 uint32_t similarity_from_distance(uint32_t distance) { return ((128 - std::min(distance, 128u)) * 100) >> 7; }
 
-size_t kept_position(const std::vector<Record>& records, const std::vector<size_t>& members,
-                     const std::vector<bool>& copies) {
+namespace {
+
+// kept_position and runner_up_position with the members' votes, which
+// suggest_keep counts once for both.
+size_t kept_position_by(const std::vector<Record>& records, const std::vector<size_t>& members,
+                        const std::vector<bool>& copies, TurnedMembers& turns) {
   // The member with the shortest stem is never a copy name, so one is found.
   const size_t best = best_to_keep(records, members, [&](size_t i) { return copies[i]; });
-  TurnedMembers turns(records, members);
   const auto walk = [&](const auto& visit) { walk_keep_order(records, members, visit); };
   return keep_upright(
       best, walk, [&](size_t i) { return copies[i]; }, [&](size_t i) { return turns.votes(i); });
 }
 
-size_t runner_up_position(const std::vector<Record>& records, const std::vector<size_t>& members, size_t kept) {
+size_t runner_up_position_by(const std::vector<Record>& records, const std::vector<size_t>& members, size_t kept,
+                             TurnedMembers& turns) {
   const size_t runner_up = best_to_keep(records, members, [&](size_t i) { return i == kept; });
   if (runner_up == kNone) return runner_up;
   // A turned copy says nothing about why the kept photo won (it may outrank
   // it, passed over for being turned), and pixel refinement must not make it
   // the suggestion: the best of the members that are not turned stands in.
-  TurnedMembers turns(records, members);
   if (!turns.turned(runner_up)) return runner_up;
   size_t found = runner_up, asked = 0;
   walk_keep_order(records, members, [&](size_t i) {
@@ -102,11 +105,25 @@ size_t runner_up_position(const std::vector<Record>& records, const std::vector<
   return found;
 }
 
+}  // namespace
+
+size_t kept_position(const std::vector<Record>& records, const std::vector<size_t>& members,
+                     const std::vector<bool>& copies) {
+  TurnedMembers turns(records, members);
+  return kept_position_by(records, members, copies, turns);
+}
+
+size_t runner_up_position(const std::vector<Record>& records, const std::vector<size_t>& members, size_t kept) {
+  TurnedMembers turns(records, members);
+  return runner_up_position_by(records, members, kept, turns);
+}
+
 PhotoGroup suggest_keep(const std::vector<Record>& records, std::vector<size_t> members) {
   PhotoGroup group;
   const bool exact = all_same_digest(records, members);
 
-  const size_t kept = kept_position(records, members, copy_name_flags(records, members));
+  TurnedMembers turns(records, members);
+  const size_t kept = kept_position_by(records, members, copy_name_flags(records, members), turns);
   group.suggested = kept;
 
   if (exact) {
@@ -119,7 +136,7 @@ PhotoGroup suggest_keep(const std::vector<Record>& records, std::vector<size_t> 
     group.similarity = 100;
   }
 
-  const size_t runner_up = runner_up_position(records, members, kept);
+  const size_t runner_up = runner_up_position_by(records, members, kept, turns);
   if (runner_up != kNone) group.reason = reason_for(records[members[kept]].photo, records[members[runner_up]].photo);
 
   group.kind = one_stem_with_raw(records, members) ? kKindPair : exact ? kKindExact : kKindSimilar;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/vector_kernel.h"
 #include "grouping/hash_distance.h"
 
 namespace vallix {
@@ -23,7 +24,9 @@ uint32_t turned_distance(const Record& a, const Record& b) {
 TurnedMembers::TurnedMembers(const std::vector<Record>& records, const std::vector<size_t>& members)
     : records_(records), members_(members), votes_(members.size()) {}
 
-const OrientationVotes& TurnedMembers::votes(size_t slot) {
+// Built for AVX2 processors as well, whose population count instruction
+// counts the bits that the baseline build counts in a library call.
+VALLIX_VECTOR_KERNEL const OrientationVotes& TurnedMembers::votes(size_t slot) {
   if (votes_[slot]) return *votes_[slot];
   OrientationVotes v;
   const Record& mine = records_[members_[slot]];
