@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "core/hash_combine.h"
+#include "core/parallel_each.h"
 #include "decoding/photo_extensions.h"
 #include "grouping/dir_and_stem.h"
 #include "grouping/remaining_members.h"
@@ -113,6 +114,7 @@ std::vector<PhotoGroup> verify_groups(const std::vector<Record>& records, const 
                                       const TurnedEmbedding& turned) {
   std::vector<PhotoGroup> out;
   out.reserve(groups.size());
+  std::vector<size_t> unsuggested;  // where in `out` the groups without their keep suggestion yet are
   for (PhotoGroup& group : groups) {
     if (group.kind == kKindExact) {
       out.push_back(std::move(group));
@@ -145,12 +147,23 @@ std::vector<PhotoGroup> verify_groups(const std::vector<Record>& records, const 
         out.push_back(std::move(group));
         break;
       }
-      if (stay.size() >= 2) out.push_back(suggest_keep(records, std::move(stay)));
+      if (stay.size() >= 2) {
+        unsuggested.push_back(out.size());
+        out.emplace_back().indices = std::move(stay);
+      }
       left.retain(leaves);
       if (left.size() < 2) break;
       kept_slot = left.kept_slot();
     }
   }
+  // A new group's suggestion depends on its members alone, so the
+  // suggestions are made together on the worker pool.
+  parallel_ranges(unsuggested.size(), 8, [&](size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) {
+      PhotoGroup& group = out[unsuggested[k]];
+      group = suggest_keep(records, std::move(group.indices));
+    }
+  });
   return out;
 }
 
