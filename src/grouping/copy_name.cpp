@@ -85,17 +85,27 @@ CopyNameIndex::CopyNameIndex(const std::vector<Record>& records, std::span<const
   }
 }
 
-std::vector<bool> CopyNameIndex::flags(std::span<const size_t> subset) const {
-  std::vector<uint32_t> present(names_, 0);
+std::vector<uint32_t> CopyNameIndex::name_counts(std::span<const size_t> subset) const {
+  std::vector<uint32_t> counts(names_, 0);
   for (size_t m : subset)
-    if (name_[m] != kNoName) ++present[name_[m]];
+    if (name_[m] != kNoName) ++counts[name_[m]];
+  return counts;
+}
+
+void CopyNameIndex::leave(size_t member, std::vector<uint32_t>& counts) const {
+  if (name_[member] != kNoName) --counts[name_[member]];
+}
+
+bool CopyNameIndex::is_copy(size_t member, const std::vector<uint32_t>& counts) const {
+  for (uint32_t original : originals_[member])
+    if (counts[original] > 0) return true;
+  return false;
+}
+
+std::vector<bool> CopyNameIndex::flags(std::span<const size_t> subset) const {
+  const std::vector<uint32_t> counts = name_counts(subset);
   std::vector<bool> flags(subset.size(), false);
-  for (size_t k = 0; k < subset.size(); ++k)
-    for (uint32_t original : originals_[subset[k]])
-      if (present[original] > 0) {
-        flags[k] = true;
-        break;
-      }
+  for (size_t k = 0; k < subset.size(); ++k) flags[k] = is_copy(subset[k], counts);
   return flags;
 }
 

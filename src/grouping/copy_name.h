@@ -36,6 +36,14 @@ class CopyNameIndex {
   // those members.
   std::vector<bool> flags(std::span<const size_t> subset) const;
 
+  // How many members of a subset bear each name, kept up to date with
+  // leave() as the subset shrinks, so that is_copy() asks about one member
+  // without counting the subset again.
+  std::vector<uint32_t> name_counts(std::span<const size_t> subset) const;
+  void leave(size_t member, std::vector<uint32_t>& counts) const;
+  // Whether the member's path is a copy name of a path of the counted subset.
+  bool is_copy(size_t member, const std::vector<uint32_t>& counts) const;
+
  private:
   static constexpr uint32_t kNoName = static_cast<uint32_t>(-1);
   std::vector<uint32_t> name_;                    // per member: its folder and stem, numbered

@@ -19,6 +19,7 @@ struct DirAndStem {
   std::string stem;
 
   bool operator==(const DirAndStem&) const = default;
+  auto operator<=>(const DirAndStem&) const = default;
 };
 
 // None for a path without a parent, a last component that is no plain name

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
-#include <string_view>
-#include <unordered_map>
 
 #include "core/hash_combine.h"
 #include "core/parallel_each.h"
@@ -12,6 +10,7 @@
 #include "grouping/bad_shots.h"
 #include "grouping/dir_and_stem.h"
 #include "grouping/disjoint_sets.h"
+#include "grouping/equal_keys.h"
 #include "grouping/hash_clusters.h"
 #include "grouping/step_clock.h"
 #include "grouping/suggest_keep.h"
@@ -21,20 +20,13 @@ namespace vallix {
 namespace {
 
 void join_exact_digests(const std::vector<Record>& records, DisjointSets& sets) {
-  std::unordered_map<std::string_view, size_t> first_holder;
-  first_holder.reserve(records.size());
-  for (size_t i = 0; i < records.size(); ++i) {
-    if (!records[i].sha) continue;
-    const auto [it, inserted] = first_holder.try_emplace(*records[i].sha, i);
-    if (!inserted) sets.unite(it->second, i);
-  }
+  equal_key_sets(
+      records.size(), [&](size_t i) { return records[i].sha ? &*records[i].sha : nullptr; },
+      [](const std::string& sha) { return std::hash<std::string>{}(sha); },
+      [&](const std::vector<size_t>& holders) {
+        for (size_t k = 1; k < holders.size(); ++k) sets.unite(holders.front(), holders[k]);
+      });
 }
-
-struct StemKeyHash {
-  size_t operator()(const DirAndStem& k) const noexcept {
-    return hash_combine(std::hash<std::string>{}(k.folder), std::hash<std::string>{}(k.stem));
-  }
-};
 
 void join_raw_pairs(const std::vector<Record>& records, DisjointSets& sets) {
   // Lower-casing stems is the costly part; it is pure, so it runs in parallel.
@@ -42,21 +34,17 @@ void join_raw_pairs(const std::vector<Record>& records, DisjointSets& sets) {
   parallel_ranges(records.size(), 256, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) keys[i] = dir_and_stem(records[i].photo.path);
   });
-  struct Members {
-    std::vector<size_t> positions;
-    bool has_raw = false;
-  };
-  std::unordered_map<DirAndStem, Members, StemKeyHash> by_stem;
-  by_stem.reserve(records.size());
-  for (size_t i = 0; i < records.size(); ++i) {
-    if (!keys[i]) continue;
-    Members& m = by_stem[std::move(*keys[i])];
-    m.positions.push_back(i);
-    m.has_raw = m.has_raw || is_raw_extension(records[i].photo.path);
-  }
-  for (const auto& [key, m] : by_stem)
-    if (m.has_raw)
-      for (size_t k = 1; k < m.positions.size(); ++k) sets.unite(m.positions.front(), m.positions[k]);
+  equal_key_sets(
+      records.size(), [&](size_t i) { return keys[i] ? &*keys[i] : nullptr; },
+      [](const DirAndStem& k) {
+        return hash_combine(std::hash<std::string>{}(k.folder), std::hash<std::string>{}(k.stem));
+      },
+      [&](const std::vector<size_t>& same_stem) {
+        const bool has_raw = std::any_of(same_stem.begin(), same_stem.end(),
+                                         [&](size_t i) { return is_raw_extension(records[i].photo.path); });
+        if (has_raw)
+          for (size_t k = 1; k < same_stem.size(); ++k) sets.unite(same_stem.front(), same_stem[k]);
+      });
 }
 
 // The sets of two or more, each in increasing order, ordered by their lowest member.

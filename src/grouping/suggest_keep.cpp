@@ -15,10 +15,6 @@ namespace {
 
 constexpr size_t kNone = static_cast<size_t>(-1);
 
-// How many of a group's best members are asked whether they are upright
-// before the keep order is left to stand.
-constexpr size_t kUprightCandidates = 16;
-
 bool all_same_digest(const std::vector<Record>& records, const std::vector<size_t>& members) {
   const auto& first = records[members.front()].sha;
   if (!first) return false;
@@ -76,52 +72,58 @@ std::optional<std::string_view> reason_for(const Photo& kept, const Photo& runne
 
 uint32_t similarity_from_distance(uint32_t distance) { return ((128 - std::min(distance, 128u)) * 100) >> 7; }
 
-size_t kept_position(const std::vector<Record>& records, const std::vector<size_t>& members,
-                     const std::vector<bool>& copies) {
+namespace {
+
+// kept_position and runner_up_position with the members' votes, which
+// suggest_keep counts once for both.
+size_t kept_position_by(const std::vector<Record>& records, const std::vector<size_t>& members,
+                        const std::vector<bool>& copies, TurnedMembers& turns) {
   // The member with the shortest stem is never a copy name, so one is found.
   const size_t best = best_to_keep(records, members, [&](size_t i) { return copies[i]; });
-  TurnedMembers turns(records, members);
-  if (!turns.turned(best)) return best;
-  // The best photo matches most of the group only through a quarter turn: a
-  // copy turned on its side, which its re-encoding often makes score a
-  // little sharper. The best member that matches the others as it is is kept
-  // instead; when there is none, the group tells nothing about which way is
-  // up and the keep order stands. Each member's votes cost a walk over the
-  // group, so the members are asked best first, the first upright one wins,
-  // and only the few best are asked: in a loose group of thousands, where
-  // few pairs say anything about orientation, asking everyone would cost the
-  // square of the group.
-  size_t asked = 0;
-  for (size_t i : by_keep_order(records, members)) {
-    if (copies[i] || i == best) continue;
-    if (turns.upright(i)) return i;
-    if (++asked == kUprightCandidates) break;
-  }
-  return best;
+  const auto walk = [&](const auto& visit) { walk_keep_order(records, members, visit); };
+  return keep_upright(
+      best, walk, [&](size_t i) { return copies[i]; }, [&](size_t i) { return turns.votes(i); });
 }
 
-size_t runner_up_position(const std::vector<Record>& records, const std::vector<size_t>& members, size_t kept) {
+size_t runner_up_position_by(const std::vector<Record>& records, const std::vector<size_t>& members, size_t kept,
+                             TurnedMembers& turns) {
   const size_t runner_up = best_to_keep(records, members, [&](size_t i) { return i == kept; });
   if (runner_up == kNone) return runner_up;
   // A turned copy says nothing about why the kept photo won (it may outrank
   // it, passed over for being turned), and pixel refinement must not make it
   // the suggestion: the best of the members that are not turned stands in.
-  TurnedMembers turns(records, members);
   if (!turns.turned(runner_up)) return runner_up;
-  size_t asked = 0;
-  for (size_t i : by_keep_order(records, members)) {
-    if (i == kept) continue;
-    if (!turns.turned(i)) return i;
-    if (++asked == kUprightCandidates) break;
-  }
-  return runner_up;
+  size_t found = runner_up, asked = 0;
+  walk_keep_order(records, members, [&](size_t i) {
+    if (i == kept) return false;
+    if (!turns.turned(i)) {
+      found = i;
+      return true;
+    }
+    return ++asked == kUprightCandidates;
+  });
+  return found;
+}
+
+}  // namespace
+
+size_t kept_position(const std::vector<Record>& records, const std::vector<size_t>& members,
+                     const std::vector<bool>& copies) {
+  TurnedMembers turns(records, members);
+  return kept_position_by(records, members, copies, turns);
+}
+
+size_t runner_up_position(const std::vector<Record>& records, const std::vector<size_t>& members, size_t kept) {
+  TurnedMembers turns(records, members);
+  return runner_up_position_by(records, members, kept, turns);
 }
 
 PhotoGroup suggest_keep(const std::vector<Record>& records, std::vector<size_t> members) {
   PhotoGroup group;
   const bool exact = all_same_digest(records, members);
 
-  const size_t kept = kept_position(records, members, copy_name_flags(records, members));
+  TurnedMembers turns(records, members);
+  const size_t kept = kept_position_by(records, members, copy_name_flags(records, members), turns);
   group.suggested = kept;
 
   if (exact) {
@@ -134,7 +136,7 @@ PhotoGroup suggest_keep(const std::vector<Record>& records, std::vector<size_t> 
     group.similarity = 100;
   }
 
-  const size_t runner_up = runner_up_position(records, members, kept);
+  const size_t runner_up = runner_up_position_by(records, members, kept, turns);
   if (runner_up != kNone) group.reason = reason_for(records[members[kept]].photo, records[members[runner_up]].photo);
 
   group.kind = one_stem_with_raw(records, members) ? kKindPair : exact ? kKindExact : kKindSimilar;

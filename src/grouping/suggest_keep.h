@@ -34,6 +34,39 @@ PhotoGroup suggest_keep(const std::vector<Record>& records, std::vector<size_t> 
 size_t kept_position(const std::vector<Record>& records, const std::vector<size_t>& members,
                      const std::vector<bool>& copies);
 
+// How many of a group's best members are asked whether they are upright
+// before the keep order is left to stand.
+inline constexpr size_t kUprightCandidates = 16;
+
+// The orientation rule of kept_position, over any view of one group's
+// members. `best` is the best member by the keep order that is no copy name.
+// When it matches most of the group only through a quarter turn (a copy
+// turned on its side, which its re-encoding often makes score a little
+// sharper), the best member that matches the others as it is is kept
+// instead; when there is none, the group tells nothing about which way is up
+// and the keep order stands. Each member's votes cost a walk over the group,
+// so the members are asked best first, the first upright one wins, and only
+// the few best are asked: in a loose group of thousands, where few pairs say
+// anything about orientation, asking everyone would cost the square of the
+// group.
+//   walk(visit): calls visit(member) best first in keep order (ties: the later
+//     member first) until visit returns true;
+//   is_copy(member), votes(member): its copy-name flag and OrientationVotes.
+template <class Walk, class IsCopy, class Votes>
+size_t keep_upright(size_t best, const Walk& walk, const IsCopy& is_copy, const Votes& votes) {
+  if (!votes(best).says_turned()) return best;
+  size_t kept = best, asked = 0;
+  walk([&](size_t member) {
+    if (is_copy(member) || member == best) return false;
+    if (votes(member).says_upright()) {
+      kept = member;
+      return true;
+    }
+    return ++asked == kUprightCandidates;
+  });
+  return kept;
+}
+
 // The member the reason compares the kept one with, and pixel refinement
 // measures it against: the best of the others, copy names included, ties to
 // the later member; but when that one is turned (TurnedMembers), the best of

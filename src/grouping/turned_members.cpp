@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/vector_kernel.h"
 #include "grouping/hash_distance.h"
 
 namespace vallix {
@@ -23,30 +24,19 @@ uint32_t turned_distance(const Record& a, const Record& b) {
 TurnedMembers::TurnedMembers(const std::vector<Record>& records, const std::vector<size_t>& members)
     : records_(records), members_(members), votes_(members.size()) {}
 
-const TurnedMembers::Votes& TurnedMembers::votes(size_t slot) {
+// Built for AVX2 processors as well, whose population count instruction
+// counts the bits that the baseline build counts in a library call.
+VALLIX_VECTOR_KERNEL const OrientationVotes& TurnedMembers::votes(size_t slot) {
   if (votes_[slot]) return *votes_[slot];
-  Votes v;
+  OrientationVotes v;
   const Record& mine = records_[members_[slot]];
   if (mine.phash)
     for (size_t other = 0; other < members_.size(); ++other) {
       const Record& theirs = records_[members_[other]];
       if (other == slot || !theirs.phash) continue;
-      const uint32_t direct = hash_distance(*mine.phash, *theirs.phash);
-      const uint32_t turned = turned_distance(mine, theirs);
-      if (std::min(direct, turned) > kOrientationReach) continue;
-      (turned < direct ? v.turned : v.direct) += 1;
+      cast_orientation_vote(hash_distance(*mine.phash, *theirs.phash), turned_distance(mine, theirs), v);
     }
   return *(votes_[slot] = v);
-}
-
-bool TurnedMembers::turned(size_t slot) {
-  const Votes& v = votes(slot);
-  return v.turned > v.direct;
-}
-
-bool TurnedMembers::upright(size_t slot) {
-  const Votes& v = votes(slot);
-  return v.direct >= 1 && v.direct >= v.turned;
 }
 
 }  // namespace vallix

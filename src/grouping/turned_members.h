@@ -5,6 +5,7 @@
 // photos sent to the trash.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -18,6 +19,25 @@ namespace vallix {
 // casts no vote. It is the loosest similarity threshold the interface offers.
 inline constexpr uint32_t kOrientationReach = 32;
 
+// One member's orientation votes over the others of its group.
+struct OrientationVotes {
+  uint32_t direct = 0;
+  uint32_t turned = 0;
+
+  // More of the votes say "turned" than "direct": the member matches most of
+  // the others only through a turn.
+  bool says_turned() const { return turned > direct; }
+  // It matches at least one other directly and is not turned.
+  bool says_upright() const { return direct >= 1 && direct >= turned; }
+};
+
+// The vote of one pair: none when both distances lie beyond
+// kOrientationReach; "turned" when the turned distance is the smaller one.
+inline void cast_orientation_vote(uint32_t direct, uint32_t turned, OrientationVotes& votes) {
+  if (std::min(direct, turned) > kOrientationReach) return;
+  (turned < direct ? votes.turned : votes.direct) += 1;
+}
+
 // The orientation votes of one group's members, worked out per member on
 // first use (linear in the group). Two members that both have a hash vote
 // "direct" when their hashes lie closer as they are than through any quarter,
@@ -27,23 +47,15 @@ class TurnedMembers {
  public:
   TurnedMembers(const std::vector<Record>& records, const std::vector<size_t>& members);
 
-  // More of the member's votes say "turned" than "direct": it matches most of
-  // the others only through a turn.
-  bool turned(size_t slot);
-  // The member has a hash, matches at least one other directly and is not
-  // turned.
-  bool upright(size_t slot);
+  // The member's votes; none when it has no hash.
+  const OrientationVotes& votes(size_t slot);
+  bool turned(size_t slot) { return votes(slot).says_turned(); }
+  bool upright(size_t slot) { return votes(slot).says_upright(); }
 
  private:
-  struct Votes {
-    uint32_t direct = 0;
-    uint32_t turned = 0;
-  };
-  const Votes& votes(size_t slot);
-
   const std::vector<Record>& records_;
   const std::vector<size_t>& members_;
-  std::vector<std::optional<Votes>> votes_;
+  std::vector<std::optional<OrientationVotes>> votes_;
 };
 
 }  // namespace vallix

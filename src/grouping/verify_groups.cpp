@@ -1,37 +1,68 @@
 #include "grouping/verify_groups.h"
 
 #include <cmath>
-#include <numeric>
+#include <string_view>
+#include <unordered_map>
 
+#include "core/hash_combine.h"
+#include "core/parallel_each.h"
 #include "decoding/photo_extensions.h"
-#include "grouping/copy_name.h"
 #include "grouping/dir_and_stem.h"
-#include "grouping/hash_distance.h"
+#include "grouping/remaining_members.h"
 #include "grouping/suggest_keep.h"
 
 namespace vallix {
 namespace {
 
-// What the iterations of one group read of its members' paths: each member's
-// RAW extension at once, its folder and stem on first use.
-class MemberPaths {
+// What the iterations of one group compare of its members besides hashes,
+// as numbers, so that a walk over the members left reads no records: each
+// member's RAW extension at once, its folder and stem on first use, the
+// digests on the first kept photo that has one.
+class MemberKeys {
  public:
-  MemberPaths(const std::vector<Record>& records, const std::vector<size_t>& members)
-      : records_(records), members_(members), raw_(members.size()), stems_(members.size()) {
+  static constexpr uint32_t kNone = static_cast<uint32_t>(-1);
+
+  MemberKeys(const std::vector<Record>& records, const std::vector<size_t>& members)
+      : records_(records), members_(members), raw_(members.size()), stem_(members.size(), kUnread) {
     for (size_t slot = 0; slot < members.size(); ++slot)
       raw_[slot] = is_raw_extension(records[members[slot]].photo.path);
   }
   bool raw(size_t slot) const { return raw_[slot]; }
-  const std::optional<DirAndStem>& dir_and_stem_of(size_t slot) {
-    if (!stems_[slot]) stems_[slot] = dir_and_stem(records_[members_[slot]].photo.path);
-    return *stems_[slot];
+  // The member's folder and stem, numbered; kNone when its path has none.
+  uint32_t stem(size_t slot) {
+    if (stem_[slot] == kUnread) {
+      auto key = dir_and_stem(records_[members_[slot]].photo.path);
+      stem_[slot] =
+          key ? stems_.try_emplace(std::move(*key), static_cast<uint32_t>(stems_.size())).first->second : kNone;
+    }
+    return stem_[slot];
+  }
+  // The member's digest, numbered; kNone when it has none.
+  uint32_t digest(size_t slot) {
+    if (digest_.empty()) {
+      std::unordered_map<std::string_view, uint32_t> numbers;
+      digest_.resize(members_.size(), kNone);
+      for (size_t s = 0; s < members_.size(); ++s)
+        if (const auto& sha = records_[members_[s]].sha)
+          digest_[s] = numbers.try_emplace(*sha, static_cast<uint32_t>(numbers.size())).first->second;
+    }
+    return digest_[slot];
   }
 
  private:
+  static constexpr uint32_t kUnread = kNone - 1;
+  struct StemHash {
+    size_t operator()(const DirAndStem& k) const noexcept {
+      return hash_combine(std::hash<std::string>{}(k.folder), std::hash<std::string>{}(k.stem));
+    }
+  };
+
   const std::vector<Record>& records_;
   const std::vector<size_t>& members_;
   std::vector<bool> raw_;
-  std::vector<std::optional<std::optional<DirAndStem>>> stems_;
+  std::vector<uint32_t> stem_;
+  std::unordered_map<DirAndStem, uint32_t, StemHash> stems_;
+  std::vector<uint32_t> digest_;
 };
 
 // What an iteration compares every member with.
@@ -41,33 +72,25 @@ struct Kept {
   const std::vector<float>* embedding;
 };
 
-bool raw_twins(MemberPaths& paths, size_t slot, const Kept& k) {
-  if (!paths.raw(slot) && !paths.raw(k.slot)) return false;
-  const auto& mine = paths.dir_and_stem_of(slot);
-  return mine && mine == paths.dir_and_stem_of(k.slot);
+bool raw_twins(MemberKeys& keys, size_t slot, const Kept& k) {
+  if (!keys.raw(slot) && !keys.raw(k.slot)) return false;
+  const uint32_t mine = keys.stem(slot);
+  return mine != MemberKeys::kNone && mine == keys.stem(k.slot);
 }
 
-bool stays(const std::vector<Record>& records, const EmbeddingCache& cache, size_t position, MemberPaths& paths,
-           size_t slot, const Kept& k, uint32_t threshold, const TurnedEmbedding& turned) {
-  const Record& m = records[position];
-  if (m.sha && k.record.sha && *m.sha == *k.record.sha) return true;
-  if (raw_twins(paths, slot, k)) return true;
-  if (!m.phash || !k.record.phash) return false;
-
-  const u128 kept_hash = *k.record.phash;
-  uint32_t nearest = hash_distance(kept_hash, *m.phash);
-  uint8_t turns = 0;
-  if (m.turned)
-    for (uint8_t t = 0; t < 3; ++t) {
-      const uint32_t d = hash_distance(kept_hash, (*m.turned)[t]);
-      if (d < nearest) {
-        nearest = d;
-        turns = static_cast<uint8_t>(t + 1);
-      }
-    }
-  if (nearest > threshold) return false;
+// Whether the member at `slot` (at `position` in the records) stays with the
+// kept photo; `has_hash`, `distance` and `turns` tell how near its hash lies
+// to the kept photo's (RemainingMembers::nearness_to).
+bool stays(const std::vector<Record>& records, const EmbeddingCache& cache, size_t position, MemberKeys& keys,
+           size_t slot, const Kept& k, bool has_hash, uint32_t distance, uint8_t turns, uint32_t threshold,
+           const TurnedEmbedding& turned) {
+  if (k.record.sha && keys.digest(slot) == keys.digest(k.slot)) return true;
+  if (raw_twins(keys, slot, k)) return true;
+  if (!has_hash || !k.record.phash) return false;
+  if (distance > threshold) return false;
   if (!k.embedding) return true;
 
+  const Record& m = records[position];
   std::optional<std::vector<float>> turned_embedding;
   const std::vector<float>* mine = nullptr;
   if (turns == 0) {
@@ -76,8 +99,8 @@ bool stays(const std::vector<Record>& records, const EmbeddingCache& cache, size
     mine = &*turned_embedding;
   }
   if (!mine) return true;
-  const float distance = embedding_distance(*k.embedding, *mine);
-  return !(distance > kMemberEmbeddingLimit || std::isnan(distance));
+  const float distance_apart = embedding_distance(*k.embedding, *mine);
+  return !(distance_apart > kMemberEmbeddingLimit || std::isnan(distance_apart));
 }
 
 }  // namespace
@@ -91,6 +114,7 @@ std::vector<PhotoGroup> verify_groups(const std::vector<Record>& records, const 
                                       const TurnedEmbedding& turned) {
   std::vector<PhotoGroup> out;
   out.reserve(groups.size());
+  std::vector<size_t> unsuggested;  // where in `out` the groups without their keep suggestion yet are
   for (PhotoGroup& group : groups) {
     if (group.kind == kKindExact) {
       out.push_back(std::move(group));
@@ -98,41 +122,48 @@ std::vector<PhotoGroup> verify_groups(const std::vector<Record>& records, const 
     }
     // The group came from suggest_keep over these members, so the first
     // iteration keeps its suggested photo, and when every member stays the
-    // group stands as it is. Later iterations need only the photo to keep;
-    // the copy names are read once for all of them (a loose threshold can
-    // make a group of thousands that sheds a few members per iteration).
+    // group stands as it is. Later iterations need only the photo to keep
+    // (a loose threshold can make a group of thousands that sheds a few
+    // members per iteration).
     const std::vector<size_t>& all = group.indices;
-    MemberPaths paths(records, all);
-    std::optional<CopyNameIndex> names;
-    std::vector<size_t> slots(all.size());  // positions within `all` of the members left
-    std::iota(slots.begin(), slots.end(), size_t{0});
-    const auto members_at = [&](const std::vector<size_t>& at) {
-      std::vector<size_t> members;
-      members.reserve(at.size());
-      for (size_t slot : at) members.push_back(all[slot]);
-      return members;
-    };
-    size_t kept_at = group.suggested;
-    while (slots.size() >= 2) {
-      const Record& kept = records[all[slots[kept_at]]];
-      const Kept k{slots[kept_at], kept, cache.empty() ? nullptr : cached_embedding(cache, kept)};
-      std::vector<size_t> stay, leave;
-      for (size_t i = 0; i < slots.size(); ++i) {
-        const bool is_kept = i == kept_at;
-        const bool staying = is_kept || stays(records, cache, all[slots[i]], paths, slots[i], k, threshold, turned);
-        (staying ? stay : leave).push_back(slots[i]);
+    MemberKeys keys(records, all);
+    RemainingMembers left(records, all);
+    size_t kept_slot = group.suggested;
+    while (left.size() >= 2) {
+      const Record& kept = records[all[kept_slot]];
+      const Kept k{kept_slot, kept, cache.empty() ? nullptr : cached_embedding(cache, kept)};
+      const RemainingMembers::Nearness near = kept.phash ? left.nearness_to(*kept.phash) : RemainingMembers::Nearness{};
+      std::vector<size_t> stay;
+      std::vector<bool> leaves(left.size());
+      for (size_t e = 0; e < left.size(); ++e) {
+        const size_t slot = left.slots()[e];
+        const bool staying = slot == kept_slot || stays(records, cache, all[slot], keys, slot, k, left.has_hash(e),
+                                                        kept.phash ? near.distance[e] : 0,
+                                                        kept.phash ? near.turns[e] : 0, threshold, turned);
+        if (staying) stay.push_back(all[slot]);
+        leaves[e] = !staying;
       }
-      if (leave.empty() && stay.size() == all.size()) {
+      if (stay.size() == all.size()) {
         out.push_back(std::move(group));
         break;
       }
-      if (stay.size() >= 2) out.push_back(suggest_keep(records, members_at(stay)));
-      slots = std::move(leave);
-      if (slots.size() < 2) break;
-      if (!names) names.emplace(records, all);
-      kept_at = kept_position(records, members_at(slots), names->flags(slots));
+      if (stay.size() >= 2) {
+        unsuggested.push_back(out.size());
+        out.emplace_back().indices = std::move(stay);
+      }
+      left.retain(leaves);
+      if (left.size() < 2) break;
+      kept_slot = left.kept_slot();
     }
   }
+  // A new group's suggestion depends on its members alone, so the
+  // suggestions are made together on the worker pool.
+  parallel_ranges(unsuggested.size(), 8, [&](size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) {
+      PhotoGroup& group = out[unsuggested[k]];
+      group = suggest_keep(records, std::move(group.indices));
+    }
+  });
   return out;
 }
 

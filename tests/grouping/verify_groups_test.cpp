@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
+#include "decoding/photo_extensions.h"
+#include "grouping/copy_name.h"
+#include "grouping/dir_and_stem.h"
 #include "grouping/embedding_pass.h"
+#include "grouping/hash_distance.h"
 #include "grouping/suggest_keep.h"
 #include "record_builder.h"
 
@@ -13,6 +18,7 @@ namespace {
 
 using testing::flip_low;
 using testing::flip_range;
+using testing::random_hash;
 using testing::record_at;
 
 // Photos a, b, c, ... with hashes given as bit ranges flipped from 0; the
@@ -126,6 +132,103 @@ TEST(VerifyGroups, TurnedMatchesUseTurnedEmbeddings) {
   EXPECT_EQ(members_of(verify_groups(ab, cache, one_group(ab), 10, source(std::vector<float>{1.0f, 0.0f}))),
             (Members{}));
   EXPECT_TRUE(asked.empty());
+}
+
+// Verification without embeddings done as described, one iteration at a
+// time over the members left: the comparison for the fast version.
+std::vector<PhotoGroup> reference_verify(const std::vector<Record>& records, std::vector<PhotoGroup> groups,
+                                         uint32_t threshold) {
+  const auto stays = [&](const Record& m, const Record& k) {
+    if (m.sha && k.sha && *m.sha == *k.sha) return true;
+    const auto stem = dir_and_stem(m.photo.path);
+    if ((is_raw_extension(m.photo.path) || is_raw_extension(k.photo.path)) && stem &&
+        stem == dir_and_stem(k.photo.path))
+      return true;
+    if (!m.phash || !k.phash) return false;
+    uint32_t nearest = hash_distance(*k.phash, *m.phash);
+    if (m.turned)
+      for (u128 t : *m.turned) nearest = std::min(nearest, hash_distance(*k.phash, t));
+    return nearest <= threshold;
+  };
+  std::vector<PhotoGroup> out;
+  for (PhotoGroup& group : groups) {
+    if (group.kind == kKindExact) {
+      out.push_back(group);
+      continue;
+    }
+    std::vector<size_t> members = group.indices;
+    size_t kept = group.suggested;
+    while (members.size() >= 2) {
+      std::vector<size_t> stay, leave;
+      for (size_t i = 0; i < members.size(); ++i)
+        (i == kept || stays(records[members[i]], records[members[kept]]) ? stay : leave).push_back(members[i]);
+      if (stay.size() == group.indices.size()) {
+        out.push_back(group);
+        break;
+      }
+      if (stay.size() >= 2) out.push_back(suggest_keep(records, stay));
+      members = leave;
+      if (members.size() < 2) break;
+      kept = kept_position(records, members, copy_name_flags(records, members));
+    }
+  }
+  return out;
+}
+
+// One group of photos whose hashes crowd around a few bases, with what the
+// iterations must get right: members without a hash or turned hashes, copies
+// turned on their side that outrank the upright photos, copy names, RAW twins
+// and digest twins, and ties in the keep order.
+std::vector<Record> crowded_group(std::mt19937_64& rng, size_t n, size_t base_count, unsigned max_flips,
+                                  bool sideways = true) {
+  std::vector<u128> bases(base_count);
+  for (u128& b : bases) b = random_hash(rng);
+  const auto near_a_base = [&] {
+    u128 h = bases[rng() % bases.size()];
+    for (unsigned flips = static_cast<unsigned>(rng() % (max_flips + 1)); flips > 0; --flips)
+      h ^= u128{1} << (rng() % 128);
+    return h;
+  };
+  std::vector<Record> records;
+  for (size_t i = 0; i < n; ++i) {
+    const size_t stem = rng() % (n / 2 + 1);
+    const char* ext = rng() % 10 == 0 ? ".CR2" : ".jpg";
+    const std::string copy = rng() % 6 == 0 ? " (" + std::to_string(rng() % 3) + ")" : "";
+    Record r =
+        record_at("/g" + std::to_string(rng() % 2) + "/IMG_" + std::to_string(stem) + copy + ext, 1000 + rng() % 5000);
+    r.photo.width = 100 + static_cast<uint32_t>(rng() % 2);
+    r.photo.taken = static_cast<int64_t>(rng() % 3);
+    if (rng() % 12) r.phash = near_a_base();
+    if (rng() % 3 == 0) {
+      r.turned = std::array<u128, 3>{random_hash(rng), random_hash(rng), random_hash(rng)};
+      (*r.turned)[rng() % 3] = near_a_base();
+      if (sideways && rng() % 2 && r.phash) {
+        // Turned on its side: its own hash meets nothing, and it outranks the others.
+        r.phash = random_hash(rng);
+        r.photo.width = 102;
+      }
+    }
+    if (rng() % 15 == 0) r.sha = std::to_string(rng() % 20);
+    records.push_back(std::move(r));
+  }
+  return records;
+}
+
+TEST(VerifyGroups, MatchesTheStraightforwardIterations) {
+  std::mt19937_64 rng(5);
+  const EmbeddingCache none;
+  const auto expect_reference = [&](const std::vector<Record>& records, uint32_t threshold) {
+    const std::vector<PhotoGroup> groups = one_group(records);
+    ASSERT_EQ(verify_groups(records, none, groups, threshold, no_turned_embeddings()),
+              reference_verify(records, groups, threshold))
+        << "n " << records.size() << " threshold " << threshold;
+  };
+  for (size_t n : {2, 9, 70, 600, 1200})
+    for (uint32_t threshold : {0u, 10u, 28u, 40u, 128u})
+      expect_reference(crowded_group(rng, n, 1 + n / 40, 40), threshold);
+  // Large enough for the scans to be spread over the worker pool, in few
+  // iterations (each photo turned on its side would make one of its own).
+  expect_reference(crowded_group(rng, 36000, 4, 8, false), 20);
 }
 
 }  // namespace

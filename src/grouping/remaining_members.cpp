@@ -1,0 +1,347 @@
+#include "grouping/remaining_members.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "core/parallel_each.h"
+#include "core/vector_kernel.h"
+#include "grouping/hash_distance.h"
+#include "grouping/hash_search.h"
+#include "grouping/keep_order.h"
+#include "grouping/suggest_keep.h"
+
+namespace vallix {
+namespace {
+
+constexpr size_t kNone = static_cast<size_t>(-1);
+constexpr uint8_t kNoHash = 255;  // beyond any distance
+
+// Scans over fewer members than this run on the calling thread.
+constexpr size_t kParallelFrom = 32768;
+constexpr size_t kGrain = 8192;
+
+using Columns = RemainingMembers::Columns;
+
+}  // namespace
+
+struct RemainingMembers::Columns {
+  const uint64_t* lo[4];
+  const uint64_t* hi[4];
+  const uint8_t* has_hash;
+  const uint8_t* has_turned;
+};
+
+namespace {
+
+// The member whose votes are counted: its hash and turned hashes.
+struct Voter {
+  uint64_t lo[4];
+  uint64_t hi[4];
+  bool turned;
+  size_t self;  // its own entry, which casts no vote
+};
+
+uint32_t distance_at(const Columns& c, size_t column, size_t e, uint64_t lo, uint64_t hi) {
+  return hash_distance((static_cast<u128>(c.hi[column][e]) << 64) | c.lo[column][e],
+                       (static_cast<u128>(hi) << 64) | lo);
+}
+
+// The vote of entry e on the voter, as TurnedMembers casts it.
+void vote_plain(const Columns& c, size_t e, const Voter& v, OrientationVotes& votes) {
+  if (!c.has_hash[e] || e == v.self) return;
+  const uint32_t direct = distance_at(c, 0, e, v.lo[0], v.hi[0]);
+  uint32_t turned = 129;
+  if (v.turned)
+    for (size_t t = 1; t < 4; ++t) turned = std::min(turned, distance_at(c, 0, e, v.lo[t], v.hi[t]));
+  if (c.has_turned[e])
+    for (size_t t = 1; t < 4; ++t) turned = std::min(turned, distance_at(c, t, e, v.lo[0], v.hi[0]));
+  cast_orientation_vote(direct, turned, votes);
+}
+
+void nearness_plain(const Columns& c, size_t e, uint64_t lo, uint64_t hi, uint8_t* distance, uint8_t* turns) {
+  if (!c.has_hash[e]) {
+    distance[e] = kNoHash;
+    turns[e] = 0;
+    return;
+  }
+  uint32_t nearest = distance_at(c, 0, e, lo, hi);
+  uint8_t turn = 0;
+  if (c.has_turned[e])
+    for (size_t t = 1; t < 4; ++t) {
+      const uint32_t d = distance_at(c, t, e, lo, hi);
+      if (d < nearest) {
+        nearest = d;
+        turn = static_cast<uint8_t>(t);
+      }
+    }
+  distance[e] = static_cast<uint8_t>(nearest);
+  turns[e] = turn;
+}
+
+#ifdef VALLIX_AVX2_KERNELS
+#define VALLIX_AVX512_VOTES [[gnu::target("avx512f,avx512vpopcntdq")]]
+
+// Eight entries' distances from one hash in the given column.
+[[gnu::target("avx512f,avx512vpopcntdq"), gnu::always_inline]] inline __m512i distances8(const Columns& c,
+                                                                                         size_t column, size_t e,
+                                                                                         __m512i lo, __m512i hi) {
+  const __m512i a = _mm512_xor_si512(_mm512_loadu_si512(c.lo[column] + e), lo);
+  const __m512i b = _mm512_xor_si512(_mm512_loadu_si512(c.hi[column] + e), hi);
+  return _mm512_add_epi64(_mm512_popcnt_epi64(a), _mm512_popcnt_epi64(b));
+}
+
+// A bit per entry of the eight at e where the flag byte is set.
+[[gnu::target("avx512f"), gnu::always_inline]] inline __mmask8 flags8(const uint8_t* flags, size_t e) {
+  const __m512i wide = _mm512_maskz_cvtepu8_epi64(0xff, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(flags + e)));
+  return _mm512_test_epi64_mask(wide, wide);
+}
+
+VALLIX_AVX512_VOTES OrientationVotes votes_avx512(const Columns& c, size_t begin, size_t end, const Voter& v) {
+  OrientationVotes votes;
+  __m512i lo[4], hi[4];
+  for (size_t t = 0; t < 4; ++t) {
+    lo[t] = _mm512_set1_epi64(static_cast<int64_t>(v.lo[t]));
+    hi[t] = _mm512_set1_epi64(static_cast<int64_t>(v.hi[t]));
+  }
+  const __m512i far = _mm512_set1_epi64(129);
+  const __m512i reach = _mm512_set1_epi64(kOrientationReach);
+  size_t e = begin;
+  for (; e + 8 <= end; e += 8) {
+    __mmask8 voting = flags8(c.has_hash, e);
+    if (v.self >= e && v.self < e + 8) voting &= static_cast<__mmask8>(~(1u << (v.self - e)));
+    if (!voting) continue;
+    const __m512i direct = distances8(c, 0, e, lo[0], hi[0]);
+    __m512i turned = far;
+    if (v.turned)
+      for (size_t t = 1; t < 4; ++t) turned = _mm512_maskz_min_epu64(0xff, turned, distances8(c, 0, e, lo[t], hi[t]));
+    const __mmask8 has_turned = flags8(c.has_turned, e);
+    if (has_turned)
+      for (size_t t = 1; t < 4; ++t)
+        turned = _mm512_mask_min_epu64(turned, has_turned, turned, distances8(c, t, e, lo[0], hi[0]));
+    const __mmask8 near = voting & _mm512_cmple_epu64_mask(_mm512_maskz_min_epu64(0xff, direct, turned), reach);
+    const __mmask8 turned_votes = near & _mm512_cmplt_epu64_mask(turned, direct);
+    votes.turned += static_cast<uint32_t>(__builtin_popcount(turned_votes));
+    votes.direct += static_cast<uint32_t>(__builtin_popcount(near & ~turned_votes & 0xff));
+  }
+  for (; e < end; ++e) vote_plain(c, e, v, votes);
+  return votes;
+}
+
+VALLIX_AVX512_VOTES void nearness_avx512(const Columns& c, size_t begin, size_t end, uint64_t lo, uint64_t hi,
+                                         uint8_t* distance, uint8_t* turns) {
+  const __m512i klo = _mm512_set1_epi64(static_cast<int64_t>(lo));
+  const __m512i khi = _mm512_set1_epi64(static_cast<int64_t>(hi));
+  const __m512i no_hash = _mm512_set1_epi64(kNoHash);
+  size_t e = begin;
+  for (; e + 8 <= end; e += 8) {
+    __m512i nearest = distances8(c, 0, e, klo, khi);
+    __m512i turn = _mm512_setzero_si512();
+    const __mmask8 has_turned = flags8(c.has_turned, e);
+    if (has_turned)
+      for (size_t t = 1; t < 4; ++t) {
+        const __m512i d = distances8(c, t, e, klo, khi);
+        const __mmask8 closer = has_turned & _mm512_cmplt_epu64_mask(d, nearest);
+        nearest = _mm512_mask_mov_epi64(nearest, closer, d);
+        turn = _mm512_mask_mov_epi64(turn, closer, _mm512_set1_epi64(static_cast<int64_t>(t)));
+      }
+    const __mmask8 has_hash = flags8(c.has_hash, e);
+    nearest = _mm512_mask_mov_epi64(no_hash, has_hash, nearest);
+    turn = _mm512_maskz_mov_epi64(has_hash, turn);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(distance + e), _mm512_maskz_cvtepi64_epi8(0xff, nearest));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(turns + e), _mm512_maskz_cvtepi64_epi8(0xff, turn));
+  }
+  for (; e < end; ++e) nearness_plain(c, e, lo, hi, distance, turns);
+}
+
+bool use_avx512() { return hash_search_variant() == HashSearchVariant::avx512; }
+#endif
+
+OrientationVotes votes_in(const Columns& c, size_t begin, size_t end, const Voter& v) {
+#ifdef VALLIX_AVX2_KERNELS
+  if (use_avx512()) return votes_avx512(c, begin, end, v);
+#endif
+  OrientationVotes votes;
+  for (size_t e = begin; e < end; ++e) vote_plain(c, e, v, votes);
+  return votes;
+}
+
+void nearness_in(const Columns& c, size_t begin, size_t end, u128 kept, uint8_t* distance, uint8_t* turns) {
+  const auto lo = static_cast<uint64_t>(kept), hi = static_cast<uint64_t>(kept >> 64);
+#ifdef VALLIX_AVX2_KERNELS
+  if (use_avx512()) return nearness_avx512(c, begin, end, lo, hi, distance, turns);
+#endif
+  for (size_t e = begin; e < end; ++e) nearness_plain(c, e, lo, hi, distance, turns);
+}
+
+Voter voter(const Record& mine, size_t self) {
+  Voter v{};
+  v.lo[0] = static_cast<uint64_t>(*mine.phash);
+  v.hi[0] = static_cast<uint64_t>(*mine.phash >> 64);
+  v.turned = mine.turned.has_value();
+  if (v.turned)
+    for (size_t t = 1; t < 4; ++t) {
+      v.lo[t] = static_cast<uint64_t>((*mine.turned)[t - 1]);
+      v.hi[t] = static_cast<uint64_t>((*mine.turned)[t - 1] >> 64);
+    }
+  v.self = self;
+  return v;
+}
+
+// body(begin, end) over [0, n): on the pool when n is large.
+template <class Body>
+void scan(size_t n, const Body& body) {
+  if (n < kParallelFrom)
+    body(size_t{0}, n);
+  else
+    parallel_ranges(n, kGrain, body);
+}
+
+}  // namespace
+
+RemainingMembers::RemainingMembers(const std::vector<Record>& records, const std::vector<size_t>& members)
+    : records_(records), members_(members), left_(members.size(), true), at_(members.size()) {
+  const size_t n = members.size();
+  for (size_t t = 0; t < 4; ++t) {
+    lo_[t].resize(n, 0);
+    hi_[t].resize(n, 0);
+  }
+  has_hash_.resize(n, 0);
+  has_turned_.resize(n, 0);
+  slot_.resize(n);
+  for (size_t slot = 0; slot < n; ++slot) {
+    const Record& r = records[members[slot]];
+    slot_[slot] = slot;
+    at_[slot] = slot;
+    if (r.phash) {
+      has_hash_[slot] = 1;
+      lo_[0][slot] = static_cast<uint64_t>(*r.phash);
+      hi_[0][slot] = static_cast<uint64_t>(*r.phash >> 64);
+    }
+    if (r.turned) {
+      has_turned_[slot] = 1;
+      for (size_t t = 1; t < 4; ++t) {
+        lo_[t][slot] = static_cast<uint64_t>((*r.turned)[t - 1]);
+        hi_[t][slot] = static_cast<uint64_t>((*r.turned)[t - 1] >> 64);
+      }
+    }
+  }
+}
+
+Columns RemainingMembers::columns() const {
+  return {{lo_[0].data(), lo_[1].data(), lo_[2].data(), lo_[3].data()},
+          {hi_[0].data(), hi_[1].data(), hi_[2].data(), hi_[3].data()},
+          has_hash_.data(),
+          has_turned_.data()};
+}
+
+RemainingMembers::Nearness RemainingMembers::nearness_to(u128 kept) const {
+  const Columns c = columns();
+  Nearness out{std::vector<uint8_t>(size()), std::vector<uint8_t>(size())};
+  scan(size(),
+       [&](size_t begin, size_t end) { nearness_in(c, begin, end, kept, out.distance.data(), out.turns.data()); });
+  return out;
+}
+
+void RemainingMembers::retain(const std::vector<bool>& keep) {
+  take_back_votes(keep);
+  size_t to = 0;
+  for (size_t e = 0; e < size(); ++e) {
+    const size_t slot = slot_[e];
+    if (!keep[e]) {
+      left_[slot] = false;
+      if (names_) {
+        names_->leave(slot, name_counts_);
+        ++gone_from_order_;
+      }
+      continue;
+    }
+    for (size_t t = 0; t < 4; ++t) {
+      lo_[t][to] = lo_[t][e];
+      hi_[t][to] = hi_[t][e];
+    }
+    has_hash_[to] = has_hash_[e];
+    has_turned_[to] = has_turned_[e];
+    slot_[to] = slot;
+    at_[slot] = to;
+    ++to;
+  }
+  for (size_t t = 0; t < 4; ++t) {
+    lo_[t].resize(to);
+    hi_[t].resize(to);
+  }
+  has_hash_.resize(to);
+  has_turned_.resize(to);
+  slot_.resize(to);
+  // The walks over the keep order skip members that left; once most have,
+  // they are dropped, so that the walks stay proportional to the members left.
+  if (gone_from_order_ > order_.size() / 2) {
+    std::erase_if(order_, [&](size_t slot) { return !left_[slot]; });
+    head_ = 0;
+    gone_from_order_ = 0;
+  }
+}
+
+void RemainingMembers::take_back_votes(const std::vector<bool>& keep) {
+  std::erase_if(counted_, [&](const auto& counted) { return !keep[at_[counted.first]]; });
+  if (counted_.empty()) return;
+  std::vector<size_t> leaving;
+  for (size_t e = 0; e < size(); ++e)
+    if (!keep[e]) leaving.push_back(e);
+  const Columns c = columns();
+  for (auto& [slot, votes] : counted_) {
+    const Record& mine = records_[members_[slot]];
+    if (!mine.phash) continue;
+    const Voter v = voter(mine, at_[slot]);
+    OrientationVotes gone;
+    for (size_t e : leaving) vote_plain(c, e, v, gone);
+    votes.direct -= gone.direct;
+    votes.turned -= gone.turned;
+  }
+}
+
+OrientationVotes RemainingMembers::votes_of(size_t slot) {
+  for (const auto& [counted_slot, votes] : counted_)
+    if (counted_slot == slot) return votes;
+  const OrientationVotes votes = count_votes(slot);
+  counted_.emplace_back(slot, votes);
+  return votes;
+}
+
+OrientationVotes RemainingMembers::count_votes(size_t slot) const {
+  const Record& mine = records_[members_[slot]];
+  if (!mine.phash) return {};
+  const Voter v = voter(mine, left_[slot] ? at_[slot] : kNone);
+  const Columns c = columns();
+  std::atomic<uint32_t> direct = 0, turned = 0;
+  scan(size(), [&](size_t begin, size_t end) {
+    const OrientationVotes part = votes_in(c, begin, end, v);
+    direct += part.direct;
+    turned += part.turned;
+  });
+  return {direct.load(), turned.load()};
+}
+
+bool RemainingMembers::is_copy(size_t slot) { return names_->is_copy(slot, name_counts_); }
+
+size_t RemainingMembers::kept_slot() {
+  if (!names_) {
+    names_.emplace(records_, members_);
+    name_counts_ = names_->name_counts(slot_);
+    order_ = by_keep_order(records_, members_);
+    std::erase_if(order_, [&](size_t slot) { return !left_[slot]; });
+  }
+  while (head_ < order_.size() && !left_[order_[head_]]) ++head_;
+  // The best member left that is no copy name; the member with the shortest
+  // stem never is one, so one is found.
+  size_t best = kNone;
+  for (size_t k = head_; k < order_.size() && best == kNone; ++k)
+    if (left_[order_[k]] && !is_copy(order_[k])) best = order_[k];
+  const auto walk = [&](const auto& visit) {
+    for (size_t k = head_; k < order_.size(); ++k)
+      if (left_[order_[k]] && visit(order_[k])) return;
+  };
+  return keep_upright(
+      best, walk, [&](size_t slot) { return is_copy(slot); }, [&](size_t slot) { return votes_of(slot); });
+}
+
+}  // namespace vallix
