@@ -128,7 +128,7 @@ def entropy_weight(step, args):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--out", required=True, help="folder for the source cache, checkpoints and log")
-    ap.add_argument("--steps", type=int, default=6000)
+    ap.add_argument("--steps", type=int, default=5000)
     ap.add_argument("--batch", type=int, default=48, help="pairs per step (at most the number of sources)")
     ap.add_argument("--queue", type=int, default=1536, help="embeddings of earlier steps kept as negatives")
     ap.add_argument("--lr", type=float, default=2e-3)
