@@ -4,10 +4,11 @@ should embed close together, views of different photographs far apart.
 
     /usr/bin/python3 tools/similarity_model/train.py --out build/similarity-training
 
-(the shipped file adds a second, shorter stage started from the first one's
-last.pt: models/README.md gives both commands). The run is reproducible (every sample is drawn from the seed and its own
-number) and resumable: it saves "last.pt" in the output folder every few
-minutes and carries on from it when started again with the same arguments.
+is the whole recipe of the shipped file (about 45 minutes on 8 idle cores;
+models/README.md gives the export command). The run is reproducible (every
+sample is drawn from the seed and its own number) and resumable: it saves
+"last.pt" in the output folder every few minutes and carries on from it when
+started again with the same arguments.
 """
 import argparse
 import math
