@@ -4,10 +4,16 @@
         --out models/sscd_disc_mixup_fp16.onnx
 
 The graph takes the application's input, [1, 3, 288, 288] normalised planar
-RGB, halves it to the training size, runs the network, scales the result to
-unit length and subtracts the mean embedding of the training photographs (so
-that what all photographs share does not count as likeness). Its first output
-is the embedding; the application scales it to unit length again.
+RGB, and looks at it twice at the training size: the whole picture halved, and
+its centre 70 % scaled down to the same size. It adds the two unit-length
+embeddings, scales the sum to unit length and subtracts the mean embedding of
+the training photographs (so that what all photographs share does not count as
+likeness). Its first output is the embedding; the application scales it to
+unit length again.
+
+The second look is what makes a cropped copy meet its original: a crop keeps
+most of the original's centre, so the two photographs share one of their two
+views, whatever the crop's size or place (within reason).
 
 Weights are stored as float16 initializers, each behind a Cast to float32, so
 the file is half the size and the processor still computes in float32.
@@ -30,6 +36,27 @@ from network import SimilarityNet  # noqa: E402
 
 INPUT_SIDE = 288
 OPSET = 13
+CENTRE_SHARE = 0.7
+
+
+def two_views(x):
+    """The whole picture halved to the training size, and its centre scaled to
+    the same size, as one batch (wholes first)."""
+    side = int(x.shape[-1])
+    keep = int(round(side * CENTRE_SHARE))
+    start = (side - keep) // 2
+    centre = x[:, :, start:start + keep, start:start + keep]
+    half = side // 2
+    centre = F.interpolate(centre, size=(half, half), mode="bilinear", align_corners=False)
+    return torch.cat([F.avg_pool2d(x, 2), centre])
+
+
+def embed(net, x):
+    """Unit-length embedding of a batch of application inputs: the sum of the
+    two views' unit-length embeddings, scaled to unit length."""
+    z = F.normalize(net(two_views(x)), dim=1)
+    n = x.shape[0]
+    return F.normalize(z[:n] + z[n:], dim=1)
 
 
 class ExportedModel(nn.Module):
@@ -39,8 +66,7 @@ class ExportedModel(nn.Module):
         self.register_buffer("mean", mean.reshape(1, -1))
 
     def forward(self, x):
-        x = F.avg_pool2d(x, 2)
-        return F.normalize(self.net(x), dim=1) - self.mean
+        return embed(self.net, x) - self.mean
 
 
 def load_network(checkpoint):
@@ -81,7 +107,7 @@ def mean_embedding(net, images):
     with torch.no_grad():
         for start in range(0, len(views), 32):
             batch = torch.cat([app_input(v) for v in views[start:start + 32]])
-            total += F.normalize(net(F.avg_pool2d(batch, 2)), dim=1).sum(dim=0)
+            total += embed(net, batch).sum(dim=0)
     return total / len(views)
 
 

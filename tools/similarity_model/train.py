@@ -4,10 +4,11 @@ should embed close together, views of different photographs far apart.
 
     /usr/bin/python3 tools/similarity_model/train.py --out build/similarity-training
 
-(the shipped file adds a second, shorter stage started from the first one's
-last.pt: models/README.md gives both commands). The run is reproducible (every sample is drawn from the seed and its own
-number) and resumable: it saves "last.pt" in the output folder every few
-minutes and carries on from it when started again with the same arguments.
+is the whole recipe of the shipped file (about 45 minutes on 8 idle cores;
+models/README.md gives the export command). The run is reproducible (every
+sample is drawn from the seed and its own number) and resumable: it saves
+"last.pt" in the output folder every few minutes and carries on from it when
+started again with the same arguments.
 """
 import argparse
 import math
@@ -118,19 +119,29 @@ def learning_rate(step, total, peak, warmup):
     return peak * (0.02 + 0.98 * 0.5 * (1 + math.cos(math.pi * min(1.0, progress))))
 
 
+def entropy_weight(step, args):
+    """Spreading the embeddings matters most early, while they are still
+    bunched; later a lighter weight lets crops and edited copies pull closer."""
+    progress = min(1.0, step / max(1, args.steps - 1))
+    return args.entropy_weight + (args.entropy_final - args.entropy_weight) * progress
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--out", required=True, help="folder for the source cache, checkpoints and log")
-    ap.add_argument("--steps", type=int, default=520)
+    ap.add_argument("--steps", type=int, default=5000)
     ap.add_argument("--batch", type=int, default=48, help="pairs per step (at most the number of sources)")
     ap.add_argument("--queue", type=int, default=1536, help="embeddings of earlier steps kept as negatives")
     ap.add_argument("--lr", type=float, default=2e-3)
     ap.add_argument("--temperature", type=float, default=0.05)
-    ap.add_argument("--entropy-weight", type=float, default=15.0)
+    ap.add_argument("--entropy-weight", type=float, default=15.0,
+                    help="weight of the entropy term at the start")
+    ap.add_argument("--entropy-final", type=float, default=3.0,
+                    help="weight of the entropy term at the last step (linear in between)")
     ap.add_argument("--hard-weight", type=float, default=2.0)
     ap.add_argument("--hard-margin", type=float, default=0.5)
-    ap.add_argument("--threads", type=int, default=3)
-    ap.add_argument("--workers", type=int, default=2)
+    ap.add_argument("--threads", type=int, default=6)
+    ap.add_argument("--workers", type=int, default=3)
     ap.add_argument("--seed", type=int, default=20261217)
     ap.add_argument("--save-minutes", type=float, default=3.0)
     args = ap.parse_args()
@@ -190,14 +201,14 @@ def main():
                                                  queue_ids if use_queue else None, args.temperature)
         koleo = entropy_loss(z, ids2)
         hard = F.relu(hardest - args.hard_margin).pow(2).mean()
-        loss = nce + args.entropy_weight * koleo + args.hard_weight * hard
+        loss = nce + entropy_weight(step, args) * koleo + args.hard_weight * hard
         optimiser.zero_grad(set_to_none=True)
         loss.backward()
         optimiser.step()
         queue = torch.cat([z.detach(), queue])[: args.queue]
         queue_ids = torch.cat([ids2, queue_ids])[: args.queue]
         step += 1
-        if step % 400 == 0:
+        if step % 1000 == 0:
             save(os.path.join(args.out, f"step{step:05d}.pt"))
         if step % 10 == 0 or step == first_step + 1:
             rate = (time.time() - started) / (step - first_step)
