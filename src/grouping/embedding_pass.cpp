@@ -1,10 +1,12 @@
 #include "grouping/embedding_pass.h"
 
 #include <atomic>
+#include <set>
 #include <unordered_set>
 
 #include "core/parallel_each.h"
 #include "core/progress.h"
+#include "grouping/verify_groups.h"
 
 namespace vallix {
 
@@ -49,20 +51,52 @@ std::optional<std::vector<float>> TurnedEmbeddings::operator()(size_t position, 
   return result;
 }
 
-std::optional<std::vector<float>> TurnedEmbeddings::compute(size_t position, uint8_t quarter_turns) {
-  if (position >= records_.size() || quarter_turns < 1 || quarter_turns > 3) return std::nullopt;
+const std::vector<float>* TurnedEmbeddings::kept(size_t position, uint8_t quarter_turns) const {
+  const Record& record = records_[position];
+  const auto it = cache_.find(record.photo.path);
+  if (it == cache_.end() || it->second.stamp != record_stamp(record)) return nullptr;
+  const auto& cached = it->second.by_turns[quarter_turns - 1];
+  return cached ? &*cached : nullptr;
+}
+
+void TurnedEmbeddings::keep(size_t position, uint8_t quarter_turns, const std::optional<std::vector<float>>& result) {
+  if (!result) return;
   const Record& record = records_[position];
   const RecordStamp stamp = record_stamp(record);
-  CachedTurnedEmbeddings* kept = nullptr;
-  if (const auto it = cache_.find(record.photo.path); it != cache_.end() && it->second.stamp == stamp) {
-    kept = &it->second;
-    if (const auto& cached = kept->by_turns[quarter_turns - 1]) return cached;
-  }
-  std::optional<std::vector<float>> result = model_.embed(embedding_image(record.photo), quarter_turns);
-  if (!result) return result;
-  if (!kept) kept = &cache_.insert_or_assign(record.photo.path, CachedTurnedEmbeddings{stamp, {}}).first->second;
-  kept->by_turns[quarter_turns - 1] = result;
+  auto it = cache_.find(record.photo.path);
+  if (it == cache_.end() || it->second.stamp != stamp)
+    it = cache_.insert_or_assign(record.photo.path, CachedTurnedEmbeddings{stamp, {}}).first;
+  it->second.by_turns[quarter_turns - 1] = result;
+}
+
+std::optional<std::vector<float>> TurnedEmbeddings::compute(size_t position, uint8_t quarter_turns) {
+  if (position >= records_.size() || quarter_turns < 1 || quarter_turns > 3) return std::nullopt;
+  if (const std::vector<float>* cached = kept(position, quarter_turns)) return *cached;
+  std::optional<std::vector<float>> result = model_.embed(embedding_image(records_[position].photo), quarter_turns);
+  keep(position, quarter_turns, result);
   return result;
+}
+
+void TurnedEmbeddings::prepare(const EmbeddingCache& cache, const std::vector<PhotoGroup>& groups,
+                               uint32_t threshold) {
+  std::set<std::pair<size_t, uint8_t>> asked;
+  verify_groups(records_, cache, groups, threshold, [&](size_t position, uint8_t quarter_turns) {
+    asked.emplace(position, quarter_turns);
+    return std::optional<std::vector<float>>();
+  });
+  std::vector<std::pair<size_t, uint8_t>> wanted;
+  for (const auto& [position, quarter_turns] : asked)
+    if (position < records_.size() && quarter_turns >= 1 && quarter_turns <= 3 &&
+        !memo_.contains({position, quarter_turns}) && !kept(position, quarter_turns))
+      wanted.emplace_back(position, quarter_turns);
+  std::vector<std::optional<std::vector<float>>> results(wanted.size());
+  parallel_each(wanted.size(), [&](size_t i) {
+    results[i] = model_.embed(embedding_image(records_[wanted[i].first].photo), wanted[i].second);
+  });
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    keep(wanted[i].first, wanted[i].second, results[i]);
+    memo_.emplace(wanted[i], std::move(results[i]));
+  }
 }
 
 }  // namespace vallix

@@ -47,7 +47,22 @@ class TurnedEmbeddings {
       : model_(model), records_(records), cache_(cache) {}
   std::optional<std::vector<float>> operator()(size_t position, uint8_t quarter_turns);
 
+  // Computes ahead, on the data-parallel pool, the turned embeddings that
+  // `groups` will ask for when verified with `threshold`, so that
+  // verification, which asks one member after the other on its own thread,
+  // finds them ready. The requests are those of a rehearsal of verification
+  // in which every turned embedding is missing: exactly those of each
+  // group's first iteration, where almost all of them fall; a later
+  // iteration's request that the rehearsal did not foresee is computed when
+  // asked. Every result is what asking would have given, so verification
+  // decides as it would have.
+  void prepare(const EmbeddingCache& cache, const std::vector<PhotoGroup>& groups, uint32_t threshold);
+
  private:
+  // The kept embedding of (position, turns), valid for the file as it is now, or null.
+  const std::vector<float>* kept(size_t position, uint8_t quarter_turns) const;
+  // Keeps a result that succeeded for later calls.
+  void keep(size_t position, uint8_t quarter_turns, const std::optional<std::vector<float>>& result);
   std::optional<std::vector<float>> compute(size_t position, uint8_t quarter_turns);
 
   ImageEmbedder& model_;
