@@ -2,6 +2,7 @@
 // models (tests/analysis/make_standin_models.py) in place of the real one,
 // over records put straight into the scan state with thumbnails on disk.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <memory>
@@ -176,6 +177,22 @@ TEST(ModelRoad, UnusableModelsGiveTheReplyWithoutTheModel) {
     EXPECT_EQ(t.events.events(), without.events.events()) << name;
     EXPECT_TRUE(t.app.scan_state.lock()->content_index.empty()) << name;
   }
+}
+
+TEST(ModelRoad, TheModelIsLoadedAgainWhenItsFileChanges) {
+  // A regroup may take the pool of the one before while the file is as it
+  // was; a file rewritten, replaced or removed is read again (or not at all).
+  TempDir dir;
+  const std::string good = standin("embedder_mean_cells.onnx");
+  const std::string path = resources_with(dir, good) + "/" + kSimilarityModelPath;
+  EXPECT_TRUE(load_similarity_model_file(path));
+  EXPECT_TRUE(load_similarity_model_file(path));
+  dir.write(std::string("resources/") + kSimilarityModelPath, "these bytes are no model");
+  EXPECT_FALSE(load_similarity_model_file(path));
+  dir.write(std::string("resources/") + kSimilarityModelPath, good);
+  EXPECT_TRUE(load_similarity_model_file(path));
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  EXPECT_FALSE(load_similarity_model_file(path));
 }
 
 TEST(ModelRoad, ContentGroupsAndTheDayFilter) {
