@@ -447,9 +447,10 @@ int containment_only(const std::vector<Record>& records, const std::string& mode
   const double wall = seconds_since(start), used = cpu_seconds() - cpu;
   size_t yes = 0;
   for (char c : confirmed) yes += c != 0;
-  std::printf("containment of %zu pairs (model's own embeddings): %.1f s wall, %.1f CPU s (%.3f ms CPU per pair); %zu "
-              "confirmed; peak memory %ld MB\n",
-              pairs.size(), wall, used, used * 1e3 / double(pairs.size()), yes, bench::peak_rss_mb());
+  std::printf(
+      "containment of %zu pairs (model's own embeddings): %.1f s wall, %.1f CPU s (%.3f ms CPU per pair); %zu "
+      "confirmed; peak memory %ld MB\n",
+      pairs.size(), wall, used, used * 1e3 / double(pairs.size()), yes, bench::peak_rss_mb());
   return 0;
 }
 

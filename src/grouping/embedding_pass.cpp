@@ -77,8 +77,7 @@ std::optional<std::vector<float>> TurnedEmbeddings::compute(size_t position, uin
   return result;
 }
 
-void TurnedEmbeddings::prepare(const EmbeddingCache& cache, const std::vector<PhotoGroup>& groups,
-                               uint32_t threshold) {
+void TurnedEmbeddings::prepare(const EmbeddingCache& cache, const std::vector<PhotoGroup>& groups, uint32_t threshold) {
   std::set<std::pair<size_t, uint8_t>> asked;
   verify_groups(records_, cache, groups, threshold, [&](size_t position, uint8_t quarter_turns) {
     asked.emplace(position, quarter_turns);

@@ -26,8 +26,7 @@ struct EmbeddingWork {
 // The members of every group that is not "exact" without a valid cached
 // embedding, each once, in group and member order.
 std::vector<EmbeddingWork> photos_without_embedding(const std::vector<Record>& records,
-                                                    const std::vector<PhotoGroup>& groups,
-                                                    const EmbeddingCache& cache);
+                                                    const std::vector<PhotoGroup>& groups, const EmbeddingCache& cache);
 
 // Embeds the work on the data-parallel pool, sending "scan-progress" of
 // phase 3 after each item by the progress rule, and stores each embedding

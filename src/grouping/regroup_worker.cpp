@@ -38,8 +38,8 @@ RegroupResult regroup_worker(AppHandle& app, uint32_t threshold, std::optional<s
     clock.mark(&ModelRoadTimes::verification);
     if (passes.content_pass) passes.content_pass(ContentPassInput{app, *model, state, considered, result.groups});
   } else {
-    result.groups = verify_groups(considered, state.embedding_cache, std::move(result.groups), threshold,
-                                  no_turned_embeddings());
+    result.groups =
+        verify_groups(considered, state.embedding_cache, std::move(result.groups), threshold, no_turned_embeddings());
   }
   if (passes.pixels_pass) passes.pixels_pass(PixelsPassInput{app, state, considered, result.groups, pixels_clock});
 

@@ -79,8 +79,8 @@ bool usable_similarity_model(const SessionPool& pool) {
     if (!ort_ok(*api, status)) return false;
     ONNXTensorElementDataType type = ONNX_TENSOR_ELEMENT_DATA_TYPE_UNDEFINED;
     std::vector<int64_t> dims;
-    const bool ok = tensor_type(*api, type_info, &type, &dims) && type == ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT &&
-                    accept(dims);
+    const bool ok =
+        tensor_type(*api, type_info, &type, &dims) && type == ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT && accept(dims);
     api->ReleaseTypeInfo(type_info);
     return ok;
   };

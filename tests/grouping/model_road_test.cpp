@@ -26,10 +26,10 @@ using testing::crop;
 using testing::read_file;
 using testing::record_at;
 using testing::save_bmp;
+using testing::speckled_image;
 using testing::standin_model;
 using testing::TempDir;
 using testing::TestApp;
-using testing::speckled_image;
 using testing::textured_image;
 
 // A resource folder whose similarity model file holds `bytes`.
@@ -147,7 +147,8 @@ struct Collection {
 std::vector<std::string> kinds(const JsonValue& reply) {
   std::vector<std::string> out;
   for (const JsonValue& g : reply.find("groups")->items())
-    out.push_back(g.find("kind")->as_string() + ":" + (g.find("reason")->is_null() ? "" : g.find("reason")->as_string()));
+    out.push_back(g.find("kind")->as_string() + ":" +
+                  (g.find("reason")->is_null() ? "" : g.find("reason")->as_string()));
   return out;
 }
 
