@@ -9,6 +9,15 @@
 #include "grouping/verify_groups.h"
 
 namespace vallix {
+namespace {
+
+// Rehearsals of verification before it runs: each computes what the one
+// before found missing. A group sheds members over several iterations, each
+// asking only once the one before has answered; a few rounds cover nearly
+// every group, and a group that sheds one member at a time is left to ask.
+constexpr int kRehearsals = 4;
+
+}  // namespace
 
 std::vector<EmbeddingWork> photos_without_embedding(const std::vector<Record>& records,
                                                     const std::vector<PhotoGroup>& groups,
@@ -78,23 +87,30 @@ std::optional<std::vector<float>> TurnedEmbeddings::compute(size_t position, uin
 }
 
 void TurnedEmbeddings::prepare(const EmbeddingCache& cache, const std::vector<PhotoGroup>& groups, uint32_t threshold) {
-  std::set<std::pair<size_t, uint8_t>> asked;
-  verify_groups(records_, cache, groups, threshold, [&](size_t position, uint8_t quarter_turns) {
-    asked.emplace(position, quarter_turns);
-    return std::optional<std::vector<float>>();
-  });
-  std::vector<std::pair<size_t, uint8_t>> wanted;
-  for (const auto& [position, quarter_turns] : asked)
-    if (position < records_.size() && quarter_turns >= 1 && quarter_turns <= 3 &&
-        !memo_.contains({position, quarter_turns}) && !kept(position, quarter_turns))
-      wanted.emplace_back(position, quarter_turns);
-  std::vector<std::optional<std::vector<float>>> results(wanted.size());
-  parallel_each(wanted.size(), [&](size_t i) {
-    results[i] = model_.embed(embedding_image(records_[wanted[i].first].photo), wanted[i].second);
-  });
-  for (size_t i = 0; i < wanted.size(); ++i) {
-    keep(wanted[i].first, wanted[i].second, results[i]);
-    memo_.emplace(wanted[i], std::move(results[i]));
+  for (int round = 0; round < kRehearsals; ++round) {
+    // What verification would ask, answered with what is known so far; an
+    // unknown embedding counts as missing, which keeps the member.
+    std::set<std::pair<size_t, uint8_t>> unknown;
+    verify_groups(records_, cache, groups, threshold, [&](size_t position, uint8_t quarter_turns) {
+      const auto key = std::make_pair(position, quarter_turns);
+      if (const auto it = memo_.find(key); it != memo_.end()) return it->second;
+      if (position >= records_.size() || quarter_turns < 1 || quarter_turns > 3)
+        return std::optional<std::vector<float>>();
+      if (const std::vector<float>* known = kept(position, quarter_turns))
+        return std::optional<std::vector<float>>(*known);
+      unknown.insert(key);
+      return std::optional<std::vector<float>>();
+    });
+    if (unknown.empty()) return;
+    const std::vector<std::pair<size_t, uint8_t>> wanted(unknown.begin(), unknown.end());
+    std::vector<std::optional<std::vector<float>>> results(wanted.size());
+    parallel_each(wanted.size(), [&](size_t i) {
+      results[i] = model_.embed(embedding_image(records_[wanted[i].first].photo), wanted[i].second);
+    });
+    for (size_t i = 0; i < wanted.size(); ++i) {
+      keep(wanted[i].first, wanted[i].second, results[i]);
+      memo_.emplace(wanted[i], std::move(results[i]));
+    }
   }
 }
 

@@ -49,12 +49,13 @@ class TurnedEmbeddings {
   // Computes ahead, on the data-parallel pool, the turned embeddings that
   // `groups` will ask for when verified with `threshold`, so that
   // verification, which asks one member after the other on its own thread,
-  // finds them ready. The requests are those of a rehearsal of verification
-  // in which every turned embedding is missing: exactly those of each
-  // group's first iteration, where almost all of them fall; a later
-  // iteration's request that the rehearsal did not foresee is computed when
-  // asked. Every result is what asking would have given, so verification
-  // decides as it would have.
+  // finds them ready. A rehearsal of verification, answered with what is
+  // known and with nothing for the rest, names what is missing; that is
+  // computed in parallel and the rehearsal runs again, a few rounds at most.
+  // The first round foresees each group's first iteration exactly, each
+  // further round one more iteration; what is still unforeseen is computed
+  // when asked. Every result is what asking would have given, so
+  // verification decides as it would have.
   void prepare(const EmbeddingCache& cache, const std::vector<PhotoGroup>& groups, uint32_t threshold);
 
  private:

@@ -156,7 +156,7 @@ TEST(RegroupWorker, TurnedMembersAreCheckedWithTurnedEmbeddings) {
 TEST(RegroupWorker, TurnedEmbeddingsAreComputedAheadAsVerificationWouldAsk) {
   // 1 and 2 match the kept 0 only after a half turn, and their turned
   // pictures are not 0's, so both leave; then 2 matches the kept 1 after
-  // three quarter turns, which only verification itself can foresee.
+  // three quarter turns, which is foreseen only once the half turns are known.
   std::vector<Record> records = similar_photos(3);
   records[0].photo.width = 500;
   records[1].photo.width = 400;
@@ -187,11 +187,13 @@ TEST(RegroupWorker, TurnedEmbeddingsAreComputedAheadAsVerificationWouldAsk) {
   TurnedEmbeddingCache kept;
   TurnedEmbeddings ahead(model, records, kept);
   ahead.prepare(cache, groups, 10);
-  std::sort(model.asked.begin(), model.asked.end());
-  EXPECT_EQ(model.asked, (std::vector<std::pair<std::string, uint8_t>>{{"/cache/1.jpg", 2}, {"/cache/2.jpg", 2}}));
+  ASSERT_EQ(model.asked.size(), 3u);
+  std::sort(model.asked.begin(), model.asked.begin() + 2);  // one round, in parallel
+  EXPECT_EQ(model.asked, (std::vector<std::pair<std::string, uint8_t>>{
+                             {"/cache/1.jpg", 2}, {"/cache/2.jpg", 2}, {"/cache/2.jpg", 3}}));
   model.asked.clear();
   const std::vector<PhotoGroup> got = verify(ahead);
-  EXPECT_EQ(model.asked, (std::vector<std::pair<std::string, uint8_t>>{{"/cache/2.jpg", 3}}));
+  EXPECT_TRUE(model.asked.empty());
   ASSERT_EQ(got.size(), expected.size());
   EXPECT_EQ(got[0].indices, expected[0].indices);
   EXPECT_EQ(got[0].suggested, expected[0].suggested);
