@@ -344,7 +344,7 @@ void regroup_twice(const std::vector<Record>& records, const std::string& model_
     }
     size_t content_groups = 0;
     for (const PhotoGroup& g : result.groups) content_groups += g.kind == kKindContent;
-    std::printf("%-26s %s regroup: %6.2f s (%6.1f CPU s); ", road.name, call, total, cpu_seconds() - cpu);
+    std::printf("%-26s %s regroup: %6.2f s (%7.3f CPU s); ", road.name, call, total, cpu_seconds() - cpu);
     if (road.model) {
       std::printf(
           "before content pass %.2f s (%.1f CPU s) [model loading %.3f, member embedding %.2f, turned embeddings "
