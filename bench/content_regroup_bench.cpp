@@ -347,12 +347,12 @@ void regroup_twice(const std::vector<Record>& records, const std::string& model_
     std::printf("%-26s %s regroup: %6.2f s (%7.3f CPU s); ", road.name, call, total, cpu_seconds() - cpu);
     if (road.model) {
       std::printf(
-          "before content pass %.2f s (%.1f CPU s) [model loading %.3f, member embedding %.2f, turned embeddings "
-          "ahead %.2f, verification %.3f], content pass %.2f s (%.1f CPU s) [embedding %.2f, search %.2f, "
+          "before content pass %.2f s (%.1f CPU s) [model loading %.3f, member embedding %.2f, verification with "
+          "turned embeddings %.3f], content pass %.2f s (%.1f CPU s) [embedding %.2f, search %.2f, "
           "containment %.2f (%zu pairs tested, %zu confirmed), grouping %.3f], pixels %.2f s; model runs %llu "
           "(%llu turned) at %.1f ms each (wall per call)",
-          before_content, before_content_cpu, steps.loading, steps.embedding, steps.turned, steps.verification,
-          content_wall, content_cpu, content.embedding, content.search, content.containment, content.tested_pairs,
+          before_content, before_content_cpu, steps.loading, steps.embedding, steps.verification, content_wall,
+          content_cpu, content.embedding, content.search, content.containment, content.tested_pairs,
           content.confirmed_pairs, content.grouping, pixels_wall, (unsigned long long)stats.runs.load(),
           (unsigned long long)stats.turned.load(),
           stats.runs ? double(stats.nanoseconds) / 1e6 / double(stats.runs) : 0.0);

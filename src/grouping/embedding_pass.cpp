@@ -11,10 +11,11 @@
 namespace vallix {
 namespace {
 
-// Rehearsals of verification before it runs: each computes what the one
-// before found missing. A group sheds members over several iterations, each
-// asking only once the one before has answered; a few rounds cover nearly
-// every group, and a group that sheds one member at a time is left to ask.
+// Rounds of verification answered with the turned embeddings known so far:
+// each computes what the one before found missing. A group sheds members over
+// several iterations, each asking only once the one before has answered; a
+// few rounds cover nearly every group, and one that sheds a member at a time
+// is left to ask.
 constexpr int kRehearsals = 4;
 
 }  // namespace
@@ -86,22 +87,25 @@ std::optional<std::vector<float>> TurnedEmbeddings::compute(size_t position, uin
   return result;
 }
 
-void TurnedEmbeddings::prepare(const EmbeddingCache& cache, const std::vector<PhotoGroup>& groups, uint32_t threshold) {
+std::vector<PhotoGroup> TurnedEmbeddings::verify(const EmbeddingCache& cache, std::vector<PhotoGroup> groups,
+                                                 uint32_t threshold) {
   for (int round = 0; round < kRehearsals; ++round) {
-    // What verification would ask, answered with what is known so far; an
-    // unknown embedding counts as missing, which keeps the member.
+    // Verification answered with what is known so far; an unknown embedding
+    // counts as missing, which keeps the member.
     std::set<std::pair<size_t, uint8_t>> unknown;
-    verify_groups(records_, cache, groups, threshold, [&](size_t position, uint8_t quarter_turns) {
-      const auto key = std::make_pair(position, quarter_turns);
-      if (const auto it = memo_.find(key); it != memo_.end()) return it->second;
-      if (position >= records_.size() || quarter_turns < 1 || quarter_turns > 3)
-        return std::optional<std::vector<float>>();
-      if (const std::vector<float>* known = kept(position, quarter_turns))
-        return std::optional<std::vector<float>>(*known);
-      unknown.insert(key);
-      return std::optional<std::vector<float>>();
-    });
-    if (unknown.empty()) return;
+    std::vector<PhotoGroup> verified =
+        verify_groups(records_, cache, groups, threshold, [&](size_t position, uint8_t quarter_turns) {
+          const auto key = std::make_pair(position, quarter_turns);
+          if (const auto it = memo_.find(key); it != memo_.end()) return it->second;
+          if (position >= records_.size() || quarter_turns < 1 || quarter_turns > 3)
+            return std::optional<std::vector<float>>();
+          if (const std::vector<float>* known = kept(position, quarter_turns))
+            return std::optional<std::vector<float>>(*known);
+          unknown.insert(key);
+          return std::optional<std::vector<float>>();
+        });
+    // Every answer was the one asking gives: this is verification's result.
+    if (unknown.empty()) return verified;
     const std::vector<std::pair<size_t, uint8_t>> wanted(unknown.begin(), unknown.end());
     std::vector<std::optional<std::vector<float>>> results(wanted.size());
     parallel_each(wanted.size(), [&](size_t i) {
@@ -112,6 +116,8 @@ void TurnedEmbeddings::prepare(const EmbeddingCache& cache, const std::vector<Ph
       memo_.emplace(wanted[i], std::move(results[i]));
     }
   }
+  return verify_groups(records_, cache, std::move(groups), threshold,
+                       [this](size_t position, uint8_t quarter_turns) { return (*this)(position, quarter_turns); });
 }
 
 }  // namespace vallix

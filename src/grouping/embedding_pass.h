@@ -46,17 +46,17 @@ class TurnedEmbeddings {
       : model_(model), records_(records), cache_(cache) {}
   std::optional<std::vector<float>> operator()(size_t position, uint8_t quarter_turns);
 
-  // Computes ahead, on the data-parallel pool, the turned embeddings that
-  // `groups` will ask for when verified with `threshold`, so that
-  // verification, which asks one member after the other on its own thread,
-  // finds them ready. A rehearsal of verification, answered with what is
-  // known and with nothing for the rest, names what is missing; that is
-  // computed in parallel and the rehearsal runs again, a few rounds at most.
-  // The first round foresees each group's first iteration exactly, each
-  // further round one more iteration; what is still unforeseen is computed
-  // when asked. Every result is what asking would have given, so
-  // verification decides as it would have.
-  void prepare(const EmbeddingCache& cache, const std::vector<PhotoGroup>& groups, uint32_t threshold);
+  // `verify_groups` of `groups` with these turned embeddings, their model
+  // runs made on the data-parallel pool rather than one member after the
+  // other on this thread: verification is run with the embeddings known so
+  // far, an unknown one counting as missing; what it found missing is
+  // computed in parallel, and it runs again, a few rounds at most. A round
+  // that met nothing unknown gave every answer that asking gives, so its
+  // groups are verification's. The first round learns each group's first
+  // iteration exactly, each further round one iteration more (and a few
+  // embeddings of iterations that do not happen); past the last round,
+  // verification asks for what it still lacks one member after the other.
+  std::vector<PhotoGroup> verify(const EmbeddingCache& cache, std::vector<PhotoGroup> groups, uint32_t threshold);
 
  private:
   // The kept embedding of (position, turns), valid for the file as it is now, or null.

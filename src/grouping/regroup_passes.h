@@ -45,8 +45,7 @@ struct PixelsPassInput {
 struct ModelRoadTimes {
   double loading = 0;       // the model
   double embedding = 0;     // the group members
-  double turned = 0;        // the turned embeddings computed ahead of verification
-  double verification = 0;  // with any turned embedding computed then
+  double verification = 0;  // with the turned embeddings it needs
 };
 
 struct RegroupPasses {

@@ -31,10 +31,7 @@ RegroupResult regroup_worker(AppHandle& app, uint32_t threshold, std::optional<s
               state.embedding_cache);
     clock.mark(&ModelRoadTimes::embedding);
     TurnedEmbeddings turned(*model, considered, state.turned_embedding_cache);
-    turned.prepare(state.embedding_cache, result.groups, threshold);
-    clock.mark(&ModelRoadTimes::turned);
-    result.groups = verify_groups(considered, state.embedding_cache, std::move(result.groups), threshold,
-                                  [&turned](size_t position, uint8_t turns) { return turned(position, turns); });
+    result.groups = turned.verify(state.embedding_cache, std::move(result.groups), threshold);
     clock.mark(&ModelRoadTimes::verification);
     if (passes.content_pass) passes.content_pass(ContentPassInput{app, *model, state, considered, result.groups});
   } else {

@@ -153,7 +153,7 @@ TEST(RegroupWorker, TurnedMembersAreCheckedWithTurnedEmbeddings) {
   EXPECT_EQ(road.model.asked, (std::vector<std::pair<std::string, uint8_t>>{{"/cache/1.jpg", 2}}));
 }
 
-TEST(RegroupWorker, TurnedEmbeddingsAreComputedAheadAsVerificationWouldAsk) {
+TEST(RegroupWorker, TurnedEmbeddingsAreComputedInRoundsAsVerificationWouldAsk) {
   // 1 and 2 match the kept 0 only after a half turn, and their turned
   // pictures are not 0's, so both leave; then 2 matches the kept 1 after
   // three quarter turns, which is foreseen only once the half turns are known.
@@ -174,26 +174,21 @@ TEST(RegroupWorker, TurnedEmbeddingsAreComputedAheadAsVerificationWouldAsk) {
   const std::vector<PhotoGroup> groups = {suggest_keep(records, {0, 1, 2})};
   ASSERT_EQ(groups[0].indices[groups[0].suggested], 0u);
 
-  auto verify = [&](TurnedEmbeddings& turned) {
-    return verify_groups(records, cache, groups, 10, [&](size_t p, uint8_t t) { return turned(p, t); });
-  };
   TurnedEmbeddingCache asked_one_by_one;
   TurnedEmbeddings plain(model, records, asked_one_by_one);
-  const std::vector<PhotoGroup> expected = verify(plain);
+  const std::vector<PhotoGroup> expected =
+      verify_groups(records, cache, groups, 10, [&](size_t p, uint8_t t) { return plain(p, t); });
   ASSERT_EQ(expected.size(), 1u);
   EXPECT_EQ(expected[0].indices, (std::vector<size_t>{1, 2}));
 
   model.asked.clear();
   TurnedEmbeddingCache kept;
   TurnedEmbeddings ahead(model, records, kept);
-  ahead.prepare(cache, groups, 10);
+  const std::vector<PhotoGroup> got = ahead.verify(cache, groups, 10);
   ASSERT_EQ(model.asked.size(), 3u);
   std::sort(model.asked.begin(), model.asked.begin() + 2);  // one round, in parallel
   EXPECT_EQ(model.asked, (std::vector<std::pair<std::string, uint8_t>>{
                              {"/cache/1.jpg", 2}, {"/cache/2.jpg", 2}, {"/cache/2.jpg", 3}}));
-  model.asked.clear();
-  const std::vector<PhotoGroup> got = verify(ahead);
-  EXPECT_TRUE(model.asked.empty());
   ASSERT_EQ(got.size(), expected.size());
   EXPECT_EQ(got[0].indices, expected[0].indices);
   EXPECT_EQ(got[0].suggested, expected[0].suggested);
