@@ -17,7 +17,12 @@
 // of its own, so that its peak memory is its own.
 //
 //   content_regroup_bench <model.onnx> [photos] [library folder]
+//   content_regroup_bench <model.onnx> <photos> <library folder> --containment
+//     the containment step alone on the pairs of the model's own embeddings
 //   content_regroup_bench <model.onnx> --one [library folder]
+//
+// With CONTENT_BENCH_REPLIES set to a folder, each regroup's reply is written
+// there as JSON (road-call.json), to compare two builds byte for byte.
 //     one embedding at a time on this thread: decoding, input and model run
 //     (run under `taskset -c 0` for the single-thread figure)
 #include <sys/resource.h>
@@ -49,8 +54,10 @@
 #include "core/write_file.h"
 #include "decoding/decode_image.h"
 #include "grouping/containment.h"
+#include "grouping/containment_pairs.h"
 #include "grouping/content_matches.h"
 #include "grouping/content_pairs.h"
+#include "grouping/regroup_json.h"
 #include "grouping/regroup_worker.h"
 #include "grouping/similarity_session.h"
 #include "scan/analyse_file.h"
@@ -250,6 +257,7 @@ Planted plant(const std::vector<Record>& records, const std::vector<Shot>& shots
 struct RunStats {
   std::atomic<uint64_t> runs{0};
   std::atomic<uint64_t> nanoseconds{0};
+  std::atomic<uint64_t> turned{0};  // of the runs, those of a turned photo
 };
 
 class TimedModel : public ImageEmbedder {
@@ -261,6 +269,7 @@ class TimedModel : public ImageEmbedder {
     auto e = model_->embed(path, turns);
     stats_.nanoseconds += uint64_t(seconds_since(start) * 1e9);
     ++stats_.runs;
+    if (turns != 0) ++stats_.turned;
     if (!planted_ || !e) return e;
     return planted_->at(path);
   }
@@ -274,6 +283,7 @@ class TimedModel : public ImageEmbedder {
 // ---- one road ------------------------------------------------------------
 
 struct Road {
+  const char* key;
   const char* name;
   bool model;
   const Planted* planted;
@@ -297,8 +307,10 @@ void regroup_twice(const std::vector<Record>& records, const std::string& model_
   for (const char* call : {"first", "later"}) {
     RunStats stats;
     ContentPassTimes content;
-    double content_wall = 0, content_cpu = 0, pixels_wall = 0, before_content = 0;
+    ModelRoadTimes steps;
+    double content_wall = 0, content_cpu = 0, pixels_wall = 0, before_content = 0, before_content_cpu = 0;
     const auto start = std::chrono::steady_clock::now();
+    const double cpu = cpu_seconds();
     RegroupPasses passes = default_regroup_passes();
     passes.load_model = [&](const AppHandle&) -> std::unique_ptr<ImageEmbedder> {
       if (!road.model) return nullptr;
@@ -306,10 +318,12 @@ void regroup_twice(const std::vector<Record>& records, const std::string& model_
       if (!model) return nullptr;
       return std::make_unique<TimedModel>(std::move(model), road.planted, stats);
     };
+    passes.times = &steps;
     passes.content_pass = [&](const ContentPassInput& input) {
       before_content = seconds_since(start);
       const auto t = std::chrono::steady_clock::now();
       const double cpu_before = cpu_seconds();
+      before_content_cpu = cpu_before - cpu;
       content_pass(input, &content);
       content_wall = seconds_since(t);
       content_cpu = cpu_seconds() - cpu_before;
@@ -320,20 +334,27 @@ void regroup_twice(const std::vector<Record>& records, const std::string& model_
       pixels(input);
       pixels_wall = seconds_since(t);
     };
-    const double cpu = cpu_seconds();
     const RegroupResult result = regroup_worker(app, 28, std::nullopt, false, passes);
     const double total = seconds_since(start);
+    // The replies, for comparing two builds byte for byte.
+    if (const char* folder = std::getenv("CONTENT_BENCH_REPLIES")) {
+      const std::string json = regroup_result_json(result);
+      (void)write_file(std::string(folder) + "/" + road.key + "-" + call + ".json",
+                       std::vector<uint8_t>(json.begin(), json.end()));
+    }
     size_t content_groups = 0;
     for (const PhotoGroup& g : result.groups) content_groups += g.kind == kKindContent;
-    std::printf("%-26s %s regroup: %6.2f s (%6.1f CPU s); ", road.name, call, total, cpu_seconds() - cpu);
+    std::printf("%-26s %s regroup: %6.2f s (%7.3f CPU s); ", road.name, call, total, cpu_seconds() - cpu);
     if (road.model) {
       std::printf(
-          "before content pass %.2f s, content pass %.2f s (%.1f CPU s) [embedding %.2f, search %.2f, containment %.2f "
-          "(%zu pairs tested, %zu confirmed), grouping %.3f], pixels %.2f s; model runs %llu at %.1f ms "
-          "each (thread time)",
-          before_content, content_wall, content_cpu, content.embedding, content.search, content.containment,
-          content.tested_pairs, content.confirmed_pairs, content.grouping, pixels_wall,
-          (unsigned long long)stats.runs.load(),
+          "before content pass %.2f s (%.1f CPU s) [model loading %.3f, member embedding %.2f, verification with "
+          "turned embeddings %.3f], content pass %.2f s (%.1f CPU s) [embedding %.2f, search %.2f, "
+          "containment %.2f (%zu pairs tested, %zu confirmed), grouping %.3f], pixels %.2f s; model runs %llu "
+          "(%llu turned) at %.1f ms each (wall per call)",
+          before_content, before_content_cpu, steps.loading, steps.embedding, steps.verification, content_wall,
+          content_cpu, content.embedding, content.search, content.containment, content.tested_pairs,
+          content.confirmed_pairs, content.grouping, pixels_wall, (unsigned long long)stats.runs.load(),
+          (unsigned long long)stats.turned.load(),
           stats.runs ? double(stats.nanoseconds) / 1e6 / double(stats.runs) : 0.0);
     } else {
       std::printf("pixels %.2f s", pixels_wall);
@@ -377,6 +398,60 @@ void plain_pair_cost(const std::vector<Record>& records, const Planted& planted,
       name, pairs.size(), sample.size(), cpu_per_pair * 1e3, cpu_per_pair * double(pairs.size()),
       cpu_per_pair * double(pairs.size()) / 8, wall);
   std::fflush(stdout);
+}
+
+// The containment step alone, on the pairs that the model's own embeddings
+// pass: processor and wall seconds, and the confirmed pairs. The embeddings
+// are computed once and kept beside the library, keyed by the model file's
+// size, so that a change to the containment test is measured in a minute.
+int containment_only(const std::vector<Record>& records, const std::string& model_path, const std::string& folder) {
+  struct stat model_st {};
+  if (::stat(model_path.c_str(), &model_st) != 0) return 1;
+  const std::string kept = folder + "/embeddings-" + std::to_string(model_st.st_size) + ".bin";
+  std::vector<std::vector<float>> vectors(records.size());
+  if (FILE* f = std::fopen(kept.c_str(), "rb")) {
+    for (auto& v : vectors) {
+      uint32_t n = 0;
+      if (std::fread(&n, sizeof n, 1, f) != 1) break;
+      v.resize(n);
+      if (n && std::fread(v.data(), sizeof(float), n, f) != n) break;
+    }
+    std::fclose(f);
+  } else {
+    auto model = load_similarity_model_file(model_path);
+    if (!model) return 1;
+    parallel_each(records.size(), [&](size_t i) {
+      if (auto e = model->embed(*records[i].photo.thumb, 0)) vectors[i] = std::move(*e);
+    });
+    if (FILE* out = std::fopen(kept.c_str(), "wb")) {
+      for (const auto& v : vectors) {
+        const uint32_t n = uint32_t(v.size());
+        std::fwrite(&n, sizeof n, 1, out);
+        std::fwrite(v.data(), sizeof(float), n, out);
+      }
+      std::fclose(out);
+    }
+  }
+  std::vector<const std::vector<float>*> embeddings;
+  std::vector<size_t> all;
+  for (size_t i = 0; i < records.size(); ++i) {
+    embeddings.push_back(vectors[i].empty() ? nullptr : &vectors[i]);
+    all.push_back(i);
+  }
+  const std::vector<ContentPair> pairs = find_content_pairs(embeddings, all);
+  std::vector<std::string_view> images;
+  for (const Record& r : records) images.push_back(*r.photo.thumb);
+  const double cpu = cpu_seconds();
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<char> confirmed = confirm_containment(images, pairs, kContainmentLimit);
+  const double wall = seconds_since(start), used = cpu_seconds() - cpu;
+  size_t yes = 0;
+  for (char c : confirmed) yes += c != 0;
+  std::printf(
+      "containment of %zu pairs (model's own embeddings): %.1f s wall, %.1f CPU s (%.3f ms CPU per pair); %zu "
+      "confirmed; peak memory %ld MB\n",
+      pairs.size(), wall, used, used * 1e3 / double(pairs.size()), yes, bench::peak_rss_mb());
+  return 0;
 }
 
 // Runs this program again with `extra` arguments and waits for it: each road
@@ -475,11 +550,12 @@ int main(int argc, char** argv) {
   const Planted common = plant(records, shots, 0.005);
   const Planted rare = plant(records, shots, 0.0005);
   const Road roads[] = {
-      {"without model", false, nullptr},
-      {"model, 0.5 % planted", true, &common},
-      {"model, 0.05 % planted", true, &rare},
-      {"model's own embeddings", true, nullptr},
+      {"none", "without model", false, nullptr},
+      {"common", "model, 0.5 % planted", true, &common},
+      {"rare", "model, 0.05 % planted", true, &rare},
+      {"own", "model's own embeddings", true, nullptr},
   };
+  if (what == "--containment") return containment_only(records, model_path, folder);
   if (what == "--before") {
     plain_pair_cost(records, common, roads[1].name);
     plain_pair_cost(records, rare, roads[2].name);

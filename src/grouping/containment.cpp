@@ -202,22 +202,21 @@ std::vector<float> padded_values(const std::vector<float>& values) {
 }
 
 // Every placement of `t` over the searched image, row by row, raising `best`;
-// returns as soon as best reaches `enough`. With `bound`, eight placements are
-// scored only when one of them may reach `enough`.
+// returns as soon as best reaches `enough`. With `bound`, a whole row of
+// placements is bounded at once, and eight placements are scored only when
+// one of them may reach `enough`.
 float slide(const float* padded, uint32_t a_width, uint32_t a_height, const Template& t, float best, float enough,
             const PlacementBound* bound = nullptr) {
   if (t.height > a_height || t.width > a_width) return best;
   const float n = static_cast<float>(t.centred.size());
   const uint32_t placements_x = a_width - t.width + 1;
   const uint32_t placements_y = a_height - t.height + 1;
+  std::vector<double> highest(bound ? placements_x : 0);
   for (uint32_t y0 = 0; y0 < placements_y; ++y0) {
+    if (bound) bound->bounds(t, 0, y0, placements_x, highest.data());
     for (uint32_t x0 = 0; x0 < placements_x; x0 += kLanes) {
       const uint32_t used = std::min(kLanes, placements_x - x0);
-      if (bound) {
-        double highest[kLanes];
-        bound->bounds(t, x0, y0, used, highest);
-        if (*std::max_element(highest, highest + used) < double(enough)) continue;
-      }
+      if (bound && *std::max_element(highest.begin() + x0, highest.begin() + x0 + used) < double(enough)) continue;
       best = score_lanes(padded, a_width, t.centred.data(), t.width, t.height, n, t.vt, x0, y0, used, best);
       if (best >= enough) return best;
     }

@@ -15,6 +15,7 @@
 // rounding is bounded by the number of additions behind each.
 #include "grouping/containment_bound.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -25,27 +26,71 @@ namespace vallix::contained {
 namespace {
 
 constexpr uint32_t kLanes = 8;
+// Groups of eight placements correlated in one pass over the template: five
+// cover a row of placements of every template at least 32 wide.
+constexpr uint32_t kRowVectors = 5;
 typedef float Lanes __attribute__((vector_size(kLanes * sizeof(float))));
 constexpr double kUnit = 1.0 / 16777216.0;                // 2^-24, single precision
 constexpr double kDoubleUnit = 1.0 / 4503599627370496.0;  // 2^-52, generous for double
 
 double rounding_growth(double k) { return k * kUnit / (1.0 - k * kUnit); }
 
-// The correlation of the centred template with the windows at x0 .. x0 + 7 of
-// row y0, one per lane, each summed in its own order. `a_values` is padded.
-VALLIX_VECTOR_KERNEL void correlate_lanes(const float* a_values, uint32_t a_width, const float* tc, uint32_t tw,
-                                          uint32_t th, uint32_t x0, uint32_t y0, float* out) {
-  Lanes sum{};
+// The correlation of the centred template with the windows at x0 .. x0 + 8V - 1
+// of row y0, one per lane, each summed in its own order: the columns of even
+// and odd index into separate sums, so that 2V additions are in flight at once
+// rather than one chain waiting on each addition. `a_values` is padded.
+template <uint32_t V>
+[[gnu::always_inline]] inline void correlate_vectors(const float* a_values, uint32_t a_width, const float* tc,
+                                                     uint32_t tw, uint32_t th, uint32_t x0, uint32_t y0, float* out) {
+  Lanes even[V] = {}, odd[V] = {};
   for (uint32_t r = 0; r < th; ++r) {
     const float* row = a_values + size_t{y0 + r} * a_width + x0;
     const float* trow = tc + size_t{r} * tw;
-    for (uint32_t c = 0; c < tw; ++c) {
-      Lanes w;
-      std::memcpy(&w, row + c, sizeof w);
-      sum = sum + (Lanes{} + trow[c]) * w;
+    uint32_t c = 0;
+    for (; c + 1 < tw; c += 2) {
+      const Lanes t0 = Lanes{} + trow[c];
+      const Lanes t1 = Lanes{} + trow[c + 1];
+#pragma GCC unroll 8
+      for (uint32_t v = 0; v < V; ++v) {
+        Lanes w0, w1;
+        std::memcpy(&w0, row + c + v * kLanes, sizeof w0);
+        std::memcpy(&w1, row + c + 1 + v * kLanes, sizeof w1);
+        even[v] = even[v] + t0 * w0;
+        odd[v] = odd[v] + t1 * w1;
+      }
+    }
+    if (c < tw) {
+      const Lanes t0 = Lanes{} + trow[c];
+#pragma GCC unroll 8
+      for (uint32_t v = 0; v < V; ++v) {
+        Lanes w0;
+        std::memcpy(&w0, row + c + v * kLanes, sizeof w0);
+        even[v] = even[v] + t0 * w0;
+      }
     }
   }
-  std::memcpy(out, &sum, sizeof sum);
+#pragma GCC unroll 8
+  for (uint32_t v = 0; v < V; ++v) {
+    const Lanes sum = even[v] + odd[v];
+    std::memcpy(out + v * kLanes, &sum, sizeof sum);
+  }
+}
+
+// `vectors` (1 to kRowVectors) groups of eight placements from x0 on.
+VALLIX_VECTOR_KERNEL void correlate_row(const float* a_values, uint32_t a_width, const float* tc, uint32_t tw,
+                                        uint32_t th, uint32_t x0, uint32_t y0, uint32_t vectors, float* out) {
+  switch (vectors) {
+    case 1:
+      return correlate_vectors<1>(a_values, a_width, tc, tw, th, x0, y0, out);
+    case 2:
+      return correlate_vectors<2>(a_values, a_width, tc, tw, th, x0, y0, out);
+    case 3:
+      return correlate_vectors<3>(a_values, a_width, tc, tw, th, x0, y0, out);
+    case 4:
+      return correlate_vectors<4>(a_values, a_width, tc, tw, th, x0, y0, out);
+    default:
+      return correlate_vectors<5>(a_values, a_width, tc, tw, th, x0, y0, out);
+  }
 }
 
 }  // namespace
@@ -85,8 +130,6 @@ T PlacementBound::window(const std::vector<T>& sums, uint32_t x, uint32_t y, uin
 }
 
 void PlacementBound::bounds(const Template& t, uint32_t x0, uint32_t y0, uint32_t used, double* out) const {
-  float correlation[kLanes];
-  correlate_lanes(padded_, width_, t.centred.data(), t.width, t.height, x0, y0, correlation);
   const double n = double(t.centred.size());
   const double g_n = rounding_growth(n);
   const double g_mean = rounding_growth(n + 1);
@@ -95,28 +138,35 @@ void PlacementBound::bounds(const Template& t, uint32_t x0, uint32_t y0, uint32_
   const double norm_low = t.norm * (1.0 - norm_error);
   const double norm_high = t.norm * (1.0 + norm_error);
   const double sum_t = std::fabs(t.sum) + n * kDoubleUnit * t.magnitude;
-  for (uint32_t l = 0; l < used; ++l) {
-    const uint32_t x = x0 + l;
-    if (window(nonzero_, x, y0, t.width, t.height) == 0) {
-      out[l] = 0.0;  // all zeros: the exact mean, differences and spread are 0, and so is the score
-      continue;
+  float correlation[kRowVectors * kLanes];
+  for (uint32_t done = 0; done < used; done += kRowVectors * kLanes) {
+    const uint32_t count = std::min(used - done, kRowVectors * kLanes);
+    correlate_row(padded_, width_, t.centred.data(), t.width, t.height, x0 + done, y0, (count + kLanes - 1) / kLanes,
+                  correlation);
+    for (uint32_t l = 0; l < count; ++l) {
+      const uint32_t x = x0 + done + l;
+      double& bound = out[done + l];
+      if (window(nonzero_, x, y0, t.width, t.height) == 0) {
+        bound = 0.0;  // all zeros: the exact mean, differences and spread are 0, and so is the score
+        continue;
+      }
+      const double s1 = window(sum_, x, y0, t.width, t.height);
+      const double s2 = window(square_sum_, x, y0, t.width, t.height);
+      const double e1 = sum_error_, e2 = square_sum_error_;
+      const double mean = s1 / n;
+      const double mean_high = (std::fabs(s1) + e1) / n * (1.0 + 2 * kDoubleUnit);
+      const double spread = s2 - s1 * s1 / n;
+      const double spread_low =
+          spread - e2 - (2 * std::fabs(s1) + e1) * e1 / n - 8 * kDoubleUnit * (std::fabs(s2) + s1 * s1 / n);
+      if (!(spread_low > 0.0) || !(norm_low > 0.0)) {
+        bound = std::numeric_limits<double>::infinity();
+        continue;
+      }
+      const double numerator = double(correlation[l]) + g_n * norm_high * std::sqrt(s2 + e2) - mean * t.sum +
+                               e1 / n * sum_t + g_mean * mean_high * sum_t;
+      const double cosine = numerator > 0.0 ? numerator / (norm_low * std::sqrt(spread_low)) : 0.0;
+      bound = (cosine + 2 * g) * (1 + 4 * g) * (1 + 1e-9) + 1e-9;
     }
-    const double s1 = window(sum_, x, y0, t.width, t.height);
-    const double s2 = window(square_sum_, x, y0, t.width, t.height);
-    const double e1 = sum_error_, e2 = square_sum_error_;
-    const double mean = s1 / n;
-    const double mean_high = (std::fabs(s1) + e1) / n * (1.0 + 2 * kDoubleUnit);
-    const double spread = s2 - s1 * s1 / n;
-    const double spread_low =
-        spread - e2 - (2 * std::fabs(s1) + e1) * e1 / n - 8 * kDoubleUnit * (std::fabs(s2) + s1 * s1 / n);
-    if (!(spread_low > 0.0) || !(norm_low > 0.0)) {
-      out[l] = std::numeric_limits<double>::infinity();
-      continue;
-    }
-    const double numerator = double(correlation[l]) + g_n * norm_high * std::sqrt(s2 + e2) - mean * t.sum +
-                             e1 / n * sum_t + g_mean * mean_high * sum_t;
-    const double cosine = numerator > 0.0 ? numerator / (norm_low * std::sqrt(spread_low)) : 0.0;
-    out[l] = (cosine + 2 * g) * (1 + 4 * g) * (1 + 1e-9) + 1e-9;
   }
 }
 

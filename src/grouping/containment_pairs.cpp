@@ -29,6 +29,36 @@ std::optional<DecodedImage> picture(std::string_view path) {
   return std::move(decoded->image);
 }
 
+// The slots in the order of a breadth-first walk through the pairs, each
+// component from its lowest slot, neighbours in ascending order.
+std::vector<size_t> walk_order(size_t count, const std::vector<std::pair<size_t, size_t>>& ends) {
+  std::vector<size_t> degree(count + 1, 0);
+  for (const auto& [a, b] : ends) ++degree[a + 1], ++degree[b + 1];
+  for (size_t s = 0; s < count; ++s) degree[s + 1] += degree[s];
+  std::vector<size_t> neighbours(degree[count]);
+  std::vector<size_t> filled(degree.begin(), degree.end() - 1);
+  for (const auto& [a, b] : ends) neighbours[filled[a]++] = b, neighbours[filled[b]++] = a;
+  for (size_t s = 0; s < count; ++s) std::sort(neighbours.begin() + degree[s], neighbours.begin() + degree[s + 1]);
+  std::vector<size_t> order;
+  order.reserve(count);
+  std::vector<char> seen(count, 0);
+  for (size_t start = 0; start < count; ++start) {
+    if (seen[start]) continue;
+    seen[start] = 1;
+    order.push_back(start);
+    for (size_t at = order.size() - 1; at < order.size(); ++at) {
+      const size_t s = order[at];
+      for (size_t k = degree[s]; k < degree[s + 1]; ++k) {
+        const size_t next = neighbours[k];
+        if (seen[next]) continue;
+        seen[next] = 1;
+        order.push_back(next);
+      }
+    }
+  }
+  return order;
+}
+
 }  // namespace
 
 std::vector<char> confirm_containment(const std::vector<std::string_view>& images,
@@ -64,9 +94,12 @@ std::vector<char> confirm_containment(const std::vector<std::string_view>& image
     b.tallest = std::max(b.tallest, a.searched_height);
   }
 
-  // Blocks of consecutive slots, each within half the budget (at least one slot).
+  // Blocks of slots in the order of a walk through the pairs, each within half
+  // the budget (at least one slot): a photo's partners mostly land in its own
+  // block or the next, so few pictures are prepared again for another block.
   size_t blocks = 0, held = 0;
-  for (Slot& slot : slots) {
+  for (size_t s : walk_order(slots.size(), ends)) {
+    Slot& slot = slots[s];
     const size_t bytes = slot.decodes ? contained::prepared_bytes(slot.width, slot.height, slot.tallest) : 0;
     if (blocks == 0 || (held > 0 && held + bytes > memory / 2)) {
       ++blocks;
@@ -78,7 +111,10 @@ std::vector<char> confirm_containment(const std::vector<std::string_view>& image
   // The pairs by (lower block, higher block), in pair order within each.
   std::vector<size_t> order(pairs.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  auto block_pair = [&](size_t i) { return std::make_pair(slots[ends[i].first].block, slots[ends[i].second].block); };
+  auto block_pair = [&](size_t i) {
+    const size_t a = slots[ends[i].first].block, b = slots[ends[i].second].block;
+    return std::make_pair(std::min(a, b), std::max(a, b));
+  };
   std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return block_pair(x) < block_pair(y); });
 
   std::vector<std::optional<contained::PreparedPicture>> prepared(slots.size());

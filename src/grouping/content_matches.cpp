@@ -27,15 +27,18 @@ uint32_t content_similarity(float largest_distance) {
   return static_cast<uint32_t>(std::round(v));
 }
 
+// Union-find over positions 0 .. n - 1, each its own root at first.
 class Roots {
  public:
+  explicit Roots(size_t n) : parent_(n) {
+    for (size_t i = 0; i < n; ++i) parent_[i] = i;
+  }
   size_t find(size_t x) {
     size_t root = x;
-    for (auto it = parent_.find(root); it != parent_.end(); it = parent_.find(root)) root = it->second;
+    while (parent_[root] != root) root = parent_[root];
     while (x != root) {
-      auto it = parent_.find(x);
-      const size_t next = it->second;
-      it->second = root;
+      const size_t next = parent_[x];
+      parent_[x] = root;
       x = next;
     }
     return root;
@@ -47,7 +50,7 @@ class Roots {
   }
 
  private:
-  std::unordered_map<size_t, size_t> parent_;
+  std::vector<size_t> parent_;
 };
 
 }  // namespace
@@ -81,14 +84,20 @@ std::vector<ContentMatch> find_crop_pairs(const std::vector<Record>& scanned, co
 void group_content_matches(const std::vector<Record>& considered, const std::vector<ContentMatch>& matches,
                            std::vector<PhotoGroup>& groups) {
   if (matches.empty() || considered.empty()) return;
-  std::unordered_map<size_t, size_t> group_of;
+  // Per considered photo: the first group that lists it, or none. Held by
+  // position, since a regroup of many cached matches looks them up often.
+  constexpr size_t kNoGroup = static_cast<size_t>(-1);
+  std::vector<size_t> group_of(considered.size(), kNoGroup);
   for (size_t g = 0; g < groups.size(); ++g)
-    for (size_t position : groups[g].indices) group_of.emplace(position, g);
+    for (size_t position : groups[g].indices)
+      if (position < group_of.size() && group_of[position] == kNoGroup) group_of[position] = g;
+  const auto grouped = [&](size_t p) { return group_of[p] != kNoGroup; };
   std::unordered_map<std::string_view, size_t> position_of;
   for (size_t i = 0; i < considered.size(); ++i) position_of[considered[i].photo.path] = i;
 
-  Roots roots;
-  std::unordered_map<size_t, float> largest;
+  Roots roots(considered.size());
+  std::vector<float> largest(considered.size(), 0.0f);
+  std::vector<char> met(considered.size(), 0);
   std::vector<size_t> seen;
   for (const ContentMatch& m : matches) {
     const auto a = position_of.find(m.first);
@@ -98,14 +107,16 @@ void group_content_matches(const std::vector<Record>& considered, const std::vec
     if (!stamp_matches(m.first_stamp, considered[a->second]) || !stamp_matches(m.second_stamp, considered[b->second]))
       continue;
     if (considered[a->second].photo.video || considered[b->second].photo.video) continue;
-    if (group_of.contains(a->second) && group_of.contains(b->second)) continue;
+    if (grouped(a->second) && grouped(b->second)) continue;
     roots.join(a->second, b->second);
     for (size_t p : {a->second, b->second}) {
-      const auto [it, added] = largest.emplace(p, m.distance);
-      if (added)
+      if (!met[p]) {
+        met[p] = 1;
+        largest[p] = m.distance;
         seen.push_back(p);
-      else
-        it->second = std::max(it->second, m.distance);
+      } else {
+        largest[p] = std::max(largest[p], m.distance);
+      }
     }
   }
   std::unordered_map<size_t, std::vector<size_t>> by_root;
@@ -122,12 +133,12 @@ void group_content_matches(const std::vector<Record>& considered, const std::vec
     float x = 0.0f;
     for (size_t p : members) x = std::max(x, largest[p]);
     const uint32_t similarity = content_similarity(x);
-    const auto grouped = std::find_if(members.begin(), members.end(), [&](size_t p) { return group_of.contains(p); });
-    if (grouped != members.end()) {
-      PhotoGroup& joined = groups[group_of[*grouped]];
+    const auto first_grouped = std::find_if(members.begin(), members.end(), grouped);
+    if (first_grouped != members.end()) {
+      PhotoGroup& joined = groups[group_of[*first_grouped]];
       std::vector<size_t> list = joined.indices;
       for (size_t p : members)
-        if (!group_of.contains(p)) list.push_back(p);
+        if (!grouped(p)) list.push_back(p);
       PhotoGroup group = suggest_keep(considered, std::move(list));
       group.kind = kKindContent;
       group.similarity = std::min(group.similarity, similarity);

@@ -1,12 +1,24 @@
 #include "grouping/embedding_pass.h"
 
 #include <atomic>
+#include <set>
 #include <unordered_set>
 
 #include "core/parallel_each.h"
 #include "core/progress.h"
+#include "grouping/verify_groups.h"
 
 namespace vallix {
+namespace {
+
+// Rounds of verification answered with the turned embeddings known so far:
+// each computes what the one before found missing. A group sheds members over
+// several iterations, each asking only once the one before has answered; a
+// few rounds cover nearly every group, and one that sheds a member at a time
+// is left to ask.
+constexpr int kRehearsals = 4;
+
+}  // namespace
 
 std::vector<EmbeddingWork> photos_without_embedding(const std::vector<Record>& records,
                                                     const std::vector<PhotoGroup>& groups,
@@ -49,20 +61,63 @@ std::optional<std::vector<float>> TurnedEmbeddings::operator()(size_t position, 
   return result;
 }
 
-std::optional<std::vector<float>> TurnedEmbeddings::compute(size_t position, uint8_t quarter_turns) {
-  if (position >= records_.size() || quarter_turns < 1 || quarter_turns > 3) return std::nullopt;
+const std::vector<float>* TurnedEmbeddings::kept(size_t position, uint8_t quarter_turns) const {
+  const Record& record = records_[position];
+  const auto it = cache_.find(record.photo.path);
+  if (it == cache_.end() || it->second.stamp != record_stamp(record)) return nullptr;
+  const auto& cached = it->second.by_turns[quarter_turns - 1];
+  return cached ? &*cached : nullptr;
+}
+
+void TurnedEmbeddings::keep(size_t position, uint8_t quarter_turns, const std::optional<std::vector<float>>& result) {
+  if (!result) return;
   const Record& record = records_[position];
   const RecordStamp stamp = record_stamp(record);
-  CachedTurnedEmbeddings* kept = nullptr;
-  if (const auto it = cache_.find(record.photo.path); it != cache_.end() && it->second.stamp == stamp) {
-    kept = &it->second;
-    if (const auto& cached = kept->by_turns[quarter_turns - 1]) return cached;
-  }
-  std::optional<std::vector<float>> result = model_.embed(embedding_image(record.photo), quarter_turns);
-  if (!result) return result;
-  if (!kept) kept = &cache_.insert_or_assign(record.photo.path, CachedTurnedEmbeddings{stamp, {}}).first->second;
-  kept->by_turns[quarter_turns - 1] = result;
+  auto it = cache_.find(record.photo.path);
+  if (it == cache_.end() || it->second.stamp != stamp)
+    it = cache_.insert_or_assign(record.photo.path, CachedTurnedEmbeddings{stamp, {}}).first;
+  it->second.by_turns[quarter_turns - 1] = result;
+}
+
+std::optional<std::vector<float>> TurnedEmbeddings::compute(size_t position, uint8_t quarter_turns) {
+  if (position >= records_.size() || quarter_turns < 1 || quarter_turns > 3) return std::nullopt;
+  if (const std::vector<float>* cached = kept(position, quarter_turns)) return *cached;
+  std::optional<std::vector<float>> result = model_.embed(embedding_image(records_[position].photo), quarter_turns);
+  keep(position, quarter_turns, result);
   return result;
+}
+
+std::vector<PhotoGroup> TurnedEmbeddings::verify(const EmbeddingCache& cache, std::vector<PhotoGroup> groups,
+                                                 uint32_t threshold) {
+  for (int round = 0; round < kRehearsals; ++round) {
+    // Verification answered with what is known so far; an unknown embedding
+    // counts as missing, which keeps the member.
+    std::set<std::pair<size_t, uint8_t>> unknown;
+    std::vector<PhotoGroup> verified =
+        verify_groups(records_, cache, groups, threshold, [&](size_t position, uint8_t quarter_turns) {
+          const auto key = std::make_pair(position, quarter_turns);
+          if (const auto it = memo_.find(key); it != memo_.end()) return it->second;
+          if (position >= records_.size() || quarter_turns < 1 || quarter_turns > 3)
+            return std::optional<std::vector<float>>();
+          if (const std::vector<float>* known = kept(position, quarter_turns))
+            return std::optional<std::vector<float>>(*known);
+          unknown.insert(key);
+          return std::optional<std::vector<float>>();
+        });
+    // Every answer was the one asking gives: this is verification's result.
+    if (unknown.empty()) return verified;
+    const std::vector<std::pair<size_t, uint8_t>> wanted(unknown.begin(), unknown.end());
+    std::vector<std::optional<std::vector<float>>> results(wanted.size());
+    parallel_each(wanted.size(), [&](size_t i) {
+      results[i] = model_.embed(embedding_image(records_[wanted[i].first].photo), wanted[i].second);
+    });
+    for (size_t i = 0; i < wanted.size(); ++i) {
+      keep(wanted[i].first, wanted[i].second, results[i]);
+      memo_.emplace(wanted[i], std::move(results[i]));
+    }
+  }
+  return verify_groups(records_, cache, std::move(groups), threshold,
+                       [this](size_t position, uint8_t quarter_turns) { return (*this)(position, quarter_turns); });
 }
 
 }  // namespace vallix

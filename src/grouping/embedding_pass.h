@@ -26,8 +26,7 @@ struct EmbeddingWork {
 // The members of every group that is not "exact" without a valid cached
 // embedding, each once, in group and member order.
 std::vector<EmbeddingWork> photos_without_embedding(const std::vector<Record>& records,
-                                                    const std::vector<PhotoGroup>& groups,
-                                                    const EmbeddingCache& cache);
+                                                    const std::vector<PhotoGroup>& groups, const EmbeddingCache& cache);
 
 // Embeds the work on the data-parallel pool, sending "scan-progress" of
 // phase 3 after each item by the progress rule, and stores each embedding
@@ -47,7 +46,23 @@ class TurnedEmbeddings {
       : model_(model), records_(records), cache_(cache) {}
   std::optional<std::vector<float>> operator()(size_t position, uint8_t quarter_turns);
 
+  // `verify_groups` of `groups` with these turned embeddings, their model
+  // runs made on the data-parallel pool rather than one member after the
+  // other on this thread: verification is run with the embeddings known so
+  // far, an unknown one counting as missing; what it found missing is
+  // computed in parallel, and it runs again, a few rounds at most. A round
+  // that met nothing unknown gave every answer that asking gives, so its
+  // groups are verification's. The first round learns each group's first
+  // iteration exactly, each further round one iteration more (and a few
+  // embeddings of iterations that do not happen); past the last round,
+  // verification asks for what it still lacks one member after the other.
+  std::vector<PhotoGroup> verify(const EmbeddingCache& cache, std::vector<PhotoGroup> groups, uint32_t threshold);
+
  private:
+  // The kept embedding of (position, turns), valid for the file as it is now, or null.
+  const std::vector<float>* kept(size_t position, uint8_t quarter_turns) const;
+  // Keeps a result that succeeded for later calls.
+  void keep(size_t position, uint8_t quarter_turns, const std::optional<std::vector<float>>& result);
   std::optional<std::vector<float>> compute(size_t position, uint8_t quarter_turns);
 
   ImageEmbedder& model_;

@@ -41,11 +41,20 @@ struct PixelsPassInput {
   ProgressClock& clock;
 };
 
+// Seconds spent in the worker's own steps of the model road, for the benchmark.
+struct ModelRoadTimes {
+  double loading = 0;       // the model
+  double embedding = 0;     // the group members
+  double verification = 0;  // with the turned embeddings it needs
+};
+
 struct RegroupPasses {
   // The model for this call, or nullptr for the road without it.
   std::function<std::unique_ptr<ImageEmbedder>(const AppHandle&)> load_model;
   std::function<void(const ContentPassInput&)> content_pass;
   std::function<void(const PixelsPassInput&)> pixels_pass;
+  // When set, the worker adds the seconds of its model-road steps to it.
+  ModelRoadTimes* times = nullptr;
 };
 
 // The passes the regroup command runs.

@@ -3,6 +3,7 @@
 #include "grouping/day_filter.h"
 #include "grouping/embedding_pass.h"
 #include "grouping/group_photos.h"
+#include "grouping/step_clock.h"
 #include "grouping/verify_groups.h"
 #include "scan/day_set.h"
 
@@ -22,17 +23,20 @@ RegroupResult regroup_worker(AppHandle& app, uint32_t threshold, std::optional<s
   RegroupResult result = group_photos(considered, threshold, with_photos);
   ProgressClock pixels_clock;
 
+  StepClock<ModelRoadTimes> clock(passes.times);
   std::unique_ptr<ImageEmbedder> model = passes.load_model ? passes.load_model(app) : nullptr;
+  clock.mark(&ModelRoadTimes::loading);
   if (model) {
     embed_all(*model, considered, photos_without_embedding(considered, result.groups, state.embedding_cache), app,
               state.embedding_cache);
+    clock.mark(&ModelRoadTimes::embedding);
     TurnedEmbeddings turned(*model, considered, state.turned_embedding_cache);
-    result.groups = verify_groups(considered, state.embedding_cache, std::move(result.groups), threshold,
-                                  [&turned](size_t position, uint8_t turns) { return turned(position, turns); });
+    result.groups = turned.verify(state.embedding_cache, std::move(result.groups), threshold);
+    clock.mark(&ModelRoadTimes::verification);
     if (passes.content_pass) passes.content_pass(ContentPassInput{app, *model, state, considered, result.groups});
   } else {
-    result.groups = verify_groups(considered, state.embedding_cache, std::move(result.groups), threshold,
-                                  no_turned_embeddings());
+    result.groups =
+        verify_groups(considered, state.embedding_cache, std::move(result.groups), threshold, no_turned_embeddings());
   }
   if (passes.pixels_pass) passes.pixels_pass(PixelsPassInput{app, state, considered, result.groups, pixels_clock});
 

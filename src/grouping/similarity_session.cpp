@@ -23,6 +23,41 @@ bool tensor_type(const OrtApi& api, OrtTypeInfo* type_info, ONNXTensorElementDat
   return ort_ok(api, api.GetDimensions(info, dims->data(), rank));
 }
 
+// What tells one state of the model file from another: replacing, editing,
+// truncating or re-permitting the file changes one of these.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  int64_t modified = 0;  // nanoseconds
+  int64_t changed = 0;   // nanoseconds, the inode's change time (permissions too)
+
+  bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identity_of(const struct stat& st) {
+  const auto ns = [](const timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+  return FileIdentity{st.st_dev, st.st_ino, st.st_size, ns(st.st_mtim), ns(st.st_ctim)};
+}
+
+// The pool of the model file as the last regroup loaded it. Making the two
+// sessions (reading the file, optimising the graph, planning memory) costs
+// more than a whole regroup that finds everything cached, and the user
+// regroups at every change of the threshold. So a pool stays while its file
+// is unchanged, and the next regroup takes it again instead of making it anew;
+// a changed or removed file, or one that no longer loads, lets it go.
+struct KeptPool {
+  std::mutex lock;
+  std::string path;
+  FileIdentity identity;
+  SharedSessionPool pool;
+};
+
+KeptPool& kept_pool() {
+  static KeptPool* kept = new KeptPool;  // never destroyed: see the_session_cache
+  return *kept;
+}
+
 }  // namespace
 
 std::optional<std::vector<float>> SessionEmbedder::embed(const std::string& image_path, uint8_t quarter_turns) {
@@ -44,8 +79,8 @@ bool usable_similarity_model(const SessionPool& pool) {
     if (!ort_ok(*api, status)) return false;
     ONNXTensorElementDataType type = ONNX_TENSOR_ELEMENT_DATA_TYPE_UNDEFINED;
     std::vector<int64_t> dims;
-    const bool ok = tensor_type(*api, type_info, &type, &dims) && type == ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT &&
-                    accept(dims);
+    const bool ok =
+        tensor_type(*api, type_info, &type, &dims) && type == ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT && accept(dims);
     api->ReleaseTypeInfo(type_info);
     return ok;
   };
@@ -62,11 +97,23 @@ bool usable_similarity_model(const SessionPool& pool) {
 
 std::unique_ptr<ImageEmbedder> load_similarity_model_file(const std::string& model_path) {
   if (model_path.find('\0') != std::string::npos) return nullptr;
+  KeptPool& kept = kept_pool();
+  std::lock_guard<std::mutex> hold(kept.lock);
   struct stat st {};
-  if (::stat(model_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  if (::stat(model_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    kept.pool.reset();
+    return nullptr;
+  }
+  const FileIdentity identity = identity_of(st);
+  if (kept.pool && kept.path == model_path && kept.identity == identity)
+    return std::make_unique<SessionEmbedder>(kept.pool);
+  kept.pool.reset();
   init_model_runtime();
   SharedSessionPool pool = build_session_pool(model_path);
   if (!pool || !usable_similarity_model(*pool)) return nullptr;
+  kept.path = model_path;
+  kept.identity = identity;
+  kept.pool = pool;
   return std::make_unique<SessionEmbedder>(std::move(pool));
 }
 

@@ -1,7 +1,8 @@
 // The image-similarity model as each regroup loads it: a session pool made
-// from "models/sscd_disc_mixup_fp16.onnx" in the resource directory for the
-// one call, outside the process-wide session cache, and released when the
-// regroup ends.
+// from "models/sscd_disc_mixup_fp16.onnx" in the resource directory, outside
+// the process-wide session cache. The last pool made is kept for the next
+// regroup while the file stays as it was (its device, inode, size and
+// modification and change times), and let go when the file changes.
 #pragma once
 
 #include <memory>
@@ -33,7 +34,8 @@ bool usable_similarity_model(const SessionPool& pool);
 // The model in the resource directory, or nullptr (the road without the
 // model) when there is no resource directory, the file's metadata or bytes
 // cannot be read, the runtime or a session cannot be made, or the model is
-// not usable. Never reports why.
+// not usable. Never reports why. The file's metadata is read at every call;
+// its bytes only when it differs from the file of the kept pool.
 std::unique_ptr<ImageEmbedder> load_similarity_model(const AppHandle& app);
 std::unique_ptr<ImageEmbedder> load_similarity_model_file(const std::string& model_path);
 

@@ -2,6 +2,7 @@
 // models (tests/analysis/make_standin_models.py) in place of the real one,
 // over records put straight into the scan state with thumbnails on disk.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <memory>
@@ -25,10 +26,10 @@ using testing::crop;
 using testing::read_file;
 using testing::record_at;
 using testing::save_bmp;
+using testing::speckled_image;
 using testing::standin_model;
 using testing::TempDir;
 using testing::TestApp;
-using testing::speckled_image;
 using testing::textured_image;
 
 // A resource folder whose similarity model file holds `bytes`.
@@ -146,7 +147,8 @@ struct Collection {
 std::vector<std::string> kinds(const JsonValue& reply) {
   std::vector<std::string> out;
   for (const JsonValue& g : reply.find("groups")->items())
-    out.push_back(g.find("kind")->as_string() + ":" + (g.find("reason")->is_null() ? "" : g.find("reason")->as_string()));
+    out.push_back(g.find("kind")->as_string() + ":" +
+                  (g.find("reason")->is_null() ? "" : g.find("reason")->as_string()));
   return out;
 }
 
@@ -176,6 +178,22 @@ TEST(ModelRoad, UnusableModelsGiveTheReplyWithoutTheModel) {
     EXPECT_EQ(t.events.events(), without.events.events()) << name;
     EXPECT_TRUE(t.app.scan_state.lock()->content_index.empty()) << name;
   }
+}
+
+TEST(ModelRoad, TheModelIsLoadedAgainWhenItsFileChanges) {
+  // A regroup may take the pool of the one before while the file is as it
+  // was; a file rewritten, replaced or removed is read again (or not at all).
+  TempDir dir;
+  const std::string good = standin("embedder_mean_cells.onnx");
+  const std::string path = resources_with(dir, good) + "/" + kSimilarityModelPath;
+  EXPECT_TRUE(load_similarity_model_file(path));
+  EXPECT_TRUE(load_similarity_model_file(path));
+  dir.write(std::string("resources/") + kSimilarityModelPath, "these bytes are no model");
+  EXPECT_FALSE(load_similarity_model_file(path));
+  dir.write(std::string("resources/") + kSimilarityModelPath, good);
+  EXPECT_TRUE(load_similarity_model_file(path));
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  EXPECT_FALSE(load_similarity_model_file(path));
 }
 
 TEST(ModelRoad, ContentGroupsAndTheDayFilter) {

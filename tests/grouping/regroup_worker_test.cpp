@@ -9,6 +9,8 @@
 
 #include "fake_embedder.h"
 #include "grouping/embedding_pass.h"
+#include "grouping/suggest_keep.h"
+#include "grouping/verify_groups.h"
 #include "record_builder.h"
 #include "support/test_app.h"
 
@@ -149,6 +151,47 @@ TEST(RegroupWorker, TurnedMembersAreCheckedWithTurnedEmbeddings) {
   road.model.asked.clear();
   regroup_worker(t.app, 10, std::nullopt, false, road.passes(true));
   EXPECT_EQ(road.model.asked, (std::vector<std::pair<std::string, uint8_t>>{{"/cache/1.jpg", 2}}));
+}
+
+TEST(RegroupWorker, TurnedEmbeddingsAreComputedInRoundsAsVerificationWouldAsk) {
+  // 1 and 2 match the kept 0 only after a half turn, and their turned
+  // pictures are not 0's, so both leave; then 2 matches the kept 1 after
+  // three quarter turns, which is foreseen only once the half turns are known.
+  std::vector<Record> records = similar_photos(3);
+  records[0].photo.width = 500;
+  records[1].photo.width = 400;
+  records[1].phash = ~u128{42};
+  records[2].phash = flip_low(~u128{42}, 64);
+  records[1].turned = std::array<u128, 3>{*records[1].phash, 42, 42};
+  records[2].turned = std::array<u128, 3>{*records[2].phash, 42, *records[1].phash};
+  FakeEmbedder model;
+  model.known[{"/cache/1.jpg", 2}] = {0.0f, 1.0f};
+  model.known[{"/cache/2.jpg", 2}] = {0.0f, 1.0f};
+  model.known[{"/cache/2.jpg", 3}] = {0.0f, 1.0f};
+  EmbeddingCache cache;
+  store_embedding(cache, records[0], {1.0f, 0.0f});
+  store_embedding(cache, records[1], {0.0f, 1.0f});
+  const std::vector<PhotoGroup> groups = {suggest_keep(records, {0, 1, 2})};
+  ASSERT_EQ(groups[0].indices[groups[0].suggested], 0u);
+
+  TurnedEmbeddingCache asked_one_by_one;
+  TurnedEmbeddings plain(model, records, asked_one_by_one);
+  const std::vector<PhotoGroup> expected =
+      verify_groups(records, cache, groups, 10, [&](size_t p, uint8_t t) { return plain(p, t); });
+  ASSERT_EQ(expected.size(), 1u);
+  EXPECT_EQ(expected[0].indices, (std::vector<size_t>{1, 2}));
+
+  model.asked.clear();
+  TurnedEmbeddingCache kept;
+  TurnedEmbeddings ahead(model, records, kept);
+  const std::vector<PhotoGroup> got = ahead.verify(cache, groups, 10);
+  ASSERT_EQ(model.asked.size(), 3u);
+  std::sort(model.asked.begin(), model.asked.begin() + 2);  // one round, in parallel
+  EXPECT_EQ(model.asked, (std::vector<std::pair<std::string, uint8_t>>{
+                             {"/cache/1.jpg", 2}, {"/cache/2.jpg", 2}, {"/cache/2.jpg", 3}}));
+  ASSERT_EQ(got.size(), expected.size());
+  EXPECT_EQ(got[0].indices, expected[0].indices);
+  EXPECT_EQ(got[0].suggested, expected[0].suggested);
 }
 
 }  // namespace
