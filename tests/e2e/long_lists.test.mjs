@@ -42,29 +42,43 @@ async function showResult(app, groups, large) {
 
 const count = (app, selector) => app.execute("return document.querySelectorAll(arguments[0]).length;", [selector]);
 
-// Scrolls `scroller` (the window when null) down until it stays at its
-// bottom, the list no longer growing under it; gives the most cards, members and cells the
-// document held on the way. The page's scroll handling runs with its frames,
-// which a loaded machine under Xvfb gives out slowly: each step waits.
+// Takes `scroller` (the window when null) to its end as a person pressing
+// End would, again whenever the list grows under it, until it stays at its
+// end with the list grown in full; gives the most cards, members and cells
+// the document held on the way. The page's scroll handling runs with its
+// frames, which a loaded machine under Xvfb gives out slowly: each press waits.
 async function scrollToEnd(app, scroller) {
   let most = 0;
   let still = 0;
   let last = -1;
   const end = Date.now() + 240000;
-  while ((still < 12 || (await app.execute("return !!document.querySelector('.list-sentinel');"))) && Date.now() < end) {
-    const { at, items } = await app.execute(
-      `const box = arguments[0] ? document.querySelector(arguments[0]) : null;
-       if (box) box.scrollTop += 6000;
-       else window.scrollBy(0, 6000);
-       return { at: box ? box.scrollTop : window.scrollY, items: document.querySelectorAll(".group-card, .member, .badshot-cell, .masonry-cell").length };`,
+  while (still < 6 && Date.now() < end) {
+    const { at, items, grown } = await app.execute(
+      `const box = arguments[0] ? document.querySelector(arguments[0]) : document.scrollingElement;
+       box.scrollTop = box.scrollHeight;
+       return { at: box.scrollTop, items: document.querySelectorAll(".group-card, .member, .badshot-cell, .masonry-cell").length,
+                grown: !document.querySelector(".list-sentinel") };`,
       [scroller],
     );
     most = Math.max(most, items);
-    still = at === last ? still + 1 : 0;
+    still = at === last && grown ? still + 1 : 0;
     last = at;
     await sleep(500);
   }
   return most;
+}
+
+// After the last press the list must settle at its end by itself: the view
+// stays at the bottom (the list's drawing never pulls it back) and the last
+// item is drawn there.
+async function settlesAtEnd(app, scroller, lastItem) {
+  await app.waitFor(
+    `(() => {
+      const box = ${JSON.stringify(scroller)} ? document.querySelector(${JSON.stringify(scroller)}) : document.scrollingElement;
+      return box.scrollTop + box.clientHeight >= box.scrollHeight - 2 && (${lastItem});
+    })()`,
+    60000,
+  );
 }
 
 test("600 groups and a group of 2,000: the document holds what is near the viewport, the cursor reaches any member", async (app) => {
@@ -76,17 +90,17 @@ test("600 groups and a group of 2,000: the document holds what is near the viewp
 
   const most = await scrollToEnd(app, null);
   assert.ok(most < 600, `at most ${most} cards and members in the document on the way`);
-  // The web view may take a moment to let the window scroll over the last step's growth: keep scrolling.
-  await app.waitFor("window.scrollBy(0, 6000) || [...document.querySelectorAll('.group-label')].some((l) => /^Group 601 of 601 /i.test(l.textContent))", 60000);
+  await settlesAtEnd(app, null, "[...document.querySelectorAll('.group-label')].some((l) => /^Group 601 of 601 /i.test(l.textContent))");
   assert.ok((await count(app, ".group-card")) < 60);
 
-  // The cursor on a far member of the large group: drawn and brought into view.
+  // The cursor on a far member of the large group: drawn and brought into view, below the top bar.
   await app.execute("window.__vallixShell.store.set({ cursor: { group: 600, pos: 1990 } });");
   await app.waitFor(`(() => {
     const node = document.querySelector("[data-cursor]");
     if (!node) return false;
     const box = node.getBoundingClientRect();
-    return box.top >= 0 && box.bottom <= window.innerHeight && node.querySelector(".name").textContent === "big_1990.jpg";
+    const bar = document.querySelector(".top-bar").getBoundingClientRect();
+    return box.top >= bar.bottom && box.bottom <= window.innerHeight && node.querySelector(".name").textContent === "big_1990.jpg";
   })()`);
   // And the keys walk on from there: down to the next group, which is drawn at its place.
   await app.execute("document.activeElement.blur(); document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowDown', bubbles: true }));");
@@ -100,7 +114,7 @@ test("3,000 bad shots: the grid holds the rows near the viewport, and Select all
   assert.ok((await count(app, ".badshot-cell")) < 200);
   const most = await scrollToEnd(app, null);
   assert.ok(most < 400, `at most ${most} cells in the document on the way`);
-  await app.waitFor("!document.querySelector('.list-sentinel')");
+  await settlesAtEnd(app, null, "[...document.querySelectorAll('.badshot-cell img')].some((i) => i.alt === 'g999_2.jpg')");
   await app.pageClick(".badshot-actions .btn");
   await app.waitFor("/^Move 3,?000 photos to trash$/.test(document.querySelector('.badshot-actions .danger').textContent)");
 });
@@ -115,5 +129,5 @@ test("a day of 3,000 photos: the grid dialog holds the cells near its visible pa
   assert.ok((await count(app, ".photo-grid .masonry-cell")) < 300);
   const most = await scrollToEnd(app, ".photo-grid .dialog-body");
   assert.ok(most < 600, `at most ${most} cells in the document on the way`);
-  await app.waitFor("(document.querySelector('.photo-grid .dialog-body').scrollTop += 6000, [...document.querySelectorAll('.photo-grid .cell-open')].some((c) => c.title === 'g999_2.jpg'))", 60000);
+  await settlesAtEnd(app, ".photo-grid .dialog-body", "[...document.querySelectorAll('.photo-grid .cell-open')].some((c) => c.title === 'g999_2.jpg')");
 });

@@ -142,7 +142,7 @@ export function BadShotTab({ view, selection, actions }: BadShotTabProps) {
           {translate("blur.trash", { count: selection.length })}
         </button>
       </div>
-      <div className="grid-cells" ref={set_grid}>
+      <div className="grid-cells" ref={set_grid} style={{ minHeight: window_of.height }}>
         {window_of.parts.flatMap((part) => {
           if (part.kind === "spacer") return [<RowSpacer key={"s" + part.from} height={part.height} />];
           const end = Math.min(part.to * window_of.columns, list.shown);

@@ -5,12 +5,14 @@
 
 import { useEffect, useState } from "react";
 import { useScrollBand } from "./use_scroll_band";
-import { type Segment, grid_positions, rows_in_band, segments } from "./windowing";
+import { type Segment, grid_positions, list_height, rows_in_band, segments } from "./windowing";
 
 export interface GridWindow {
   columns: number;
   /** Rows of cells to draw and spacers standing in for the others. */
   parts: Segment[];
+  /** The height of all the rows: the grid keeps at least this height whichever rows are drawn. */
+  height: number;
 }
 
 export interface GridMetrics {
@@ -55,5 +57,5 @@ export function useGridWindow(grid: HTMLElement | null, count: number, cell_sele
   const rows = Math.ceil(count / metrics.columns);
   const positions = grid_positions(rows, metrics.extent, metrics.gap);
   const drawn = band ? rows_in_band(positions, band.top, band.bottom) : { from: 0, to: FIRST_ROWS };
-  return { columns: metrics.columns, parts: segments(positions, [drawn]) };
+  return { columns: metrics.columns, parts: segments(positions, [drawn]), height: list_height(positions) };
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { type Segment, grid_positions, list_positions, next_band, rows_in_band, segments } from "./windowing";
+import { type Segment, grid_positions, list_height, list_positions, next_band, rows_in_band, segments } from "./windowing";
 
 // Cards of 100, 200, 300 and 400 pixels with gaps of 10: tops 0, 110, 320, 630; the list ends at 1030.
 const cards = list_positions([100, 200, 300, 400], 10);
@@ -50,6 +50,10 @@ describe("segments", () => {
       { kind: "spacer", from: 2, to: 4, height: 710 },
     ]);
     expect(drawn_height(parts, heights, 10)).toBe(1030);
+    // The height the list keeps whichever rows are drawn is the same.
+    expect(list_height(cards)).toBe(1030);
+    expect(list_height(grid_positions(10, 100, 10))).toBe(990);
+    expect(list_height(list_positions([], 10))).toBe(0);
   });
 
   it("merges overlapping and touching ranges and keeps a far one apart (the cursor's card)", () => {

@@ -58,6 +58,11 @@ export function grid_positions(count: number, extent: number, gap: number): RowP
   };
 }
 
+/** The height of all the rows with the gaps between them. */
+export function list_height(positions: RowPositions): number {
+  return positions.count > 0 ? positions.top(positions.count) - positions.gap : 0;
+}
+
 /** The rows that lie at least partly within [top, bottom]. */
 export function rows_in_band(positions: RowPositions, top: number, bottom: number): RowRange {
   const from = positions.row_at(top);

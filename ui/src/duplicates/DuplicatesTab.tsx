@@ -10,7 +10,7 @@ import { translate } from "../i18n";
 import type { RegroupResult } from "../lib/core_types";
 import { useIncrementalList } from "../components/incremental_list";
 import { useScrollBand } from "../components/use_scroll_band";
-import { type RowRange, grid_positions, list_positions, rows_in_band, segments } from "../components/windowing";
+import { type RowRange, grid_positions, list_height, list_positions, rows_in_band, segments } from "../components/windowing";
 import { SortArrowIcon } from "../components/icons";
 import { type Cursor, cursor_minimum } from "./keyboard_cursor";
 import { type SortDirection, similarity_percent } from "./order_groups";
@@ -60,6 +60,53 @@ function same_metrics(a: CardMetrics, b: CardMetrics): boolean {
   );
 }
 
+interface SizeSetters {
+  set_width: (width: number) => void;
+  set_learned: (metrics: CardMetrics) => void;
+  set_measured: (measured: Measured) => void;
+}
+
+/** Reads the cards in `element` against the sizes the drawing assumed, and keeps the view where it was. */
+function read_card_sizes(
+  element: HTMLElement,
+  assumed: { metrics: CardMetrics; sizes: ReadonlyMap<number, number> | null; groups: RegroupResult["groups"] },
+  { set_width, set_learned, set_measured }: SizeSetters,
+) {
+  set_width(element.clientWidth);
+  const cards = element.querySelectorAll<HTMLElement>(":scope > .group-card");
+  if (cards.length === 0) return;
+  const { metrics, sizes, groups } = assumed;
+  const card_gap = parseFloat(getComputedStyle(element).rowGap) || 0;
+  let now = metrics;
+  for (const card of cards) {
+    const fresh = measure_card(card, card_gap);
+    if (fresh) {
+      if (!same_metrics(fresh, metrics)) now = fresh;
+      break;
+    }
+  }
+  // Heights measured at another column count no longer hold.
+  const next = new Map(now.columns === metrics.columns && sizes ? sizes : []);
+  let changed = now !== metrics;
+  let shift = 0;
+  for (const card of cards) {
+    const g = Number(card.dataset.group);
+    const box = card.getBoundingClientRect();
+    const used = sizes?.get(g) ?? card_height(groups[g]?.indices.length ?? 0, metrics);
+    if (Math.abs(box.height - used) < 0.5) continue;
+    next.set(g, box.height);
+    changed = true;
+    // Only a card wholly above the viewport moves what is in view. One that
+    // reaches into it changed where it is drawn (its rows near the viewport,
+    // its foot), and moving the view for it would take the view off the
+    // member the user or the keyboard cursor brought into it.
+    if (box.bottom <= 0) shift += box.height - used;
+  }
+  if (shift !== 0) window.scrollBy(0, shift);
+  if (now !== metrics) set_learned(now);
+  if (changed) set_measured({ groups, columns: now.columns, sizes: next });
+}
+
 export function DuplicatesTab(props: DuplicatesTabProps) {
   const { view, order, kept, cursor, lang, actions } = props;
   const minimum = useMemo(() => cursor_minimum(cursor, order), [cursor, order]);
@@ -99,42 +146,18 @@ export function DuplicatesTab(props: DuplicatesTabProps) {
   // hint, a new width), read the sizes of the cards in the document. A card
   // above the viewport whose height turned out other than assumed moves
   // what follows it, so the window scrolls by the difference to keep the
-  // view where it was.
+  // view where it was. Cards newly drawn (a new list, the band moved, the
+  // list grown) are read before they are shown, so heights told from a guess
+  // do not reach the screen and then move the list's end under the user.
+  useLayoutEffect(() => {
+    if (list_element) read_card_sizes(list_element, assumed.current, { set_width, set_learned, set_measured });
+  }, [list_element, view.groups, band, shown]);
   useEffect(() => {
-    const element = list_element;
-    if (!element || typeof ResizeObserver === "undefined") return;
-    const observer = new ResizeObserver(() => {
-      set_width(element.clientWidth);
-      const cards = element.querySelectorAll<HTMLElement>(":scope > .group-card");
-      if (cards.length === 0) return;
-      const { metrics, sizes, groups } = assumed.current;
-      const card_gap = parseFloat(getComputedStyle(element).rowGap) || 0;
-      let now = metrics;
-      for (const card of cards) {
-        const fresh = measure_card(card, card_gap);
-        if (fresh) {
-          if (!same_metrics(fresh, metrics)) now = fresh;
-          break;
-        }
-      }
-      // Heights measured at another column count no longer hold.
-      const next = new Map(now.columns === metrics.columns && sizes ? sizes : []);
-      let changed = now !== metrics;
-      let shift = 0;
-      for (const card of cards) {
-        const g = Number(card.dataset.group);
-        const box = card.getBoundingClientRect();
-        const used = sizes?.get(g) ?? card_height(groups[g]?.indices.length ?? 0, metrics);
-        if (Math.abs(box.height - used) < 0.5) continue;
-        next.set(g, box.height);
-        changed = true;
-        if (box.top < 0) shift += box.height - used;
-      }
-      if (shift !== 0) window.scrollBy(0, shift);
-      if (now !== metrics) set_learned(now);
-      if (changed) set_measured({ groups, columns: now.columns, sizes: next });
-    });
-    observer.observe(element);
+    if (!list_element || typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(() =>
+      read_card_sizes(list_element, assumed.current, { set_width, set_learned, set_measured }),
+    );
+    observer.observe(list_element);
     return () => observer.disconnect();
   }, [list_element]);
 
@@ -187,7 +210,7 @@ export function DuplicatesTab(props: DuplicatesTabProps) {
           <p>{translate("results.noneBody", { count: view.total_files })}</p>
         </div>
       ) : (
-        <div className="group-list" ref={set_list_element}>
+        <div className="group-list" ref={set_list_element} style={{ minHeight: list_height(positions) }}>
           {parts.flatMap((part) => {
             if (part.kind === "spacer") {
               return [<div key={"s" + part.from} className="list-spacer" aria-hidden style={{ height: part.height }} />];

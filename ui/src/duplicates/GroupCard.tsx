@@ -9,7 +9,7 @@ import { format_bytes, format_date } from "../lib/format";
 import { LazyThumb } from "./LazyThumb";
 import { group_trash_photos } from "./group_trash";
 import { size_text } from "./member_text";
-import { grid_positions, segments } from "../components/windowing";
+import { grid_positions, list_height, segments } from "../components/windowing";
 import { RowSpacer } from "../components/RowSpacer";
 
 export interface GroupActions {
@@ -51,7 +51,7 @@ function kind_text(group: PhotoGroup): string {
   }
 }
 
-/** The member rows drawn and the spacers standing in for the others. */
+/** The member rows drawn, the spacers standing in for the others, and the height of all the rows. */
 function member_segments({ group, cursor, columns, rowExtent, rowGap, rowFrom, rowTo }: GroupCardProps) {
   const rows = Math.ceil(group.indices.length / Math.max(1, columns));
   const drawn = [{ from: rowFrom, to: rowTo }];
@@ -59,7 +59,8 @@ function member_segments({ group, cursor, columns, rowExtent, rowGap, rowFrom, r
     const row = Math.floor(cursor / Math.max(1, columns));
     drawn.push({ from: row, to: row + 1 });
   }
-  return segments(grid_positions(rows, rowExtent, rowGap), drawn);
+  const positions = grid_positions(rows, rowExtent, rowGap);
+  return { parts: segments(positions, drawn), height: list_height(positions) };
 }
 
 function member_buttons({ group, index, photos, kept, cursor, lang, actions }: GroupCardProps, from: number, to: number): ReactElement[] {
@@ -107,13 +108,14 @@ function GroupCardView(props: GroupCardProps) {
       ? translate("group.keptWhy", { why: translate("group.why." + group.reason) })
       : translate("group.hint");
   const trash_count = group_trash_photos(group, kept, photos).length;
+  const members = member_segments(props);
   return (
     <article className="group-card" data-group={index}>
       <p className="small-caps group-label">
         {translate("group.title", { n: number, total })} · {kind_text(group)}
       </p>
-      <div className="grid-members">
-        {member_segments(props).flatMap((part) =>
+      <div className="grid-members" style={{ minHeight: members.height }}>
+        {members.parts.flatMap((part) =>
           part.kind === "spacer"
             ? [<RowSpacer key={"s" + part.from} height={part.height} />]
             : member_buttons(props, part.from * props.columns, Math.min(part.to * props.columns, group.indices.length)),

@@ -5,7 +5,7 @@
 // photos draws only the cells near the visible part of the dialog's body;
 // spacers of their height stand in for the others in each column.
 
-import { useEffect, useLayoutEffect, useMemo, useState } from "react";
+import { useLayoutEffect, useMemo, useState } from "react";
 import { DialogFrame } from "../components/DialogFrame";
 import { translate } from "../i18n";
 import { useLanguage } from "../i18n/use_language";
@@ -16,7 +16,7 @@ import { type Direction, sort_by_time } from "./day_lists";
 import { ArrowIcon, CheckIcon } from "./icons";
 import { type MasonryCell, column_count, measured_ratio, place_masonry } from "./masonry";
 import { useScrollBand } from "../components/use_scroll_band";
-import { type Band, list_positions, rows_in_band, segments } from "../components/windowing";
+import { type Band, list_height, list_positions, rows_in_band, segments } from "../components/windowing";
 import "./gallery.css";
 
 export interface PhotoGridDialogProps {
@@ -57,23 +57,24 @@ interface CellSizes {
   gap: number;
 }
 
-/** The cells' sizes, read again whenever the grid changes size (a new width, cells drawn). */
-function useCellSizes(grid: HTMLElement | null): CellSizes {
+/**
+ * The cells' sizes, read before the grid is shown whenever other cells are
+ * drawn (a new layout or band). Read only after the first frames, a guess would
+ * move the grid's end away from a person who has already gone there.
+ */
+function useCellSizes(grid: HTMLElement | null, layout: readonly MasonryCell[][], band: Band | null): CellSizes {
   const [sizes, set_sizes] = useState<CellSizes>({ column: 150, caption: 18, gap: 11.2 });
-  useEffect(() => {
-    if (!grid || typeof ResizeObserver === "undefined") return;
-    const observer = new ResizeObserver(() => {
-      const fresh = measure_cells(grid);
-      if (!fresh) return;
-      set_sizes((now) =>
-        Math.abs(fresh.column - now.column) > 0.5 || Math.abs(fresh.caption - now.caption) > 0.5 || fresh.gap !== now.gap
-          ? fresh
-          : now,
-      );
-    });
-    observer.observe(grid);
-    return () => observer.disconnect();
-  }, [grid]);
+  useLayoutEffect(() => {
+    const fresh = grid && measure_cells(grid);
+    if (!fresh) return;
+    // A reading of the layout before paint, the one thing a layout effect is for.
+    // eslint-disable-next-line react-hooks/set-state-in-effect
+    set_sizes((now) =>
+      Math.abs(fresh.column - now.column) > 0.5 || Math.abs(fresh.caption - now.caption) > 0.5 || fresh.gap !== now.gap
+        ? fresh
+        : now,
+    );
+  }, [grid, layout, band]);
   return sizes;
 }
 
@@ -94,11 +95,15 @@ function measure_cells(grid: HTMLElement): CellSizes | null {
   };
 }
 
-/** The cells of one column to draw (those near the visible part) and spacers for the others. */
+/**
+ * The cells of one column to draw (those near the visible part), spacers
+ * for the others, and the column's whole height as told from its cells.
+ */
 function column_parts(column: readonly MasonryCell[], sizes: CellSizes, band: Band | null) {
   const heights = column.map((cell) => sizes.column / cell.ratio + sizes.caption);
   const positions = list_positions(heights, sizes.gap);
-  return segments(positions, [band ? rows_in_band(positions, band.top, band.bottom) : { from: 0, to: FIRST_CELLS }]);
+  const drawn = band ? rows_in_band(positions, band.top, band.bottom) : { from: 0, to: FIRST_CELLS };
+  return { parts: segments(positions, [drawn]), height: list_height(positions) };
 }
 
 export function PhotoGridDialog(props: PhotoGridDialogProps) {
@@ -112,9 +117,9 @@ export function PhotoGridDialog(props: PhotoGridDialogProps) {
   const [body, set_body] = useState<HTMLDivElement | null>(null);
   const columns = column_count(useInnerWidth(grid_node));
   const band = useScrollBand(grid_node, body);
-  const sizes = useCellSizes(grid_node);
   const [measured, set_measured] = useState<ReadonlyMap<string, number>>(() => new Map());
   const layout = useMemo(() => place_masonry(displayed, columns, measured), [displayed, columns, measured]);
+  const sizes = useCellSizes(grid_node, layout, band);
   const [picking, set_picking] = useState(false);
   const [picks, set_picks] = useState<ReadonlySet<string>>(() => new Set());
 
@@ -187,15 +192,18 @@ export function PhotoGridDialog(props: PhotoGridDialogProps) {
       </div>
       <div className="dialog-body" ref={set_body}>
         <div ref={set_grid_node} className="masonry">
-          {layout.map((column, c) => (
-            <div key={c} className="masonry-column">
-              {column_parts(column, sizes, band).flatMap((part) =>
-                part.kind === "spacer"
-                  ? [<div key={"s" + part.from} className="masonry-spacer" aria-hidden style={{ height: part.height }} />]
-                  : column.slice(part.from, part.to).map(render_cell),
-              )}
-            </div>
-          ))}
+          {layout.map((column, c) => {
+            const { parts, height } = column_parts(column, sizes, band);
+            return (
+              <div key={c} className="masonry-column" style={{ minHeight: height }}>
+                {parts.flatMap((part) =>
+                  part.kind === "spacer"
+                    ? [<div key={"s" + part.from} className="masonry-spacer" aria-hidden style={{ height: part.height }} />]
+                    : column.slice(part.from, part.to).map(render_cell),
+                )}
+              </div>
+            );
+          })}
         </div>
       </div>
       {picking && (
