@@ -20,27 +20,13 @@
 // between turns of a message loop running through each step.
 import fs from "node:fs";
 import path from "node:path";
-import { pngFromRows } from "../tests/e2e/fixtures.mjs";
+import { texturedPng } from "../tests/e2e/fixtures.mjs";
 import { launchApp } from "../tests/e2e/harness.mjs";
 import { longestStretch, runInPage as runInPageOf, webProcessMemory } from "./page_steps.mjs";
 
 const groups = Number(process.argv[2] ?? 5000);
 const copies = 3;
 const large = Number(process.argv[3] ?? 0);
-
-// A 96x72 grey picture of random 8-pixel blocks: distinct per seed, with enough texture for the hashes.
-function texturedPng(seed) {
-  const width = 96;
-  const height = 72;
-  let state = seed * 2654435761 + 1;
-  const random = () => ((state = (state * 1103515245 + 12345) >>> 0) >>> 16) & 0xff;
-  const blocks = Array.from({ length: (width / 8) * (height / 8) }, random);
-  const rows = Buffer.alloc((width + 1) * height);
-  for (let y = 0; y < height; ++y) {
-    for (let x = 0; x < width; ++x) rows[y * (width + 1) + 1 + x] = blocks[(y >> 3) * (width / 8) + (x >> 3)];
-  }
-  return pngFromRows(width, height, 0, rows);
-}
 
 const app = await launchApp();
 try {
