@@ -28,7 +28,7 @@ try {
   await app.waitFor("window.__vallixShell && document.querySelector('.home-choose')");
   const shell = "window.__vallixShell";
   await app.executeAsync(`await ${shell}.flows.start_scan([args[0]]);`, [folder]);
-  await app.waitFor(`${shell}.store.get().result && document.querySelector('.group-card')`);
+  await app.waitFor(`${shell}.store.get().result?.groups.length > 0`, 600000);
   // Every photo a bad shot, so that the Bad shots grid is as long as the collection.
   await app.execute(
     `const { store } = ${shell}; const r = store.get().result;
