@@ -20,7 +20,12 @@
 // main-thread stall is the largest gap between turns of a message loop.
 // Times are from a loaded shared machine unless told otherwise: print the
 // load with them.
+//
+// VALLIX_SCALE_CACHE=<folder> keeps the application's cache of each count in
+// <folder>/<count> across runs, so that a second run's scan is a warm one and
+// the figures after it come sooner.
 import { execFileSync } from "node:child_process";
+import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { launchApp } from "../tests/e2e/harness.mjs";
@@ -29,6 +34,7 @@ import { longestStretch, runInPage, webProcessMemory } from "./page_steps.mjs";
 const counts = process.argv.length > 2 ? process.argv.slice(2).map(Number) : [10000];
 const root = process.env.VALLIX_SCALE_DIR ?? "/tmp/vallix-scale";
 const here = path.dirname(new URL(import.meta.url).pathname);
+const cacheRoot = process.env.VALLIX_SCALE_CACHE;
 // The longest the scroll to the end may take before the figure is printed as reached so far.
 const scrollLimitMs = Number(process.env.VALLIX_SCALE_SCROLL_MS ?? 180000);
 
@@ -64,7 +70,13 @@ function library(count) {
 
 async function measure(count) {
   const folder = library(count);
-  const app = await launchApp();
+  let env = {};
+  if (cacheRoot) {
+    const cache = path.join(cacheRoot, String(count));
+    fs.mkdirSync(cache, { recursive: true });
+    env = { XDG_CACHE_HOME: cache };
+  }
+  const app = await launchApp({ env });
   try {
     await app.waitFor("window.__vallixShell && document.querySelector('.home-choose')");
     await app.execute(helpers);
@@ -76,21 +88,23 @@ async function measure(count) {
     const scan = await runInPage(
       app,
       `const { flows, store } = window.__vallixShell;
-       const { calls, painted } = window.__bench;
+       const { calls, painted, busy } = window.__bench;
        let shown = null;
        const off = store.subscribe(() => {
          const s = store.get();
          if (shown === null && s.view === "results") { shown = performance.now(); store.set({ tab: "duplicates" }); }
        });
        const started = performance.now();
+       const stop = busy();
        const scanning = flows.start_scan([args[0]]);
        const cardsAt = await painted(() => document.querySelector(".group-card"));
+       const stall = stop();
        await scanning;
        off();
        const scanCall = calls.find((c) => c.cmd === "scan_folder");
        const regroup = calls.find((c) => c.cmd === "regroup" && c.start > scanCall.end);
        const result = store.get().result;
-       return { scan: scanCall.end - started, regroup: regroup.end - regroup.start,
+       return { scan: scanCall.end - started, regroup: regroup.end - regroup.start, stall,
          regroupBegins: regroup.start - scanCall.end, cards: cardsAt - scanCall.end, shown: shown - scanCall.end,
          photos: result.photos.length, groups: result.groups.length };`,
       [folder],
@@ -98,7 +112,8 @@ async function measure(count) {
     console.log(`photos ${scan.photos}, groups at 28: ${scan.groups}`);
     console.log(`scan (scan_folder call): ${ms(scan.scan)}`);
     console.log(`first regroup after the scan (call to reply): ${ms(scan.regroup)}, called ${ms(scan.regroupBegins)} after the scan's reply`);
-    console.log(`scan end -> results view: ${ms(scan.shown)}; -> first group cards painted: ${ms(scan.cards)} (target 1500)`);
+    console.log(`scan end -> results view: ${ms(scan.shown)}; -> first group cards painted: ${ms(scan.cards)} (target 1500); ` +
+      `longest main-thread stall from the scan's start: ${ms(scan.stall)}`);
     // The arrival in the results schedules a regroup 200 ms later: let it pass.
     await runInPage(app, `await new Promise((resolve) => setTimeout(resolve, 1500));`);
 
@@ -181,12 +196,14 @@ async function measure(count) {
       app,
       `const t = window.__vallixTransport;
        const timed = async (a) => { const start = performance.now(); await t.invoke("regroup", a); return performance.now() - start; };
+       const stop = window.__bench.busy();
        const withPhotos = await timed({ threshold: 28, days: null, withPhotos: true });
+       const stall = stop();
        const without = await timed({ threshold: 28, days: null, withPhotos: false });
        const other = await timed({ threshold: 24, days: null, withPhotos: false });
-       return { withPhotos, without, other };`,
+       return { withPhotos, stall, without, other };`,
     );
-    console.log(`later regroup at 28 (call to reply): ${ms(later.withPhotos)} with the photos, ${ms(later.without)} without; ` +
+    console.log(`later regroup at 28 (call to reply): ${ms(later.withPhotos)} with the photos (longest main-thread stall ${ms(later.stall)}), ${ms(later.without)} without; ` +
       `at a new threshold 24: ${ms(later.other)} (target 2000)`);
   } finally {
     await app.quit();

@@ -17,16 +17,25 @@ namespace {
 struct PageCall {
   WebKitScriptMessageReply* reply;
   JSCContext* context;
+  LongReplies* long_replies;
 };
 
 // The reply goes to the page as the JSON text of [ok, value], which the
 // page's transport parses itself: a script value handed across to the page
 // does not keep the order of an object's members, and the core writes every
-// reply's members in their documented order.
-void answer_page(PageCall* call, const Reply& reply) {
-  std::string text = reply.ok ? "[true," : "[false,";
+// reply's members in their documented order. A long text is kept for the
+// page to take in pieces instead, and the page gets {"long": id, "pieces": n}.
+void answer_page(PageCall* call, Reply reply) {
+  std::string text;
+  text.reserve(reply.json.size() + 8);
+  text += reply.ok ? "[true," : "[false,";
   text += reply.json.empty() ? "null" : reply.json;
   text += ']';
+  std::string().swap(reply.json);
+  if (text.size() > kLongReplyBytes) {
+    const LongReplies::Kept kept = call->long_replies->keep(std::move(text));
+    text = "{\"long\":" + std::to_string(kept.id) + ",\"pieces\":" + std::to_string(kept.pieces) + "}";
+  }
   JSCValue* value = jsc_value_new_string(call->context, text.c_str());
   webkit_script_message_reply_return_value(call->reply, value);
   g_object_unref(value);
@@ -46,7 +55,7 @@ class CallTicket {
   void answer(Reply reply) {
     if (answered_.exchange(true)) return;
     PageCall* call = call_;
-    queue_.post_action([call, reply = std::move(reply)] { answer_page(call, reply); });
+    queue_.post_action([call, reply = std::move(reply)]() mutable { answer_page(call, std::move(reply)); });
   }
 
  private:
@@ -55,9 +64,10 @@ class CallTicket {
   std::atomic<bool> answered_{false};
 };
 
-ReplyChannel channel_for(MainQueue& queue, WebKitScriptMessageReply* reply, JSCContext* context) {
+ReplyChannel channel_for(MainQueue& queue, WebKitScriptMessageReply* reply, JSCContext* context,
+                         LongReplies& long_replies) {
   auto ticket = std::make_shared<CallTicket>(
-      queue, new PageCall{webkit_script_message_reply_ref(reply), JSC_CONTEXT(g_object_ref(context))});
+      queue, new PageCall{webkit_script_message_reply_ref(reply), JSC_CONTEXT(g_object_ref(context)), &long_replies});
   return ReplyChannel([ticket](Reply r) { ticket->answer(std::move(r)); });
 }
 
@@ -81,7 +91,8 @@ gboolean CommandBridge::on_message(WebKitUserContentManager*, JSCValue* message,
 }
 
 void CommandBridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
-  ReplyChannel channel = channel_for(queue_, reply, jsc_value_get_context(message));
+  if (serve_reply_piece(message, reply)) return;
+  ReplyChannel channel = channel_for(queue_, reply, jsc_value_get_context(message), long_replies_);
 
   // Every frame the view can hold is on the application's origin (navigation
   // elsewhere is refused); a page that is not ours gets no command.
@@ -118,6 +129,26 @@ void CommandBridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
     g_free(text);
   }
   if (args) g_object_unref(args);
+}
+
+bool CommandBridge::serve_reply_piece(JSCValue* message, WebKitScriptMessageReply* reply) {
+  const std::optional<double> id = script_number(message, "reply");
+  if (!id) return false;
+  const char* page = webkit_web_view_get_uri(view_);
+  const std::optional<double> part = script_number(message, "part");
+  std::optional<GBytes*> piece;
+  if (page && is_app_url(page) && part && *part >= 0)
+    piece = long_replies_.take(static_cast<uint64_t>(*id), static_cast<size_t>(*part));
+  if (!piece) {
+    webkit_script_message_reply_return_error_message(reply, "no piece of a reply waits under this number");
+    return true;
+  }
+  // The piece as it is: the page joins the pieces and parses the whole.
+  JSCValue* value = jsc_value_new_string_from_bytes(jsc_value_get_context(message), *piece);
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
+  g_bytes_unref(*piece);
+  return true;
 }
 
 bool CommandBridge::take_piece(JSCValue* message, ReplyChannel& channel) {

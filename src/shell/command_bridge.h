@@ -26,6 +26,7 @@
 
 #include "commands/reply.h"
 #include "core/app_handle.h"
+#include "shell/long_replies.h"
 #include "shell/main_queue.h"
 
 namespace vallix {
@@ -48,6 +49,7 @@ class CommandBridge {
                              gpointer self);
   void handle(JSCValue* message, WebKitScriptMessageReply* reply);
   bool take_piece(JSCValue* message, ReplyChannel& channel);
+  bool serve_reply_piece(JSCValue* message, WebKitScriptMessageReply* reply);
   void dispatch_text(std::string name, std::string json, ReplyChannel channel);
 
   AppHandle& app_;
@@ -58,6 +60,7 @@ class CommandBridge {
   // number; touched only on the main thread.
   std::unordered_map<uint64_t, std::string> pieces_;
   size_t pieces_bytes_ = 0;
+  LongReplies long_replies_;
 };
 
 // Argument texts up to this many bytes are read on the main thread at once;

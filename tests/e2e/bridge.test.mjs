@@ -154,6 +154,17 @@ test("huge and deeply nested arguments are answered, and do not hold up the call
   );
 });
 
+// A reply of more than a mebibyte reaches the page in pieces; here the name
+// of an unknown command comes back inside its error text.
+test("a reply too long for one message arrives whole", async (app) => {
+  const name = "ü".repeat(1 << 20) + "x".repeat(1 << 20);
+  const outcome = await app.executeAsync(
+    `return window.__vallixTransport.invoke(args[0]).then(() => "resolved", (error) => String(error));`,
+    [name],
+  );
+  assert.equal(outcome, "Command " + name + " not found");
+});
+
 test("replies keep the order in which the core wrote their members, call after call", async (app) => {
   const orders = await app.executeAsync(`
     const transport = window.__vallixTransport;

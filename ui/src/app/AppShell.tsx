@@ -94,8 +94,12 @@ export function AppShell() {
 
   const result = state.result;
   const order = useMemo(() => (result ? order_groups(result, state.group_order) : []), [result, state.group_order]);
-  const bad_shot_count = useMemo(() => (result ? count_bad_shots(result.photos) : 0), [result]);
-  const kept_count = useMemo(() => kept_paths(result, state.blur_threshold).length, [result, state.blur_threshold]);
+  const bad_shot_count = result ? count_bad_shots(result.photos) : 0;
+  // Only the send dialog shows it: not worked out over every photo at every regroup.
+  const kept_count = useMemo(
+    () => (state.send_open ? kept_paths(result, state.blur_threshold).length : 0),
+    [state.send_open, result, state.blur_threshold],
+  );
   const trash = trash_totals(state.trash_batches);
 
   const cursor_repeat = useDuplicatesCursor(store, flows, order);

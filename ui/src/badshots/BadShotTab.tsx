@@ -12,7 +12,7 @@ import { ExpandControl } from "../components/ExpandControl";
 import { useIncrementalList } from "../components/incremental_list";
 import { useGridWindow } from "../components/use_grid_window";
 import { RowSpacer } from "../components/RowSpacer";
-import { type BadShotEntry, CATEGORIES, type CategoryChoice, build_badshot_lists, flagged_categories, shown_list } from "./categories";
+import { type BadShotEntry, CATEGORIES, type CategoryChoice, badshot_lists_of, flagged_categories, shown_list } from "./categories";
 import { CategoryIcon } from "./icons";
 import "./badshots.css";
 
@@ -70,7 +70,7 @@ const BadShotCell = memo(function BadShotCell({ photo, index, place, selected, o
 });
 
 export function BadShotTab({ view, selection, actions }: BadShotTabProps) {
-  const lists = useMemo(() => build_badshot_lists(view.photos), [view.photos]);
+  const lists = badshot_lists_of(view.photos);
   const [choice, set_choice] = useState<CategoryChoice>("all");
   const shown = useMemo(() => shown_list(lists, choice), [lists, choice]);
   const list = useIncrementalList(shown.length, CELL_STEP);

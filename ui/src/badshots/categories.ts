@@ -46,9 +46,7 @@ export function worst_score(bad: BadShot | null | undefined): number {
 }
 
 export function count_bad_shots(photos: readonly Photo[]): number {
-  let count = 0;
-  for (const photo of photos) if (is_bad_shot(photo)) count += 1;
-  return count;
+  return badshot_lists_of(photos).counts.all;
 }
 
 export interface BadShotEntry {
@@ -71,6 +69,18 @@ export function build_badshot_lists(photos: readonly Photo[]): BadShotLists {
   const counts: Record<CategoryChoice, number> = { all: entries.length, blur: 0, closedEyes: 0, underexposed: 0, overexposed: 0 };
   for (const entry of entries) for (const category of flagged_categories(entry.photo.bad_shot)) counts[category] += 1;
   return { sorted: entries.map(({ photo, index }) => ({ photo, index })), counts };
+}
+
+// A reply's photo list is never changed in place, and a regroup that only
+// moves the groups hands the same list on: the lists are worked out once
+// per photo list, not at every slider step or every visit of the tab.
+const lists_cache = new WeakMap<readonly Photo[], BadShotLists>();
+
+/** build_badshot_lists, once per photo list. */
+export function badshot_lists_of(photos: readonly Photo[]): BadShotLists {
+  let lists = lists_cache.get(photos);
+  if (!lists) lists_cache.set(photos, (lists = build_badshot_lists(photos)));
+  return lists;
 }
 
 export function shown_list(lists: BadShotLists, choice: CategoryChoice): BadShotEntry[] {

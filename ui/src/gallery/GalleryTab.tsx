@@ -11,7 +11,7 @@ import { useLanguage } from "../i18n/use_language";
 import { format_bytes, format_number } from "../lib/format";
 import type { DayRecord, Photo } from "../lib/core_types";
 import { useStableCallback } from "../lib/use_stable_callback";
-import { type BucketKey, type ColourGroup, group_by_colour } from "./colour_buckets";
+import { type BucketKey, type ColourGroup, colour_groups_of } from "./colour_buckets";
 import { CoverTiles } from "./CoverTiles";
 import { DayCard } from "./DayCard";
 import { type Direction, day_title, merge_day_lists } from "./day_lists";
@@ -48,7 +48,8 @@ export function GalleryTab(props: GalleryTabProps) {
     () => merge_day_lists(props.days, props.libraryDays, direction),
     [props.days, props.libraryDays, direction],
   );
-  const buckets = useMemo(() => group_by_colour(props.photos), [props.photos]);
+  // Only the colour view shows them.
+  const buckets = mode === "colour" ? colour_groups_of(props.photos) : [];
   const list = useIncrementalList(entries.length, STEP);
   const open_day = useStableCallback(props.onOpenDay);
   const toggle_day = useStableCallback(props.onToggleDay);

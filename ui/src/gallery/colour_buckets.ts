@@ -91,6 +91,17 @@ export interface ColourGroup {
 }
 
 /** The non-empty buckets in table order (red to magenta, then unknown). */
+// Worked out once per photo list (a reply's list is never changed in place),
+// not at every visit of the Gallery.
+const groups_cache = new WeakMap<readonly Photo[], ColourGroup[]>();
+
+/** group_by_colour, once per photo list. */
+export function colour_groups_of(photos: readonly Photo[]): ColourGroup[] {
+  let groups = groups_cache.get(photos);
+  if (!groups) groups_cache.set(photos, (groups = group_by_colour(photos)));
+  return groups;
+}
+
 export function group_by_colour(photos: readonly Photo[]): ColourGroup[] {
   const members = new Map<BucketKey, Photo[]>();
   for (const photo of photos) {

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { fake_core } from "./fake_core";
 import { error_text, file_src, invoke, listen, open_dialog, set_core } from "./index";
-import { ARGUMENT_PIECE, create_webkit_core } from "./webkit_core";
+import { ARGUMENT_PIECE, LONG_REPLY, create_webkit_core } from "./webkit_core";
 
 afterEach(() => set_core(null));
 
@@ -90,6 +90,39 @@ describe("the desktop shell's core", () => {
     const value = await create_webkit_core(target).call("offline_set", {});
     expect(posted).toEqual([{ cmd: "offline_set", json: "{}" }]);
     expect(Object.keys(value as object)).toEqual(["photos", "bytes", "a"]);
+  });
+
+  it("parses a long reply in slices to the same value, and fails a long malformed one", async () => {
+    const photos = Array.from({ length: 40000 }, (_, i) => ({ path: `/photos/ü 😀/${i}.jpg`, size: i }));
+    const text = JSON.stringify([true, { photos, groups: [{ indices: [0, 1] }], total_files: photos.length }]);
+    expect(text.length).toBeGreaterThan(LONG_REPLY);
+    const value = await create_webkit_core(shell_window(() => text).target).call("regroup", {});
+    expect(JSON.stringify(value)).toBe(JSON.stringify(JSON.parse(text)[1]));
+    await expect(create_webkit_core(shell_window(() => text.slice(0, -2)).target).call("regroup", {})).rejects.toBe(
+      "the desktop shell sent a malformed reply",
+    );
+  });
+
+  it("takes a long reply in the pieces the shell names, and says so when one is missing", async () => {
+    const text = JSON.stringify([true, { photos: ["a", "ü"], groups: [], total_files: 2 }]);
+    const pieces = [text.slice(0, 9), text.slice(9, 20), text.slice(20)];
+    const { target, posted } = shell_window((message) => {
+      const { reply, part } = message as { reply?: number; part?: number };
+      if (reply === undefined) return '{"long":7,"pieces":3}';
+      if (reply !== 7 || part === undefined || !pieces[part]) throw new Error("no piece");
+      return pieces[part];
+    });
+    const core = create_webkit_core(target);
+    const value = await core.call("regroup", { threshold: 28 });
+    expect(Object.keys(value as object)).toEqual(["photos", "groups", "total_files"]);
+    expect(posted).toEqual([
+      { cmd: "regroup", json: '{"threshold":28}' },
+      { reply: 7, part: 0 },
+      { reply: 7, part: 1 },
+      { reply: 7, part: 2 },
+    ]);
+    pieces[1] = "";
+    await expect(core.call("regroup", { threshold: 28 })).rejects.toBe("the desktop shell's reply could not be read");
   });
 
   it("sends long arguments in pieces that join to the whole text, never splitting a character", async () => {

@@ -2,7 +2,12 @@
 // message handler "vallix"; every call gets one reply, the JSON text of the
 // array [true, value] or [false, error]. The text is parsed here, not by the
 // web view, so that an object's members keep the order in which the core
-// wrote them. Events arrive through the one page function the shell calls,
+// wrote them. A text of more than a mebibyte does not come in one message
+// (the string alone stops the page for a third of a second at 25 MB): the
+// shell answers {long: id, pieces: n}, the page asks for the n pieces with
+// {reply: id, part: i}, each answered on its own, and joins them, and parses the
+// whole in slices (sliced_parse.ts), so that a regroup reply with every
+// photo of a large library never stops the page for long. Events arrive through the one page function the shell calls,
 // window.__vallixEvent(name, payloadJson).
 //
 // A command's arguments go as JSON text, {cmd, json}: the shell then reads
@@ -15,6 +20,7 @@
 // take their few plain values as {cmd, args}.
 
 import type { Core, EventHandler } from "./core";
+import { parse_in_slices } from "./sliced_parse";
 
 interface ShellMessageHandler {
   postMessage(message: unknown): Promise<unknown>;
@@ -80,13 +86,36 @@ async function post_command(channel: ShellMessageHandler, cmd: string, args: Rec
   return channel.postMessage({ cmd, json: json.slice(start), call });
 }
 
-function parse_reply(text: unknown): unknown {
+/** Reply texts longer than this many characters are parsed in slices. */
+export const LONG_REPLY = 1 << 20;
+
+async function parse_reply(text: unknown): Promise<unknown> {
   if (typeof text !== "string") return undefined;
   try {
-    return JSON.parse(text);
+    return text.length > LONG_REPLY ? await parse_in_slices(text) : JSON.parse(text);
   } catch {
     return undefined;
   }
+}
+
+/**
+ * The text of a long reply, taken from the shell piece by piece. Every piece
+ * is asked for at once, so that the waits do not add up; the shell still
+ * answers them one message at a time.
+ */
+async function take_long_reply(channel: ShellMessageHandler, long: number, pieces: number): Promise<string> {
+  const asked = Array.from({ length: pieces }, (_, part) => channel.postMessage({ reply: long, part }).catch(() => null));
+  const parts = await Promise.all(asked);
+  if (!parts.every((piece) => typeof piece === "string")) throw "the desktop shell's reply could not be read";
+  return parts.join("");
+}
+
+function long_reply(text: unknown): { long: number; pieces: number } | null {
+  if (typeof text !== "string" || !text.startsWith('{"long":')) return null;
+  const reply = JSON.parse(text) as { long?: unknown; pieces?: unknown };
+  return typeof reply.long === "number" && typeof reply.pieces === "number"
+    ? { long: reply.long, pieces: reply.pieces }
+    : null;
 }
 
 export function create_webkit_core(target: Window = window): Core {
@@ -96,7 +125,10 @@ export function create_webkit_core(target: Window = window): Core {
       const channel = target.webkit?.messageHandlers?.vallix;
       if (!channel) throw "the desktop shell is not available";
       const posted = cmd.startsWith("shell:") ? channel.postMessage({ cmd, args }) : post_command(channel, cmd, args);
-      const reply = parse_reply(await posted);
+      let text = await posted;
+      const long = long_reply(text);
+      if (long) text = await take_long_reply(channel, long.long, long.pieces);
+      const reply = await parse_reply(text);
       if (!Array.isArray(reply) || reply.length !== 2) throw "the desktop shell sent a malformed reply";
       const [ok, value] = reply as [boolean, unknown];
       if (!ok) throw value;
