@@ -1,14 +1,16 @@
 // The Duplicates review with a large collection, measured in the real window.
 //
-//   VALLIX_BINARY=build/src/shell/vallix node bench/review_bench.mjs [groups]
+//   VALLIX_BINARY=build/src/shell/vallix node bench/review_bench.mjs [groups] [large]
 //
 // Writes `groups` (default 5,000) small textured pictures, each with three
-// exact copies (20,000 files for 5,000 groups), scans them through the page,
-// and prints: the time from the regroup reply to the first group cards on
-// screen, the time to grow the list by one step of 24 cards, the longest
-// main-thread stall while scrolling to the end (from the frame times, and
-// from long-task entries where the web view reports them), the time from a
-// slider move to the new groups on screen, and the web process's memory.
+// exact copies (20,000 files for 5,000 groups), and with `large` one more
+// picture with that many copies (one group of `large` + 1 members), scans
+// them through the page, and prints: the time from the regroup reply to the
+// first group cards on screen, the time to grow the list by one step of 24
+// cards, the longest main-thread stall while scrolling to the end (from the
+// frame times) with the most cards and pictures the document held on the
+// way, the time from a slider move to the new groups on screen, and the web
+// process's memory before and after the scroll.
 //
 // "In the page" means the cards are in the document and laid out: the
 // page's own work. The frame that shows them comes from the web view's
@@ -18,26 +20,13 @@
 // between turns of a message loop running through each step.
 import fs from "node:fs";
 import path from "node:path";
-import { pngFromRows } from "../tests/e2e/fixtures.mjs";
+import { texturedPng } from "../tests/e2e/fixtures.mjs";
 import { launchApp } from "../tests/e2e/harness.mjs";
 import { longestStretch, runInPage as runInPageOf, webProcessMemory } from "./page_steps.mjs";
 
 const groups = Number(process.argv[2] ?? 5000);
 const copies = 3;
-
-// A 96x72 grey picture of random 8-pixel blocks: distinct per seed, with enough texture for the hashes.
-function texturedPng(seed) {
-  const width = 96;
-  const height = 72;
-  let state = seed * 2654435761 + 1;
-  const random = () => ((state = (state * 1103515245 + 12345) >>> 0) >>> 16) & 0xff;
-  const blocks = Array.from({ length: (width / 8) * (height / 8) }, random);
-  const rows = Buffer.alloc((width + 1) * height);
-  for (let y = 0; y < height; ++y) {
-    for (let x = 0; x < width; ++x) rows[y * (width + 1) + 1 + x] = blocks[(y >> 3) * (width / 8) + (x >> 3)];
-  }
-  return pngFromRows(width, height, 0, rows);
-}
+const large = Number(process.argv[3] ?? 0);
 
 const app = await launchApp();
 try {
@@ -49,7 +38,13 @@ try {
     if (g % 500 === 0) fs.mkdirSync(sub);
     for (let c = 0; c <= copies; ++c) fs.writeFileSync(path.join(sub, `p${g}_${c}.png`), bytes);
   }
-  console.log(`files: ${groups * (copies + 1)}`);
+  if (large > 0) {
+    const bytes = texturedPng(groups + 1);
+    const sub = path.join(folder, "large");
+    fs.mkdirSync(sub);
+    for (let c = 0; c <= large; ++c) fs.writeFileSync(path.join(sub, `l_${c}.png`), bytes);
+  }
+  console.log(`files: ${groups * (copies + 1) + (large > 0 ? large + 1 : 0)}`);
   await app.waitFor("window.__vallixShell && document.querySelector('.home-choose')");
 
   const runInPage = (body, args) => runInPageOf(app, body, args);
@@ -63,6 +58,7 @@ try {
     [folder],
   );
   console.log(`scan and first regroup: ${scan.ms.toFixed(0)} ms, ${scan.photos} photos, ${scan.groups} groups`);
+  const webBefore = webProcessMemory(app);
 
   const figures = await runInPage(
     `const { flows, store } = window.__vallixShell;
@@ -85,7 +81,7 @@ try {
        };
        if (check()) return;
        const observer = new MutationObserver(() => check() && observer.disconnect());
-       observer.observe(document.body, { childList: true, subtree: true });
+       observer.observe(document.body, { childList: true, subtree: true, attributes: true });
      });
      // The main thread's longest busy stretch: the largest gap between turns of a message loop.
      const busy = ${longestStretch};
@@ -105,32 +101,44 @@ try {
      const firstFrame = await frame();
      const firstBusy = stopFirst();
 
-     // One step of growth: the sentinel brought into view.
+     // One step of growth: the sentinel brought into view, until the list reaches further.
      window.scrollTo(0, 0);
      await frame();
-     const shownBefore = cards();
+     const extent = () => document.querySelector(".group-list").getBoundingClientRect().height;
+     const extentBefore = extent();
      const growStart = performance.now();
      const stopGrow = busy();
      document.querySelector(".list-sentinel").scrollIntoView({ block: "end" });
-     const grownAt = await laidOut(() => cards() >= shownBefore + 24);
+     const grownAt = await laidOut(() => extent() > extentBefore);
      const growBusy = stopGrow();
 
-     // Scrolling to the end: the longest busy stretch of the main thread.
-     const total = store.get().result.groups.length;
+     // Scrolling to the end: the longest busy stretch of the main thread, and
+     // the most cards and pictures the document held on the way. The end is
+     // reached when the list has stopped growing under the bottom for a while.
+     const pictures = () => document.querySelectorAll(".group-list img").length;
      const stopScroll = busy();
      const scrollStart = performance.now();
      let frames = 0;
      let slowest = 0;
+     let still = 0;
+     let mostCards = 0;
+     let mostPictures = 0;
      let last = await frame();
-     while (cards() < total && performance.now() - scrollStart < 600000) {
+     while (performance.now() - scrollStart < 600000) {
+       const at = window.scrollY;
        window.scrollBy(0, 1200);
        const now = await frame();
        slowest = Math.max(slowest, now - last);
        last = now;
        frames++;
+       mostCards = Math.max(mostCards, cards());
+       mostPictures = Math.max(mostPictures, pictures());
+       still = window.scrollY === at ? still + 1 : 0;
+       if (still >= 30) break;
      }
      const scrollMs = performance.now() - scrollStart;
      const scrollBusy = stopScroll();
+     const reachedEnd = still >= 30 && !document.querySelector(".list-sentinel");
 
      // Slider: a move to a new threshold until its groups are in the page.
      window.scrollTo(0, 0);
@@ -144,16 +152,18 @@ try {
      const sliderDone = await laidOut(() => store.get().result !== before && cards() > 0);
      const sliderBusy = stopSlider();
      return { first: firstAt - firstReply, firstFrame: firstFrame - firstReply, firstBusy, grow: grownAt - growStart, growBusy,
-       scrollBusy, scrollMs, frames, slowest, cards: cards(), slider: sliderDone - sliderAt, sliderAfterReply: sliderDone - replyAt,
+       scrollBusy, scrollMs, frames, slowest, reachedEnd, mostCards, mostPictures, height: document.documentElement.scrollHeight, slider: sliderDone - sliderAt, sliderAfterReply: sliderDone - replyAt,
        sliderBusy, heap: performance.memory ? performance.memory.usedJSHeapSize : null };`,
   );
   const web = webProcessMemory(app);
   const ms = (value) => `${value.toFixed(1)} ms`;
   console.log(`first group cards in the page after the regroup reply: ${ms(figures.first)} (target 300); next frame at ${ms(figures.firstFrame)}; longest main-thread stretch ${ms(figures.firstBusy)}`);
   console.log(`one step of 24 more cards: ${ms(figures.grow)}; longest main-thread stretch ${ms(figures.growBusy)}`);
-  console.log(`scrolling to the end (${figures.cards} cards, ${figures.frames} frames in ${(figures.scrollMs / 1000).toFixed(1)} s): longest main-thread stretch ${ms(figures.scrollBusy)} (target 50); slowest frame ${ms(figures.slowest)}`);
+  console.log(`scrolling to the end (${figures.reachedEnd ? "reached" : "NOT reached"}, page ${figures.height} px, ${figures.frames} frames in ${(figures.scrollMs / 1000).toFixed(1)} s): ` +
+    `longest main-thread stretch ${ms(figures.scrollBusy)} (target 50); slowest frame ${ms(figures.slowest)}; ` +
+    `at most ${figures.mostCards} cards and ${figures.mostPictures} pictures in the document`);
   console.log(`slider move to new groups in the page: ${ms(figures.slider)} (200 ms of it the wait after the last move; ${ms(figures.sliderAfterReply)} after the reply); longest main-thread stretch ${ms(figures.sliderBusy)}`);
-  console.log(`JavaScript heap: ${figures.heap === null ? "not reported by this web view" : (figures.heap / 1e6).toFixed(1) + " MB"}; web process resident memory: ${(web / 1e6).toFixed(1)} MB (target: heap under 300 MB)`);
+  console.log(`JavaScript heap: ${figures.heap === null ? "not reported by this web view" : (figures.heap / 1e6).toFixed(1) + " MB"}; web process resident memory: ${(webBefore / 1e6).toFixed(1)} MB before, ${(web / 1e6).toFixed(1)} MB after scrolling (target 500 MB)`);
 } finally {
   await app.quit();
 }

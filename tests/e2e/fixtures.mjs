@@ -44,6 +44,20 @@ export function pngFromRows(width, height, colourType, rows) {
   ]);
 }
 
+// A 96x72 grey picture of random 8-pixel blocks: distinct per seed, with enough texture for the hashes.
+export function texturedPng(seed) {
+  const width = 96;
+  const height = 72;
+  let state = seed * 2654435761 + 1;
+  const random = () => ((state = (state * 1103515245 + 12345) >>> 0) >>> 16) & 0xff;
+  const blocks = Array.from({ length: (width / 8) * (height / 8) }, random);
+  const rows = Buffer.alloc((width + 1) * height);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) rows[y * (width + 1) + 1 + x] = blocks[(y >> 3) * (width / 8) + (x >> 3)];
+  }
+  return pngFromRows(width, height, 0, rows);
+}
+
 // A PNG of `width` x `height` pixels in one RGB colour.
 export function solidPng(width, height, [r, g, b] = [200, 40, 40]) {
   const rows = Buffer.alloc((width * 3 + 1) * height);

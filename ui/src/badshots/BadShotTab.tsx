@@ -1,5 +1,6 @@
 // The Bad Shot tab: category chips, selection, and the move of the selected
-// photos to the trash. Cells are drawn 120 at a time as the user scrolls.
+// photos to the trash. The grid reaches 120 cells further each time the user
+// nears its end, and of those only the rows near the viewport are drawn.
 
 import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { translate } from "../i18n";
@@ -9,6 +10,8 @@ import { thumb_or_preview } from "../lib/thumb_or_preview";
 import { file_src } from "../transport";
 import { ExpandControl } from "../components/ExpandControl";
 import { useIncrementalList } from "../components/incremental_list";
+import { useGridWindow } from "../components/use_grid_window";
+import { RowSpacer } from "../components/RowSpacer";
 import { type BadShotEntry, CATEGORIES, type CategoryChoice, badshot_lists_of, flagged_categories, shown_list } from "./categories";
 import { CategoryIcon } from "./icons";
 import "./badshots.css";
@@ -74,6 +77,8 @@ export function BadShotTab({ view, selection, actions }: BadShotTabProps) {
   const selected = useMemo(() => new Set(selection), [selection]);
   // Selecting is for the trash: photos without their file here are shown, not selected.
   const selectable = useMemo(() => shown.filter((entry) => has_file(entry.photo)), [shown]);
+  const [grid, set_grid] = useState<HTMLDivElement | null>(null);
+  const window_of = useGridWindow(grid, list.shown, ".badshot-cell");
 
   // The cells' callbacks stay the same objects; expand reads the list in force at the click.
   const shown_ref = useRef<BadShotEntry[]>(shown);
@@ -137,18 +142,22 @@ export function BadShotTab({ view, selection, actions }: BadShotTabProps) {
           {translate("blur.trash", { count: selection.length })}
         </button>
       </div>
-      <div className="grid-cells">
-        {shown.slice(0, list.shown).map((entry, place) => (
-          <BadShotCell
-            key={entry.photo.path}
-            photo={entry.photo}
-            index={entry.index}
-            place={place}
-            selected={selected.has(entry.index)}
-            on_toggle={on_toggle}
-            on_expand={on_expand}
-          />
-        ))}
+      <div className="grid-cells" ref={set_grid} style={{ minHeight: window_of.height }}>
+        {window_of.parts.flatMap((part) => {
+          if (part.kind === "spacer") return [<RowSpacer key={"s" + part.from} height={part.height} />];
+          const end = Math.min(part.to * window_of.columns, list.shown);
+          return shown.slice(part.from * window_of.columns, end).map((entry, offset) => (
+            <BadShotCell
+              key={entry.photo.path}
+              photo={entry.photo}
+              index={entry.index}
+              place={part.from * window_of.columns + offset}
+              selected={selected.has(entry.index)}
+              on_toggle={on_toggle}
+              on_expand={on_expand}
+            />
+          ));
+        })}
       </div>
       {list.sentinel}
     </section>

@@ -37,10 +37,24 @@ export function LazyThumb({ photo, sharp }: LazyThumbProps) {
     return () => {
       live = false;
       stop();
-      if (loader) loader.onload = null;
+      if (loader) {
+        loader.onload = null;
+        loader.removeAttribute("src");
+      }
     };
   }, [key, target]);
 
+  // A card that leaves the document (a long list keeps only those near the
+  // viewport) lets go of its picture at once, so the web view can drop the
+  // decoded image instead of holding every picture ever scrolled past.
+  useEffect(() => {
+    const node = element.current;
+    // Development's strict mode mounts twice: the first cleanup must not leave the picture empty.
+    if (node && !node.getAttribute("src") && node.dataset.src) node.setAttribute("src", node.dataset.src);
+    return () => node?.removeAttribute("src");
+  }, []);
+
   const src = shown.key === key && shown.src ? shown.src : first;
-  return <img ref={element} src={file_src(src)} alt={photo.name} loading="lazy" decoding="async" draggable={false} />;
+  const url = file_src(src);
+  return <img ref={element} src={url} data-src={url} alt={photo.name} loading="lazy" decoding="async" draggable={false} />;
 }

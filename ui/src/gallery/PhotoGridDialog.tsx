@@ -1,9 +1,11 @@
 // The photos of a day or of a colour in a masonry grid, in the order they
 // were taken (a colour's photos in the order given). A photo opens the viewer;
 // "Compare" switches to pick mode, where the mark at a photo's top left picks
-// it and two or more picks open the compare view.
+// it and two or more picks open the compare view. A day of thousands of
+// photos draws only the cells near the visible part of the dialog's body;
+// spacers of their height stand in for the others in each column.
 
-import { type RefObject, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useLayoutEffect, useMemo, useState } from "react";
 import { DialogFrame } from "../components/DialogFrame";
 import { translate } from "../i18n";
 import { useLanguage } from "../i18n/use_language";
@@ -13,6 +15,8 @@ import { file_src } from "../transport";
 import { type Direction, sort_by_time } from "./day_lists";
 import { ArrowIcon, CheckIcon } from "./icons";
 import { type MasonryCell, column_count, measured_ratio, place_masonry } from "./masonry";
+import { useScrollBand } from "../components/use_scroll_band";
+import { type Band, list_height, list_positions, rows_in_band, segments } from "../components/windowing";
 import "./gallery.css";
 
 export interface PhotoGridDialogProps {
@@ -30,10 +34,9 @@ export interface PhotoGridDialogProps {
 }
 
 /** The grid's inner width, measured when it appears and whenever it is resized; 0 before. */
-function useInnerWidth(element: RefObject<HTMLElement | null>): number {
+function useInnerWidth(target: HTMLElement | null): number {
   const [width, set_width] = useState(0);
   useLayoutEffect(() => {
-    const target = element.current;
     if (!target) return;
     const measure = () => {
       const style = getComputedStyle(target);
@@ -43,8 +46,64 @@ function useInnerWidth(element: RefObject<HTMLElement | null>): number {
     const observer = new ResizeObserver(measure);
     observer.observe(target);
     return () => observer.disconnect();
-  }, [element]);
+  }, [target]);
   return width;
+}
+
+/** The sizes of the masonry's cells in pixels: a column's width, the name line under a picture, the gap between cells. */
+interface CellSizes {
+  column: number;
+  caption: number;
+  gap: number;
+}
+
+/**
+ * The cells' sizes, read before the grid is shown whenever other cells are
+ * drawn (a new layout or band). Read only after the first frames, a guess would
+ * move the grid's end away from a person who has already gone there.
+ */
+function useCellSizes(grid: HTMLElement | null, layout: readonly MasonryCell[][], band: Band | null): CellSizes {
+  const [sizes, set_sizes] = useState<CellSizes>({ column: 150, caption: 18, gap: 11.2 });
+  useLayoutEffect(() => {
+    const fresh = grid && measure_cells(grid);
+    if (!fresh) return;
+    // A reading of the layout before paint, the one thing a layout effect is for.
+    // eslint-disable-next-line react-hooks/set-state-in-effect
+    set_sizes((now) =>
+      Math.abs(fresh.column - now.column) > 0.5 || Math.abs(fresh.caption - now.caption) > 0.5 || fresh.gap !== now.gap
+        ? fresh
+        : now,
+    );
+  }, [grid, layout, band]);
+  return sizes;
+}
+
+/** Cells of each column drawn before the dialog knows its visible part. */
+const FIRST_CELLS = 24;
+
+function measure_cells(grid: HTMLElement): CellSizes | null {
+  const column = grid.querySelector<HTMLElement>(".masonry-column");
+  const cell = column?.querySelector<HTMLElement>(".masonry-cell");
+  const picture = cell?.querySelector<HTMLElement>(".cell-picture");
+  if (!column || !cell || !picture) return null;
+  // Sizes as laid out, not as drawn: the dialog opens with a scaling animation.
+  const size = (element: HTMLElement, side: "width" | "height") => parseFloat(getComputedStyle(element)[side]) || 0;
+  return {
+    column: size(column, "width"),
+    caption: size(cell, "height") - size(picture, "height"),
+    gap: parseFloat(getComputedStyle(column).rowGap) || 0,
+  };
+}
+
+/**
+ * The cells of one column to draw (those near the visible part), spacers
+ * for the others, and the column's whole height as told from its cells.
+ */
+function column_parts(column: readonly MasonryCell[], sizes: CellSizes, band: Band | null) {
+  const heights = column.map((cell) => sizes.column / cell.ratio + sizes.caption);
+  const positions = list_positions(heights, sizes.gap);
+  const drawn = band ? rows_in_band(positions, band.top, band.bottom) : { from: 0, to: FIRST_CELLS };
+  return { parts: segments(positions, [drawn]), height: list_height(positions) };
 }
 
 export function PhotoGridDialog(props: PhotoGridDialogProps) {
@@ -54,10 +113,13 @@ export function PhotoGridDialog(props: PhotoGridDialogProps) {
     () => (colourSorted ? [...photos] : sort_by_time(photos, order)),
     [photos, order, colourSorted],
   );
-  const grid = useRef<HTMLDivElement | null>(null);
-  const columns = column_count(useInnerWidth(grid));
+  const [grid_node, set_grid_node] = useState<HTMLDivElement | null>(null);
+  const [body, set_body] = useState<HTMLDivElement | null>(null);
+  const columns = column_count(useInnerWidth(grid_node));
+  const band = useScrollBand(grid_node, body);
   const [measured, set_measured] = useState<ReadonlyMap<string, number>>(() => new Map());
   const layout = useMemo(() => place_masonry(displayed, columns, measured), [displayed, columns, measured]);
+  const sizes = useCellSizes(grid_node, layout, band);
   const [picking, set_picking] = useState(false);
   const [picks, set_picks] = useState<ReadonlySet<string>>(() => new Set());
 
@@ -78,6 +140,40 @@ export function PhotoGridDialog(props: PhotoGridDialogProps) {
     props.onCompare(picked);
   };
 
+  const render_cell = (cell: MasonryCell) => (
+    <div key={cell.photo.path} className="masonry-cell">
+      <button
+        type="button"
+        className="cell-open"
+        title={cell.photo.name}
+        onClick={() => props.onSelect(cell.index, displayed)}
+      >
+        <span className="cell-picture" style={{ aspectRatio: String(cell.ratio) }}>
+          <img
+            src={file_src(thumb_or_preview(cell.photo))}
+            alt=""
+            loading="lazy"
+            decoding="async"
+            onLoad={(event) => on_loaded(cell, event.currentTarget)}
+          />
+        </span>
+        <span className="cell-name mono">{cell.photo.name}</span>
+      </button>
+      {picking && (
+        <button
+          type="button"
+          className="pick-mark"
+          aria-pressed={picks.has(cell.photo.path)}
+          aria-label={translate("days.compareSelect")}
+          title={translate("days.compareSelect")}
+          onClick={() => toggle_pick(cell.photo.path)}
+        >
+          <CheckIcon />
+        </button>
+      )}
+    </div>
+  );
+
   return (
     <DialogFrame title={props.title} onClose={props.onClose} paused={props.paused} size="wide" className="photo-grid">
       <div className="grid-head">
@@ -94,45 +190,20 @@ export function PhotoGridDialog(props: PhotoGridDialogProps) {
           </button>
         )}
       </div>
-      <div className="dialog-body">
-        <div ref={grid} className="masonry">
-          {layout.map((column, c) => (
-            <div key={c} className="masonry-column">
-              {column.map((cell) => (
-                <div key={cell.photo.path} className="masonry-cell">
-                  <button
-                    type="button"
-                    className="cell-open"
-                    title={cell.photo.name}
-                    onClick={() => props.onSelect(cell.index, displayed)}
-                  >
-                    <span className="cell-picture" style={{ aspectRatio: String(cell.ratio) }}>
-                      <img
-                        src={file_src(thumb_or_preview(cell.photo))}
-                        alt=""
-                        loading="lazy"
-                        decoding="async"
-                        onLoad={(event) => on_loaded(cell, event.currentTarget)}
-                      />
-                    </span>
-                    <span className="cell-name mono">{cell.photo.name}</span>
-                  </button>
-                  {picking && (
-                    <button
-                      type="button"
-                      className="pick-mark"
-                      aria-pressed={picks.has(cell.photo.path)}
-                      aria-label={translate("days.compareSelect")}
-                      title={translate("days.compareSelect")}
-                      onClick={() => toggle_pick(cell.photo.path)}
-                    >
-                      <CheckIcon />
-                    </button>
-                  )}
-                </div>
-              ))}
-            </div>
-          ))}
+      <div className="dialog-body" ref={set_body}>
+        <div ref={set_grid_node} className="masonry">
+          {layout.map((column, c) => {
+            const { parts, height } = column_parts(column, sizes, band);
+            return (
+              <div key={c} className="masonry-column" style={{ minHeight: height }}>
+                {parts.flatMap((part) =>
+                  part.kind === "spacer"
+                    ? [<div key={"s" + part.from} className="masonry-spacer" aria-hidden style={{ height: part.height }} />]
+                    : column.slice(part.from, part.to).map(render_cell),
+                )}
+              </div>
+            );
+          })}
         </div>
       </div>
       {picking && (
