@@ -12,6 +12,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { launchApp, sleep } from "../harness.mjs";
 import { texturedPng } from "../fixtures.mjs";
+import { eachLook } from "./looks.mjs";
 
 const out = path.resolve(process.argv[2] ?? "/tmp/vallix-shots/long-lists");
 const groups = Number(process.argv[3] ?? 300);
@@ -45,23 +46,16 @@ try {
     day: `window.scrollTo(0, 0); store.set({ tab: "days", day_grid: { title: "A long day", photos: store.get().result.photos } });
       setTimeout(() => { ${jump(".photo-grid .dialog-body", 0.6)} }, 500)`,
   };
-  for (const lang of ["en", "zh"]) {
-    await app.executeAsync(`await window.__vallixStrings.change_language(args[0]);`, [lang]);
-    for (const theme of ["light", "dark"]) {
-      await app.execute(`document.documentElement.setAttribute("data-theme", arguments[0]);`, [theme]);
-      for (const [width, height] of [[880, 600], [1920, 1080]]) {
-        await app.setWindowRect({ width, height });
-        for (const [name, script] of Object.entries(screens)) {
-          await app.execute(`const { store } = ${shell}; ${script};`);
-          await sleep(3000);
-          const file = path.join(out, `${name}-${lang}-${theme}-${width}x${height}.png`);
-          await app.screenshot(file);
-          console.log(file);
-        }
-        await app.execute(`${shell}.store.set({ day_grid: null }); window.scrollTo(0, 0);`);
-      }
+  await eachLook(app, ["en", "zh"], async (look) => {
+    for (const [name, script] of Object.entries(screens)) {
+      await app.execute(`const { store } = ${shell}; ${script};`);
+      await sleep(3000);
+      const file = path.join(out, `${name}-${look}.png`);
+      await app.screenshot(file);
+      console.log(file);
     }
-  }
+    await app.execute(`${shell}.store.set({ day_grid: null }); window.scrollTo(0, 0);`);
+  });
 } finally {
   await app.quit();
 }

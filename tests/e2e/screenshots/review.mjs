@@ -11,6 +11,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { launchApp, sleep } from "../harness.mjs";
 import { makeReviewFolder } from "../review_fixtures.mjs";
+import { eachLook } from "./looks.mjs";
 
 const out = path.resolve(process.argv[2] ?? "/tmp/vallix-shots/review");
 fs.mkdirSync(out, { recursive: true });
@@ -59,23 +60,16 @@ try {
       setTimeout(() => store.set({ results_viewer: { indices: r.groups[0].indices, at: r.groups[0].suggested === 0 ? 1 : 0, group: 0 } }), 600)`,
     badshots: `store.set({ view: "results", tab: "badshot", results_viewer: null, result: ${scanned} }); setTimeout(() => store.set({ badshot_selection: store.get().result.photos.map((p, i) => i).filter((i) => store.get().result.photos[i].bad_shot?.blur >= 0.5).slice(0, 2) }), 400)`,
   };
-  for (const lang of ["en", "ja"]) {
-    await app.executeAsync(`await window.__vallixStrings.change_language(args[0]);`, [lang]);
-    for (const theme of ["light", "dark"]) {
-      await app.execute(`document.documentElement.setAttribute("data-theme", arguments[0]);`, [theme]);
-      for (const [width, height] of [[880, 600], [1920, 1080]]) {
-        await app.setWindowRect({ width, height });
-        for (const [name, script] of Object.entries(screens)) {
-          await app.execute(`const { store, flows } = ${shell}; ${script};`);
-          await sleep(["duplicates", "badshots", "error", "missing"].includes(name) ? 1400 : 500);
-          const file = path.join(out, `${name}-${lang}-${theme}-${width}x${height}.png`);
-          await app.screenshot(file);
-          console.log(file);
-        }
-        await app.execute(`${shell}.store.set({ trash_request: null, cursor: null });`);
-      }
+  await eachLook(app, ["en", "ja"], async (look) => {
+    for (const [name, script] of Object.entries(screens)) {
+      await app.execute(`const { store, flows } = ${shell}; ${script};`);
+      await sleep(["duplicates", "badshots", "error", "missing"].includes(name) ? 1400 : 500);
+      const file = path.join(out, `${name}-${look}.png`);
+      await app.screenshot(file);
+      console.log(file);
     }
-  }
+    await app.execute(`${shell}.store.set({ trash_request: null, cursor: null });`);
+  });
 } finally {
   await app.quit();
 }
