@@ -66,6 +66,29 @@ describe("a scan", () => {
     expect(store.get().result!.photos).toBe(state.result!.photos);
   });
 
+  it("a keep choice made before the arrival's regroup lands stands while the groups are the same, and resets when they change", async () => {
+    const { store, flows, named } = setup(scan_core());
+    await flows.start_scan(["/f"]);
+    flows.keep(0, 0);
+    await vi.advanceTimersByTimeAsync(200);
+    expect(named("regroup")).toHaveLength(2);
+    expect(store.get().kept).toEqual([0]);
+
+    // The same race, but the regroup finds a larger group: the choices reset as after any regroup.
+    let wider = false;
+    const changed = setup(
+      scan_core({
+        regroup: (args) => reply(photos, wider ? [{ ...groups[0], indices: [0, 1, 2] }] : groups, args.withPhotos as boolean),
+      }),
+    );
+    await changed.flows.start_scan(["/f"]);
+    changed.flows.keep(0, 0);
+    wider = true;
+    await vi.advanceTimersByTimeAsync(200);
+    expect(changed.named("regroup")).toHaveLength(2);
+    expect(changed.store.get().kept).toEqual([1]);
+  });
+
   it("Stop returns home at once, and the stopped scan's late reply changes nothing", async () => {
     const held = deferred<number>();
     const { store, flows, named } = setup(scan_core({ scan_folder: () => held.promise }));

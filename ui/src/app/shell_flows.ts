@@ -26,6 +26,20 @@ import { kept_paths } from "../send/kept_paths";
 import { send_to_editor } from "../send/send_to_editor";
 
 export const REGROUP_DELAY_MS = 200;
+
+/** The same photo list and the same groups, member for member, with the same suggestions. */
+function same_groups(old: RegroupResult, next: RegroupResult): boolean {
+  if (old.photos !== next.photos || old.groups.length !== next.groups.length) return false;
+  return old.groups.every((group, g) => {
+    const other = next.groups[g];
+    return (
+      group.suggested === other.suggested &&
+      group.kind === other.kind &&
+      group.indices.length === other.indices.length &&
+      group.indices.every((index, k) => index === other.indices[k])
+    );
+  });
+}
 export const TOAST_MS = 8000;
 
 export interface FlowDeps {
@@ -215,13 +229,20 @@ export class ShellFlows {
       else reply = await this.deps.invoke<RegroupResult>("regroup", { threshold, days: day_arg, withPhotos: true });
     }
     if (seq === this.regroup_seq && still_current()) {
-      this.set({
-        result: reply,
-        kept: reply.groups.map((group) => group.suggested),
-        badshot_selection: [],
-        results_viewer: null,
-        error_key: null,
-      });
+      if (reuse && had && same_groups(had, reply)) {
+        // The delayed regroup on arriving in the results mostly finds what the
+        // scan or import just showed; a choice the user made meanwhile still
+        // points at the same photos, so it stands instead of being undone.
+        this.set({ result: reply, error_key: null });
+      } else {
+        this.set({
+          result: reply,
+          kept: reply.groups.map((group) => group.suggested),
+          badshot_selection: [],
+          results_viewer: null,
+          error_key: null,
+        });
+      }
     }
     return reply;
   }
