@@ -9,6 +9,21 @@
 import type { Photo, RegroupResult } from "../lib/core_types";
 import type { GridViewer, ResultsViewer } from "./shell_state";
 
+/** The same photo list and the same groups, member for member, with the same
+ * suggestions: every choice made on `old` means the same on `next`. */
+export function same_groups(old: RegroupResult, next: RegroupResult): boolean {
+  if (old.photos !== next.photos || old.groups.length !== next.groups.length) return false;
+  return old.groups.every((group, g) => {
+    const other = next.groups[g];
+    return (
+      group.suggested === other.suggested &&
+      group.kind === other.kind &&
+      group.indices.length === other.indices.length &&
+      group.indices.every((index, k) => index === other.indices[k])
+    );
+  });
+}
+
 /** Each new group keeps its first member that was a kept member before, else its suggestion. */
 export function carry_over_kept(old: RegroupResult, old_kept: readonly number[], next: RegroupResult): number[] {
   const kept_paths = new Set<string>();

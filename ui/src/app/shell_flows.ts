@@ -16,7 +16,7 @@ import { PREF_LAST_FOLDERS, remove_pref, write_last_folders } from "../lib/prefe
 import { day_key } from "../lib/day_key";
 import { START_PROGRESS, progress_from_event } from "../scan/progress";
 import { blur_scores, compute_blur_threshold } from "./blur_threshold";
-import { carry_over_kept, carry_over_selection, carry_over_viewer, grid_viewer_without, insert_after_source } from "./carry_over";
+import { carry_over_kept, carry_over_selection, carry_over_viewer, grid_viewer_without, insert_after_source, same_groups } from "./carry_over";
 import { sort_by_time } from "../gallery/day_lists";
 import type { ShellState, ShellStore, Tab } from "./shell_state";
 import { group_trash_photos } from "../duplicates/group_trash";
@@ -26,20 +26,6 @@ import { kept_paths } from "../send/kept_paths";
 import { send_to_editor } from "../send/send_to_editor";
 
 export const REGROUP_DELAY_MS = 200;
-
-/** The same photo list and the same groups, member for member, with the same suggestions. */
-function same_groups(old: RegroupResult, next: RegroupResult): boolean {
-  if (old.photos !== next.photos || old.groups.length !== next.groups.length) return false;
-  return old.groups.every((group, g) => {
-    const other = next.groups[g];
-    return (
-      group.suggested === other.suggested &&
-      group.kind === other.kind &&
-      group.indices.length === other.indices.length &&
-      group.indices.every((index, k) => index === other.indices[k])
-    );
-  });
-}
 export const TOAST_MS = 8000;
 
 export interface FlowDeps {
@@ -229,7 +215,8 @@ export class ShellFlows {
       else reply = await this.deps.invoke<RegroupResult>("regroup", { threshold, days: day_arg, withPhotos: true });
     }
     if (seq === this.regroup_seq && still_current()) {
-      if (reuse && had && same_groups(had, reply)) {
+      const shown = this.state.result;
+      if (reuse && shown && same_groups(shown, reply)) {
         // The delayed regroup on arriving in the results mostly finds what the
         // scan or import just showed; a choice the user made meanwhile still
         // points at the same photos, so it stands instead of being undone.
