@@ -57,7 +57,18 @@ const helpers = `
       },
       subscribe: (e, h) => real.subscribe(e, h),
     });
-    return { frame, painted, busy, calls };
+    // Every message to the shell, with its reply time: the first regroup's
+    // reply is split into the core's answer (the first message), the pieces
+    // of a long reply, and the parse after the last piece.
+    const messages = [];
+    const channel = window.webkit.messageHandlers.vallix;
+    const post = channel.postMessage.bind(channel);
+    channel.postMessage = (message) => {
+      const entry = { cmd: message.cmd, part: message.part, start: performance.now(), end: null };
+      messages.push(entry);
+      return post(message).finally(() => { entry.end = performance.now(); });
+    };
+    return { frame, painted, busy, calls, messages };
   })();`;
 
 function library(count) {
@@ -104,7 +115,13 @@ async function measure(count) {
        const scanCall = calls.find((c) => c.cmd === "scan_folder");
        const regroup = calls.find((c) => c.cmd === "regroup" && c.start > scanCall.end);
        const result = store.get().result;
-       return { scan: scanCall.end - started, regroup: regroup.end - regroup.start, stall,
+       const { messages } = window.__bench;
+       const asked = messages.find((m) => m.cmd === "regroup" && m.start >= regroup.start);
+       const pieces = messages.filter((m) => m.part !== undefined && m.start >= asked.end && m.end <= regroup.end);
+       const piecesEnd = pieces.length > 0 ? Math.max(...pieces.map((m) => m.end)) : asked.end;
+       const split = { core: asked.end - regroup.start, pieces: piecesEnd - asked.end, count: pieces.length,
+         parse: regroup.end - piecesEnd, paint: cardsAt - regroup.end };
+       return { scan: scanCall.end - started, regroup: regroup.end - regroup.start, stall, split,
          regroupBegins: regroup.start - scanCall.end, cards: cardsAt - scanCall.end, shown: shown - scanCall.end,
          photos: result.photos.length, groups: result.groups.length };`,
       [folder],
@@ -112,6 +129,8 @@ async function measure(count) {
     console.log(`photos ${scan.photos}, groups at 28: ${scan.groups}`);
     console.log(`scan (scan_folder call): ${ms(scan.scan)}`);
     console.log(`first regroup after the scan (call to reply): ${ms(scan.regroup)}, called ${ms(scan.regroupBegins)} after the scan's reply`);
+    console.log(`  of which: the core's reply ${ms(scan.split.core)}, ${scan.split.count} pieces ${ms(scan.split.pieces)}, ` +
+      `the parse and the page's turn ${ms(scan.split.parse)}; first cards painted ${ms(scan.split.paint)} after the reply`);
     console.log(`scan end -> results view: ${ms(scan.shown)}; -> first group cards painted: ${ms(scan.cards)} (target 1500); ` +
       `longest main-thread stall from the scan's start: ${ms(scan.stall)}`);
     // The arrival in the results schedules a regroup 200 ms later: let it pass.

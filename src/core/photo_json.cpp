@@ -3,10 +3,12 @@
 // 100,000 photos is one pass each way with no document tree.
 #include "core/photo_json.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/json/json_struct.h"
 #include "core/json/json_writer.h"
+#include "core/parallel_each.h"
 
 namespace vallix {
 namespace {
@@ -261,11 +263,27 @@ Expected<Record> deserialize_record(JsonReader& r) {
 }
 
 void write_photo_list(const std::vector<Photo>& photos, std::string& out) {
+  // A regroup reply carries every photo of the scan: tens of megabytes at
+  // tens of thousands of photos, which one thread takes the best part of a
+  // second to write. Runs of photos are written side by side, each into its
+  // own text, and joined in order.
+  constexpr size_t kRun = 512;
+  const size_t runs = (photos.size() + kRun - 1) / kRun;
+  std::vector<std::string> texts(runs);
+  parallel_each(runs, [&](size_t r) {
+    std::string& text = texts[r];
+    const size_t end = std::min(photos.size(), (r + 1) * kRun);
+    text.reserve((end - r * kRun) * 600);
+    for (size_t i = r * kRun; i < end; ++i) {
+      if (i) text += ',';
+      serialize_photo(photos[i], text);
+    }
+  });
+  size_t length = 2;
+  for (const std::string& text : texts) length += text.size();
+  out.reserve(out.size() + length);
   out += '[';
-  for (size_t i = 0; i < photos.size(); ++i) {
-    if (i) out += ',';
-    serialize_photo(photos[i], out);
-  }
+  for (const std::string& text : texts) out += text;
   out += ']';
 }
 

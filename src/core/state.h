@@ -83,6 +83,9 @@ struct ScanState {
   // later regroup does not run the model again for every turned match.
   std::unordered_map<std::string, CachedTurnedEmbeddings> turned_embedding_cache;
   std::unordered_map<std::pair<std::string, std::string>, CachedPixelVerdict, PathPairHash> pixel_cache;
+  // The file that keeps `pixel_cache` between runs, set by a scan that keeps
+  // a cache (and read in by it); none: the verdicts live in memory only.
+  std::optional<std::string> pixel_verdicts_file;
   std::unordered_map<std::string, std::vector<Record>> trashed;
 };
 

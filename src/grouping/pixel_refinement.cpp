@@ -13,6 +13,7 @@
 #include "grouping/detail_loss.h"
 #include "grouping/embedding_pass.h"
 #include "grouping/suggest_keep.h"
+#include "scan/pixel_verdict_store.h"
 
 namespace vallix {
 namespace {
@@ -120,7 +121,7 @@ std::vector<PixelVerdict> pixels_verdicts(const std::vector<Record>& records, co
   return verdicts;
 }
 
-void pixels_pass(const PixelsPassInput& input, const GreyReader& read) {
+size_t pixels_pass(const PixelsPassInput& input, const GreyReader& read) {
   const std::vector<Record>& records = input.considered;
   const std::vector<PixelCandidate> candidates = pixel_candidates(records, input.groups);
   const std::vector<PixelPair> pairs = uncached_pixel_pairs(records, candidates, input.state.pixel_cache);
@@ -147,6 +148,13 @@ void pixels_pass(const PixelsPassInput& input, const GreyReader& read) {
     group.suggested = c.runner_up_slot;
     group.reason = kReasonOriginal;
   }
+  return pairs.size();
+}
+
+void pixels_pass_kept(const PixelsPassInput& input, const GreyReader& read) {
+  if (pixels_pass(input, read) == 0) return;
+  const ScanState& state = input.state;
+  if (state.pixel_verdicts_file) save_pixel_verdicts(state.pixel_verdicts_file, state.pixel_cache, state.records);
 }
 
 }  // namespace vallix

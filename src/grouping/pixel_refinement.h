@@ -80,7 +80,13 @@ std::vector<PixelVerdict> pixels_verdicts(const std::vector<Record>& records, co
 // The pass: measures the uncached pairs, stores every verdict, then moves the
 // suggestion of each candidate to R with the reason "original" when the
 // stored verdict is yes and neither photo is a library photo or missing.
-// Sends "scan-progress" of phase 3 on the worker's clock.
-void pixels_pass(const PixelsPassInput& input, const GreyReader& read = read_grey);
+// Sends "scan-progress" of phase 3 on the worker's clock. Returns the number
+// of pairs it measured.
+size_t pixels_pass(const PixelsPassInput& input, const GreyReader& read = read_grey);
+
+// The pass as a regroup runs it: when it measured new pairs, the verdicts
+// that hold for the scanned photos are saved to the scan's verdict file, so
+// that the next run of the application finds them.
+void pixels_pass_kept(const PixelsPassInput& input, const GreyReader& read = read_grey);
 
 }  // namespace vallix

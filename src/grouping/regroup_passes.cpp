@@ -10,7 +10,7 @@ const RegroupPasses& default_regroup_passes() {
   static const RegroupPasses passes{
       [](const AppHandle& app) { return load_similarity_model(app); },
       [](const ContentPassInput& input) { content_pass(input); },
-      [](const PixelsPassInput& input) { pixels_pass(input); },
+      [](const PixelsPassInput& input) { pixels_pass_kept(input); },
   };
   return passes;
 }

@@ -25,6 +25,7 @@
 #include "scan/decode_budget.h"
 #include "scan/library_packages.h"
 #include "scan/metadata_probe.h"
+#include "scan/pixel_verdict_store.h"
 #include "scan/process_file.h"
 #include "scan/scan_cache.h"
 #include "scan/walk_roots.h"
@@ -268,7 +269,10 @@ void save_records(const std::optional<std::string>& cache_path, const FoundRecor
 
 // The records become the current scan. Checked again under the lock: of two
 // scans that finish together, only the newest commits.
+// Pixel verdicts kept from earlier runs join those of this run; a verdict
+// measured in this run stands over the file's.
 Expected<void> commit_scan(AppHandle& app, std::span<const std::string> roots, std::vector<Record> records,
+                           PixelVerdicts kept_verdicts, std::optional<std::string> verdicts_file,
                            const Stopped& stopped) {
   std::vector<Record> previous;
   {
@@ -279,6 +283,8 @@ Expected<void> commit_scan(AppHandle& app, std::span<const std::string> roots, s
     state->content_index.clear();
     state->trashed.clear();
     state->roots.assign(roots.begin(), roots.end());
+    for (auto& [pair, verdict] : kept_verdicts) state->pixel_cache.try_emplace(pair, std::move(verdict));
+    state->pixel_verdicts_file = std::move(verdicts_file);
   }
   // The previous records are freed neither under the lock nor before the
   // reply; nothing refers into them once they left the state.
@@ -294,10 +300,13 @@ Expected<uint64_t> scan_worker(AppHandle& app, std::span<const std::string> root
 
   const std::optional<std::string> previews = previews_dir();
   const std::optional<std::string> cache_path = scan_cache_path();
-  // The cache is read and the models are loaded while the folders are walked
-  // and phase 1 runs: none of these needs the others.
+  // The caches (the scan's, and pixel refinement's verdicts) are read and the
+  // models are loaded while the folders are walked and phase 1 runs: none of
+  // these needs the others.
   auto loading_cache = std::async(std::launch::async, [&] { return load_scan_cache(cache_path); });
   auto loading_models = std::async(std::launch::async, [&] { return locate_face_models(app); });
+  const std::optional<std::string> verdicts_file = pixel_verdicts_path(cache_path);
+  auto loading_verdicts = std::async(std::launch::async, [&] { return load_pixel_verdicts(verdicts_file); });
   std::vector<std::string> files = walk_roots(roots);
   report_nothing_offline(app);
   if (stopped()) return fail(kCancelled);
@@ -324,7 +333,9 @@ Expected<uint64_t> scan_worker(AppHandle& app, std::span<const std::string> root
   // the walked paths are each thousands of heap blocks.
   dispose_later(std::move(cache));
   dispose_later(std::move(analysed->results));
-  if (auto committed = commit_scan(app, roots, std::move(found.records), stopped); !committed)
+  if (auto committed =
+          commit_scan(app, roots, std::move(found.records), loading_verdicts.get(), verdicts_file, stopped);
+      !committed)
     return std::move(committed).take_error();
   const uint64_t count = files.size();
   dispose_later(std::move(files));

@@ -315,5 +315,24 @@ TEST(PhotoList, IsACompactArrayOfPhotos) {
   EXPECT_EQ(one.rfind(R"({"path":"/a.jpg",)", 0), 0u);
 }
 
+// Long lists are written in runs side by side: the text must still be every
+// photo in order, also across the runs' seams and with appending to a text.
+TEST(PhotoList, LongListIsEveryPhotoInOrder) {
+  for (const size_t count : {size_t{511}, size_t{512}, size_t{513}, size_t{1537}}) {
+    std::vector<Photo> photos(count);
+    std::string expected = "head[";
+    for (size_t i = 0; i < count; ++i) {
+      photos[i].path = photos[i].preview = "/p/" + std::to_string(i) + ".jpg";
+      photos[i].size = i * 7;
+      if (i) expected += ',';
+      serialize_photo(photos[i], expected);
+    }
+    expected += ']';
+    std::string out = "head";
+    write_photo_list(photos, out);
+    EXPECT_EQ(out, expected) << count << " photos";
+  }
+}
+
 }  // namespace
 }  // namespace vallix

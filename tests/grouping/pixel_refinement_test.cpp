@@ -18,6 +18,7 @@
 #include "grouping/detail_loss.h"
 #include "grouping/suggest_keep.h"
 #include "record_builder.h"
+#include "scan/pixel_verdict_store.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
 #include "test_images.h"
@@ -167,6 +168,47 @@ TEST(PixelsPass, VerdictsAreStoredOnceAndNeverRetried) {
   t.records[1].photo.size += 1;
   t.run(counting);
   EXPECT_EQ(decodes, 4);
+}
+
+// The verdicts a regroup measured reach the next run of the application
+// through the verdict file: its first regroup decodes nothing for them.
+TEST(PixelsPass, VerdictsKeptOnDiskServeTheNextRun) {
+  PixelGroup t;
+  const Rgb8Image original = textured_image(400, 300, 21, 60);
+  t.add("small.bmp", original);
+  t.add("large.bmp", bilinear_resize(original, 600, 450));
+  t.group({0, 1});
+  const std::string file = t.dir / "pixel_verdicts.json";
+  std::atomic<int> decodes{0};
+  const GreyReader counting = [&](const std::string& path) {
+    ++decodes;
+    return read_grey(path);
+  };
+  const auto run_kept = [&](TestApp& app, std::vector<PhotoGroup>& groups) {
+    ScanState& state = *app.app.scan_state.lock();
+    state.records = t.records;
+    pixels_pass_kept(PixelsPassInput{app.app, state, t.records, groups, t.clock}, counting);
+  };
+  // Without a verdict file nothing is written.
+  std::vector<PhotoGroup> groups = t.groups;
+  run_kept(t.app, groups);
+  EXPECT_EQ(decodes, 2);
+  EXPECT_TRUE(load_pixel_verdicts(file).empty());
+
+  TestApp first;
+  first.app.scan_state.lock()->pixel_verdicts_file = file;
+  groups = t.groups;
+  run_kept(first, groups);
+  EXPECT_EQ(decodes, 4);
+  EXPECT_EQ(groups[0].reason, kReasonOriginal);
+
+  TestApp next;
+  next.app.scan_state.lock()->pixel_cache = load_pixel_verdicts(file);
+  std::vector<PhotoGroup> again = t.groups;
+  run_kept(next, again);
+  EXPECT_EQ(decodes, 4);
+  EXPECT_EQ(again[0].suggested, groups[0].suggested);
+  EXPECT_EQ(again[0].reason, kReasonOriginal);
 }
 
 // A pair whose stored sizes are outside the tested range is settled from the

@@ -24,6 +24,19 @@ export function same_groups(old: RegroupResult, next: RegroupResult): boolean {
   });
 }
 
+/**
+ * `next` says everything `old` says: the same photo list and groups, with the
+ * same similarity, reason and totals. The page then has nothing to draw anew.
+ */
+export function same_result(old: RegroupResult, next: RegroupResult): boolean {
+  return (
+    old.reclaimable_bytes === next.reclaimable_bytes &&
+    old.total_files === next.total_files &&
+    same_groups(old, next) &&
+    old.groups.every((group, g) => group.similarity === next.groups[g].similarity && group.reason === next.groups[g].reason)
+  );
+}
+
 /** Each new group keeps its first member that was a kept member before, else its suggestion. */
 export function carry_over_kept(old: RegroupResult, old_kept: readonly number[], next: RegroupResult): number[] {
   const kept_paths = new Set<string>();

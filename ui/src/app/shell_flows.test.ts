@@ -89,6 +89,26 @@ describe("a scan", () => {
     expect(changed.store.get().kept).toEqual([1]);
   });
 
+  it("the arrival's regroup keeps the result on show when it says the same, and takes a reply that differs", async () => {
+    let reason = "copy";
+    const { store, flows } = setup(
+      scan_core({ regroup: (args) => reply(photos, [{ ...groups[0], reason }], args.withPhotos as boolean) }),
+    );
+    await flows.start_scan(["/f"]);
+    const shown = store.get().result;
+    await vi.advanceTimersByTimeAsync(200);
+    expect(store.get().result).toBe(shown);
+
+    // Another reason for the same kept member: shown as the core now says, the choices standing.
+    reason = "pixels";
+    flows.keep(0, 0);
+    flows.set_threshold(30);
+    await vi.advanceTimersByTimeAsync(200);
+    expect(store.get().result).not.toBe(shown);
+    expect(store.get().result!.groups[0].reason).toBe("pixels");
+    expect(store.get().kept).toEqual([0]);
+  });
+
   it("Stop returns home at once, and the stopped scan's late reply changes nothing", async () => {
     const held = deferred<number>();
     const { store, flows, named } = setup(scan_core({ scan_folder: () => held.promise }));

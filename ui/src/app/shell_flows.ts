@@ -16,7 +16,7 @@ import { PREF_LAST_FOLDERS, remove_pref, write_last_folders } from "../lib/prefe
 import { day_key } from "../lib/day_key";
 import { START_PROGRESS, progress_from_event } from "../scan/progress";
 import { blur_scores, compute_blur_threshold } from "./blur_threshold";
-import { carry_over_kept, carry_over_selection, carry_over_viewer, grid_viewer_without, insert_after_source, same_groups } from "./carry_over";
+import { carry_over_kept, carry_over_selection, carry_over_viewer, grid_viewer_without, insert_after_source, same_groups, same_result } from "./carry_over";
 import { sort_by_time } from "../gallery/day_lists";
 import type { ShellState, ShellStore, Tab } from "./shell_state";
 import { group_trash_photos } from "../duplicates/group_trash";
@@ -216,7 +216,13 @@ export class ShellFlows {
     }
     if (seq === this.regroup_seq && still_current()) {
       const shown = this.state.result;
-      if (reuse && shown && same_groups(shown, reply)) {
+      if (reuse && shown && same_result(shown, reply)) {
+        // Nothing changed: the result on show stays the same object, so that
+        // no view works out or draws again what it already shows (at tens of
+        // thousands of photos the regroup on arriving in the results would
+        // otherwise redraw the first cards while they are being painted).
+        if (this.state.error_key !== null) this.set({ error_key: null });
+      } else if (reuse && shown && same_groups(shown, reply)) {
         // The delayed regroup on arriving in the results mostly finds what the
         // scan or import just showed; a choice the user made meanwhile still
         // points at the same photos, so it stands instead of being undone.
