@@ -26,7 +26,14 @@ import fs from "node:fs";
 import path from "node:path";
 import { texturedPng } from "../tests/e2e/fixtures.mjs";
 import { launchApp } from "../tests/e2e/harness.mjs";
-import { longestStretch, runInPage as runInPageOf, webProcessMemory } from "./page_steps.mjs";
+import {
+  longestStretch,
+  mainThreadText,
+  runInPage as runInPageOf,
+  webMainThreadTimes,
+  webProcessMemory,
+  webProcessMemoryParts,
+} from "./page_steps.mjs";
 
 const groups = Number(process.argv[2] ?? 5000);
 const copies = 3;
@@ -69,6 +76,7 @@ try {
   );
   console.log(`scan and first regroup: ${scan.ms.toFixed(0)} ms, ${scan.photos} photos, ${scan.groups} groups`);
   const webBefore = webProcessMemory(app);
+  const threadBefore = webMainThreadTimes(app);
 
   const figures = await runInPage(
     `const { flows, store } = window.__vallixShell;
@@ -178,6 +186,7 @@ try {
     [[...skip]],
   );
   const web = webProcessMemory(app);
+  const threadAfter = webMainThreadTimes(app);
   const ms = (value) => `${value.toFixed(1)} ms`;
   if (!skip.has("first")) {
     console.log(`first group cards in the page after the regroup reply: ${ms(figures.first)} (target 300); next frame at ${ms(figures.firstFrame)}; longest main-thread stretch ${ms(figures.firstBusy)}`);
@@ -192,6 +201,7 @@ try {
     console.log(`slider move to new groups in the page: ${ms(figures.slider)} (200 ms of it the wait after the last move; ${ms(figures.sliderAfterReply)} after the reply); longest main-thread stretch ${ms(figures.sliderBusy)}`);
   }
   console.log(`JavaScript heap: ${figures.heap === null ? "not reported by this web view" : (figures.heap / 1e6).toFixed(1) + " MB"}; web process resident memory: ${(webBefore / 1e6).toFixed(1)} MB before, ${(web / 1e6).toFixed(1)} MB after scrolling (target 500 MB)`);
+  console.log(`${webProcessMemoryParts(app)}; over the steps above, ${mainThreadText(threadBefore, threadAfter)}`);
 } finally {
   await app.quit();
 }

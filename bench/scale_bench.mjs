@@ -30,7 +30,14 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { launchApp } from "../tests/e2e/harness.mjs";
-import { longestStretch, runInPage, webProcessMemory } from "./page_steps.mjs";
+import {
+  longestStretch,
+  mainThreadText,
+  runInPage,
+  webMainThreadTimes,
+  webProcessMemory,
+  webProcessMemoryParts,
+} from "./page_steps.mjs";
 
 const counts = process.argv.length > 2 ? process.argv.slice(2).map(Number) : [10000];
 const root = process.env.VALLIX_SCALE_DIR ?? "/tmp/vallix-scale";
@@ -152,6 +159,7 @@ async function measure(count) {
 
 // The slider from 28 to 32, until the new groups are painted.
 async function measureSlider(app) {
+  const threadBefore = webMainThreadTimes(app);
   const slider = await runInPage(
     app,
     `const { store } = window.__vallixShell;
@@ -172,12 +180,13 @@ async function measureSlider(app) {
   );
   console.log(`slider 28 -> 32 -> new groups painted: ${ms(slider.ms)} (target 1500; ${slider.groups} groups); ` +
     `longest main-thread stall ${ms(slider.stall)} (target 100); its regroup ${ms(slider.regroup)}, painted ${ms(slider.afterReply)} after the reply`);
-
+  console.log(`  slider: ${mainThreadText(threadBefore, webMainThreadTimes(app))}`);
 }
 
 // Scrolling the Duplicates list from top to bottom.
 async function measureScroll(app) {
   const webBefore = webProcessMemory(app);
+  const threadBefore = webMainThreadTimes(app);
   const scroll = await runInPage(
     app,
     `const { busy, frame } = window.__bench;
@@ -202,10 +211,12 @@ async function measureScroll(app) {
     [scrollLimitMs],
   );
   const webAfter = webProcessMemory(app);
+  const threadAfter = webMainThreadTimes(app);
   console.log(`scrolling Duplicates top to bottom: ${scroll.ended ? "reached the end" : "NOT at the end"} in ${ms(scroll.ms)} ` +
     `(${scroll.frames} frames, page ${scroll.height} px, ${scroll.cards} cards in the document); longest main-thread stall ${ms(scroll.stall)} (target 50)`);
   console.log(`web process: ${mb(webBefore)} before scrolling, ${mb(webAfter)} after (target 500 MB)`);
-
+  console.log(`  scrolling: ${mainThreadText(threadBefore, threadAfter)}`);
+  console.log(`web process after scrolling: ${webProcessMemoryParts(app)}`);
 }
 
 // Later regroups, as the page asks them, call to reply.
