@@ -37,6 +37,14 @@ export const longestStretch = `() => {
   return () => { running = false; return longest; };
 }`;
 
+// In-page source of a function that moves the Duplicates tab's threshold
+// slider to `value` as a user's drag does (an input event on the range).
+export const moveSlider = `(value) => {
+  const input = document.querySelector(".dup-threshold input");
+  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, String(value));
+  input.dispatchEvent(new Event("input", { bubbles: true }));
+}`;
+
 // The processes below `pid` whose command name starts with `name`.
 function processesBelow(pid, name) {
   const children = new Map();

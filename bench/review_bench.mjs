@@ -29,6 +29,7 @@ import { launchApp } from "../tests/e2e/harness.mjs";
 import {
   longestStretch,
   mainThreadText,
+  moveSlider,
   runInPage as runInPageOf,
   webMainThreadTimes,
   webProcessMemory,
@@ -174,11 +175,9 @@ try {
        window.scrollTo(0, 0);
        await frame();
        const before = store.get().result;
-       const input = document.querySelector(".dup-threshold input");
        const stopSlider = busy();
        const sliderAt = performance.now();
-       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, "20");
-       input.dispatchEvent(new Event("input", { bubbles: true }));
+       (${moveSlider})(20);
        const sliderDone = await laidOut(() => store.get().result !== before && cards() > 0);
        Object.assign(out, { slider: sliderDone - sliderAt, sliderAfterReply: sliderDone - replyAt, sliderBusy: stopSlider() });
      }

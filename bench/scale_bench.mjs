@@ -33,6 +33,7 @@ import { launchApp } from "../tests/e2e/harness.mjs";
 import {
   longestStretch,
   mainThreadText,
+  moveSlider,
   runInPage,
   webMainThreadTimes,
   webProcessMemory,
@@ -167,11 +168,9 @@ async function measureSlider(app) {
      window.scrollTo(0, 0);
      await frame();
      const before = store.get().result;
-     const input = document.querySelector(".dup-threshold input");
      const stop = busy();
      const start = performance.now();
-     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, "32");
-     input.dispatchEvent(new Event("input", { bubbles: true }));
+     (${moveSlider})(32);
      const at = await painted(() => store.get().result !== before && document.querySelector(".group-card"));
      const stall = stop();
      const regroup = calls.filter((c) => c.cmd === "regroup" && c.start >= start).pop();
