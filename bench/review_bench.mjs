@@ -18,32 +18,50 @@
 // rendering on a busy machine, frames can be far apart); it is printed
 // beside, not mixed in. The longest main-thread stretch is the largest gap
 // between turns of a message loop running through each step.
+//
+// VALLIX_REVIEW_CACHE=<folder> keeps the pictures and the application's
+// cache in <folder> across runs, so that a second run's scan is a warm one.
+// VALLIX_BENCH_SKIP=first,grow,scroll,slider leaves out those steps.
 import fs from "node:fs";
 import path from "node:path";
 import { texturedPng } from "../tests/e2e/fixtures.mjs";
 import { launchApp } from "../tests/e2e/harness.mjs";
-import { longestStretch, runInPage as runInPageOf, webProcessMemory } from "./page_steps.mjs";
+import {
+  longestStretch,
+  mainThreadText,
+  moveSlider,
+  runInPage as runInPageOf,
+  webMainThreadTimes,
+  webProcessMemory,
+  webProcessMemoryParts,
+} from "./page_steps.mjs";
 
 const groups = Number(process.argv[2] ?? 5000);
 const copies = 3;
 const large = Number(process.argv[3] ?? 0);
 
-const app = await launchApp();
+const skip = new Set((process.env.VALLIX_BENCH_SKIP ?? "").split(",").filter(Boolean));
+const kept = process.env.VALLIX_REVIEW_CACHE ? path.join(process.env.VALLIX_REVIEW_CACHE, `${groups}-${large}`) : null;
+if (kept) fs.mkdirSync(path.join(kept, "cache"), { recursive: true });
+
+const app = await launchApp({ env: kept ? { XDG_CACHE_HOME: path.join(kept, "cache") } : {} });
 try {
-  const folder = path.join(app.dirs.files, "many");
-  fs.mkdirSync(folder);
-  for (let g = 0; g < groups; ++g) {
+  const folder = kept ? path.join(kept, "many") : path.join(app.dirs.files, "many");
+  const written = fs.existsSync(path.join(folder, ".complete"));
+  if (!written) fs.mkdirSync(folder, { recursive: true });
+  for (let g = 0; g < groups && !written; ++g) {
     const bytes = texturedPng(g + 1);
     const sub = path.join(folder, String(Math.floor(g / 500)).padStart(3, "0"));
-    if (g % 500 === 0) fs.mkdirSync(sub);
+    if (g % 500 === 0) fs.mkdirSync(sub, { recursive: true });
     for (let c = 0; c <= copies; ++c) fs.writeFileSync(path.join(sub, `p${g}_${c}.png`), bytes);
   }
-  if (large > 0) {
+  if (large > 0 && !written) {
     const bytes = texturedPng(groups + 1);
     const sub = path.join(folder, "large");
-    fs.mkdirSync(sub);
+    fs.mkdirSync(sub, { recursive: true });
     for (let c = 0; c <= large; ++c) fs.writeFileSync(path.join(sub, `l_${c}.png`), bytes);
   }
+  if (!written) fs.writeFileSync(path.join(folder, ".complete"), "");
   console.log(`files: ${groups * (copies + 1) + (large > 0 ? large + 1 : 0)}`);
   await app.waitFor("window.__vallixShell && document.querySelector('.home-choose')");
 
@@ -59,6 +77,7 @@ try {
   );
   console.log(`scan and first regroup: ${scan.ms.toFixed(0)} ms, ${scan.photos} photos, ${scan.groups} groups`);
   const webBefore = webProcessMemory(app);
+  const threadBefore = webMainThreadTimes(app);
 
   const figures = await runInPage(
     `const { flows, store } = window.__vallixShell;
@@ -85,85 +104,103 @@ try {
      });
      // The main thread's longest busy stretch: the largest gap between turns of a message loop.
      const busy = ${longestStretch};
+     const skip = new Set(args[0]);
+     const out = {};
 
      // First cards: the Duplicates tab waiting for a reply, then the regroup. The arrival in the
      // results runs its own regroup 200 ms later; let it pass first.
      store.set({ view: "results", tab: "duplicates" });
      await new Promise((resolve) => setTimeout(resolve, 200));
      await flows.refresh_groups(store.get().sim_threshold, undefined, true);
-     store.set({ result: null });
-     while (cards() > 0) await new Promise((resolve) => setTimeout(resolve, 20));
-     await frame();
-     const stopFirst = busy();
-     await flows.refresh_groups(store.get().sim_threshold);
-     const firstReply = replyAt;
-     const firstAt = await laidOut(() => cards() > 0);
-     const firstFrame = await frame();
-     const firstBusy = stopFirst();
+     if (!skip.has("first")) {
+       store.set({ result: null });
+       while (cards() > 0) await new Promise((resolve) => setTimeout(resolve, 20));
+       await frame();
+       const stopFirst = busy();
+       await flows.refresh_groups(store.get().sim_threshold);
+       const firstReply = replyAt;
+       const firstAt = await laidOut(() => cards() > 0);
+       const firstFrame = await frame();
+       Object.assign(out, { first: firstAt - firstReply, firstFrame: firstFrame - firstReply, firstBusy: stopFirst() });
+     }
+     while (cards() === 0) await frame();
 
      // One step of growth: the sentinel brought into view, until the list reaches further.
      window.scrollTo(0, 0);
      await frame();
-     const extent = () => document.querySelector(".group-list").getBoundingClientRect().height;
-     const extentBefore = extent();
-     const growStart = performance.now();
-     const stopGrow = busy();
-     document.querySelector(".list-sentinel").scrollIntoView({ block: "end" });
-     const grownAt = await laidOut(() => extent() > extentBefore);
-     const growBusy = stopGrow();
+     if (!skip.has("grow")) {
+       const extent = () => document.querySelector(".group-list").getBoundingClientRect().height;
+       const extentBefore = extent();
+       const growStart = performance.now();
+       const stopGrow = busy();
+       document.querySelector(".list-sentinel").scrollIntoView({ block: "end" });
+       const grownAt = await laidOut(() => extent() > extentBefore);
+       Object.assign(out, { grow: grownAt - growStart, growBusy: stopGrow() });
+     }
 
      // Scrolling to the end: the longest busy stretch of the main thread, and
      // the most cards and pictures the document held on the way. The end is
      // reached when the list has stopped growing under the bottom for a while.
      const pictures = () => document.querySelectorAll(".group-list img").length;
-     const stopScroll = busy();
-     const scrollStart = performance.now();
-     let frames = 0;
-     let slowest = 0;
-     let still = 0;
-     let mostCards = 0;
-     let mostPictures = 0;
-     let last = await frame();
-     while (performance.now() - scrollStart < 600000) {
-       const at = window.scrollY;
-       window.scrollBy(0, 1200);
-       const now = await frame();
-       slowest = Math.max(slowest, now - last);
-       last = now;
-       frames++;
-       mostCards = Math.max(mostCards, cards());
-       mostPictures = Math.max(mostPictures, pictures());
-       still = window.scrollY === at ? still + 1 : 0;
-       if (still >= 30) break;
+     if (!skip.has("scroll")) {
+       const stopScroll = busy();
+       const scrollStart = performance.now();
+       let frames = 0;
+       let slowest = 0;
+       let still = 0;
+       let mostCards = 0;
+       let mostPictures = 0;
+       let last = await frame();
+       while (performance.now() - scrollStart < 600000) {
+         const at = window.scrollY;
+         window.scrollBy(0, 1200);
+         const now = await frame();
+         slowest = Math.max(slowest, now - last);
+         last = now;
+         frames++;
+         mostCards = Math.max(mostCards, cards());
+         mostPictures = Math.max(mostPictures, pictures());
+         still = window.scrollY === at ? still + 1 : 0;
+         if (still >= 30) break;
+       }
+       const scrollMs = performance.now() - scrollStart;
+       const scrollBusy = stopScroll();
+       const reachedEnd = still >= 30 && !document.querySelector(".list-sentinel");
+       Object.assign(out, { scrollBusy, scrollMs, frames, slowest, reachedEnd, mostCards, mostPictures });
      }
-     const scrollMs = performance.now() - scrollStart;
-     const scrollBusy = stopScroll();
-     const reachedEnd = still >= 30 && !document.querySelector(".list-sentinel");
+     out.height = document.documentElement.scrollHeight;
 
      // Slider: a move to a new threshold until its groups are in the page.
-     window.scrollTo(0, 0);
-     await frame();
-     const before = store.get().result;
-     const input = document.querySelector(".dup-threshold input");
-     const stopSlider = busy();
-     const sliderAt = performance.now();
-     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, "20");
-     input.dispatchEvent(new Event("input", { bubbles: true }));
-     const sliderDone = await laidOut(() => store.get().result !== before && cards() > 0);
-     const sliderBusy = stopSlider();
-     return { first: firstAt - firstReply, firstFrame: firstFrame - firstReply, firstBusy, grow: grownAt - growStart, growBusy,
-       scrollBusy, scrollMs, frames, slowest, reachedEnd, mostCards, mostPictures, height: document.documentElement.scrollHeight, slider: sliderDone - sliderAt, sliderAfterReply: sliderDone - replyAt,
-       sliderBusy, heap: performance.memory ? performance.memory.usedJSHeapSize : null };`,
+     if (!skip.has("slider")) {
+       window.scrollTo(0, 0);
+       await frame();
+       const before = store.get().result;
+       const stopSlider = busy();
+       const sliderAt = performance.now();
+       (${moveSlider})(20);
+       const sliderDone = await laidOut(() => store.get().result !== before && cards() > 0);
+       Object.assign(out, { slider: sliderDone - sliderAt, sliderAfterReply: sliderDone - replyAt, sliderBusy: stopSlider() });
+     }
+     return { ...out, heap: performance.memory ? performance.memory.usedJSHeapSize : null };`,
+    [[...skip]],
   );
   const web = webProcessMemory(app);
+  const threadAfter = webMainThreadTimes(app);
   const ms = (value) => `${value.toFixed(1)} ms`;
-  console.log(`first group cards in the page after the regroup reply: ${ms(figures.first)} (target 300); next frame at ${ms(figures.firstFrame)}; longest main-thread stretch ${ms(figures.firstBusy)}`);
-  console.log(`one step of 24 more cards: ${ms(figures.grow)}; longest main-thread stretch ${ms(figures.growBusy)}`);
-  console.log(`scrolling to the end (${figures.reachedEnd ? "reached" : "NOT reached"}, page ${figures.height} px, ${figures.frames} frames in ${(figures.scrollMs / 1000).toFixed(1)} s): ` +
-    `longest main-thread stretch ${ms(figures.scrollBusy)} (target 50); slowest frame ${ms(figures.slowest)}; ` +
-    `at most ${figures.mostCards} cards and ${figures.mostPictures} pictures in the document`);
-  console.log(`slider move to new groups in the page: ${ms(figures.slider)} (200 ms of it the wait after the last move; ${ms(figures.sliderAfterReply)} after the reply); longest main-thread stretch ${ms(figures.sliderBusy)}`);
+  if (!skip.has("first")) {
+    console.log(`first group cards in the page after the regroup reply: ${ms(figures.first)} (target 300); next frame at ${ms(figures.firstFrame)}; longest main-thread stretch ${ms(figures.firstBusy)}`);
+  }
+  if (!skip.has("grow")) console.log(`one step of 24 more cards: ${ms(figures.grow)}; longest main-thread stretch ${ms(figures.growBusy)}`);
+  if (!skip.has("scroll")) {
+    console.log(`scrolling to the end (${figures.reachedEnd ? "reached" : "NOT reached"}, page ${figures.height} px, ${figures.frames} frames in ${(figures.scrollMs / 1000).toFixed(1)} s): ` +
+      `longest main-thread stretch ${ms(figures.scrollBusy)} (target 50); slowest frame ${ms(figures.slowest)}; ` +
+      `at most ${figures.mostCards} cards and ${figures.mostPictures} pictures in the document`);
+  }
+  if (!skip.has("slider")) {
+    console.log(`slider move to new groups in the page: ${ms(figures.slider)} (200 ms of it the wait after the last move; ${ms(figures.sliderAfterReply)} after the reply); longest main-thread stretch ${ms(figures.sliderBusy)}`);
+  }
   console.log(`JavaScript heap: ${figures.heap === null ? "not reported by this web view" : (figures.heap / 1e6).toFixed(1) + " MB"}; web process resident memory: ${(webBefore / 1e6).toFixed(1)} MB before, ${(web / 1e6).toFixed(1)} MB after scrolling (target 500 MB)`);
+  console.log(`${webProcessMemoryParts(app)}; over the steps above, ${mainThreadText(threadBefore, threadAfter)}`);
 } finally {
   await app.quit();
 }

@@ -23,13 +23,22 @@
 //
 // VALLIX_SCALE_CACHE=<folder> keeps the application's cache of each count in
 // <folder>/<count> across runs, so that a second run's scan is a warm one and
-// the figures after it come sooner.
+// the figures after it come sooner. VALLIX_BENCH_SKIP=tabs,slider,scroll,later
+// leaves out those steps.
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { launchApp } from "../tests/e2e/harness.mjs";
-import { longestStretch, runInPage, webProcessMemory } from "./page_steps.mjs";
+import {
+  longestStretch,
+  mainThreadText,
+  moveSlider,
+  runInPage,
+  webMainThreadTimes,
+  webProcessMemory,
+  webProcessMemoryParts,
+} from "./page_steps.mjs";
 
 const counts = process.argv.length > 2 ? process.argv.slice(2).map(Number) : [10000];
 const root = process.env.VALLIX_SCALE_DIR ?? "/tmp/vallix-scale";
@@ -37,6 +46,7 @@ const here = path.dirname(new URL(import.meta.url).pathname);
 const cacheRoot = process.env.VALLIX_SCALE_CACHE;
 // The longest the scroll to the end may take before the figure is printed as reached so far.
 const scrollLimitMs = Number(process.env.VALLIX_SCALE_SCROLL_MS ?? 180000);
+const skip = new Set((process.env.VALLIX_BENCH_SKIP ?? "").split(",").filter(Boolean));
 
 // In-page helpers, put in place once per window.
 const helpers = `
@@ -71,6 +81,9 @@ const helpers = `
     return { frame, painted, busy, calls, messages };
   })();`;
 
+const ms = (value) => `${value.toFixed(0)} ms`;
+const mb = (bytes) => `${(bytes / 1e6).toFixed(0)} MB`;
+
 function library(count) {
   const folder = path.join(root, `library-${count}`);
   const started = Date.now();
@@ -91,8 +104,6 @@ async function measure(count) {
   try {
     await app.waitFor("window.__vallixShell && document.querySelector('.home-choose')");
     await app.execute(helpers);
-    const ms = (value) => `${value.toFixed(0)} ms`;
-    const mb = (bytes) => `${(bytes / 1e6).toFixed(0)} MB`;
 
     // The scan, with the Duplicates tab chosen the moment the results view
     // arrives (in the same turn, so no other tab is painted first).
@@ -143,7 +154,7 @@ async function measure(count) {
       ["stats", "Overview", ".overview"],
       ["duplicates", "Duplicates", ".group-card"],
     ];
-    for (const [id, label, selector] of tabs) {
+    for (const [id, label, selector] of skip.has("tabs") ? tabs.slice(-1) : tabs) {
       const tab = await runInPage(
         app,
         `const { painted, busy, frame } = window.__bench;
@@ -158,75 +169,89 @@ async function measure(count) {
       console.log(`${label} painted after the click: ${ms(tab.ms)} (target 300); longest main-thread stall ${ms(tab.stall)}`);
     }
 
-    // The slider from 28 to 32, until the new groups are painted.
-    const slider = await runInPage(
-      app,
-      `const { store } = window.__vallixShell;
-       const { painted, busy, frame, calls } = window.__bench;
-       window.scrollTo(0, 0);
-       await frame();
-       const before = store.get().result;
-       const input = document.querySelector(".dup-threshold input");
-       const stop = busy();
-       const start = performance.now();
-       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, "32");
-       input.dispatchEvent(new Event("input", { bubbles: true }));
-       const at = await painted(() => store.get().result !== before && document.querySelector(".group-card"));
-       const stall = stop();
-       const regroup = calls.filter((c) => c.cmd === "regroup" && c.start >= start).pop();
-       return { ms: at - start, stall, regroup: regroup.end - regroup.start, afterReply: at - regroup.end,
-         groups: store.get().result.groups.length };`,
-    );
-    console.log(`slider 28 -> 32 -> new groups painted: ${ms(slider.ms)} (target 1500; ${slider.groups} groups); ` +
-      `longest main-thread stall ${ms(slider.stall)} (target 100); its regroup ${ms(slider.regroup)}, painted ${ms(slider.afterReply)} after the reply`);
-
-    // Scrolling the Duplicates list from top to bottom.
-    const webBefore = webProcessMemory(app);
-    const scroll = await runInPage(
-      app,
-      `const { busy, frame } = window.__bench;
-       window.scrollTo(0, 0);
-       await frame();
-       const stop = busy();
-       const start = performance.now();
-       let still = 0;
-       let frames = 0;
-       while (performance.now() - start < args[0]) {
-         const at = window.scrollY;
-         window.scrollBy(0, 1200);
-         await frame();
-         frames++;
-         // At the end once the page stops growing under the bottom for a while.
-         still = window.scrollY === at ? still + 1 : 0;
-         if (still >= 30) break;
-       }
-       const stall = stop();
-       return { ms: performance.now() - start, stall, frames, ended: still >= 30, height: document.documentElement.scrollHeight,
-         cards: document.querySelectorAll(".group-card").length };`,
-      [scrollLimitMs],
-    );
-    const webAfter = webProcessMemory(app);
-    console.log(`scrolling Duplicates top to bottom: ${scroll.ended ? "reached the end" : "NOT at the end"} in ${ms(scroll.ms)} ` +
-      `(${scroll.frames} frames, page ${scroll.height} px, ${scroll.cards} cards in the document); longest main-thread stall ${ms(scroll.stall)} (target 50)`);
-    console.log(`web process: ${mb(webBefore)} before scrolling, ${mb(webAfter)} after (target 500 MB)`);
-
-    // Later regroups, as the page asks them, call to reply.
-    const later = await runInPage(
-      app,
-      `const t = window.__vallixTransport;
-       const timed = async (a) => { const start = performance.now(); await t.invoke("regroup", a); return performance.now() - start; };
-       const stop = window.__bench.busy();
-       const withPhotos = await timed({ threshold: 28, days: null, withPhotos: true });
-       const stall = stop();
-       const without = await timed({ threshold: 28, days: null, withPhotos: false });
-       const other = await timed({ threshold: 24, days: null, withPhotos: false });
-       return { withPhotos, stall, without, other };`,
-    );
-    console.log(`later regroup at 28 (call to reply): ${ms(later.withPhotos)} with the photos (longest main-thread stall ${ms(later.stall)}), ${ms(later.without)} without; ` +
-      `at a new threshold 24: ${ms(later.other)} (target 2000)`);
+    if (!skip.has("slider")) await measureSlider(app);
+    if (!skip.has("scroll")) await measureScroll(app);
+    if (!skip.has("later")) await measureLater(app);
   } finally {
     await app.quit();
   }
+}
+
+// The slider from 28 to 32, until the new groups are painted.
+async function measureSlider(app) {
+  const threadBefore = webMainThreadTimes(app);
+  const slider = await runInPage(
+    app,
+    `const { store } = window.__vallixShell;
+     const { painted, busy, frame, calls } = window.__bench;
+     window.scrollTo(0, 0);
+     await frame();
+     const before = store.get().result;
+     const stop = busy();
+     const start = performance.now();
+     (${moveSlider})(32);
+     const at = await painted(() => store.get().result !== before && document.querySelector(".group-card"));
+     const stall = stop();
+     const regroup = calls.filter((c) => c.cmd === "regroup" && c.start >= start).pop();
+     return { ms: at - start, stall, regroup: regroup.end - regroup.start, afterReply: at - regroup.end,
+       groups: store.get().result.groups.length };`,
+  );
+  console.log(`slider 28 -> 32 -> new groups painted: ${ms(slider.ms)} (target 1500; ${slider.groups} groups); ` +
+    `longest main-thread stall ${ms(slider.stall)} (target 100); its regroup ${ms(slider.regroup)}, painted ${ms(slider.afterReply)} after the reply`);
+  console.log(`  slider: ${mainThreadText(threadBefore, webMainThreadTimes(app))}`);
+}
+
+// Scrolling the Duplicates list from top to bottom.
+async function measureScroll(app) {
+  const webBefore = webProcessMemory(app);
+  const threadBefore = webMainThreadTimes(app);
+  const scroll = await runInPage(
+    app,
+    `const { busy, frame } = window.__bench;
+     window.scrollTo(0, 0);
+     await frame();
+     const stop = busy();
+     const start = performance.now();
+     let still = 0;
+     let frames = 0;
+     while (performance.now() - start < args[0]) {
+       const at = window.scrollY;
+       window.scrollBy(0, 1200);
+       await frame();
+       frames++;
+       // At the end once the page stops growing under the bottom for a while.
+       still = window.scrollY === at ? still + 1 : 0;
+       if (still >= 30) break;
+     }
+     const stall = stop();
+     return { ms: performance.now() - start, stall, frames, ended: still >= 30, height: document.documentElement.scrollHeight,
+       cards: document.querySelectorAll(".group-card").length };`,
+    [scrollLimitMs],
+  );
+  const webAfter = webProcessMemory(app);
+  const threadAfter = webMainThreadTimes(app);
+  console.log(`scrolling Duplicates top to bottom: ${scroll.ended ? "reached the end" : "NOT at the end"} in ${ms(scroll.ms)} ` +
+    `(${scroll.frames} frames, page ${scroll.height} px, ${scroll.cards} cards in the document); longest main-thread stall ${ms(scroll.stall)} (target 50)`);
+  console.log(`web process: ${mb(webBefore)} before scrolling, ${mb(webAfter)} after (target 500 MB)`);
+  console.log(`  scrolling: ${mainThreadText(threadBefore, threadAfter)}`);
+  console.log(`web process after scrolling: ${webProcessMemoryParts(app)}`);
+}
+
+// Later regroups, as the page asks them, call to reply.
+async function measureLater(app) {
+  const later = await runInPage(
+    app,
+    `const t = window.__vallixTransport;
+     const timed = async (a) => { const start = performance.now(); await t.invoke("regroup", a); return performance.now() - start; };
+     const stop = window.__bench.busy();
+     const withPhotos = await timed({ threshold: 28, days: null, withPhotos: true });
+     const stall = stop();
+     const without = await timed({ threshold: 28, days: null, withPhotos: false });
+     const other = await timed({ threshold: 24, days: null, withPhotos: false });
+     return { withPhotos, stall, without, other };`,
+  );
+  console.log(`later regroup at 28 (call to reply): ${ms(later.withPhotos)} with the photos (longest main-thread stall ${ms(later.stall)}), ${ms(later.without)} without; ` +
+    `at a new threshold 24: ${ms(later.other)} (target 2000)`);
 }
 
 console.log(`machine: ${os.cpus().length} threads, load ${os.loadavg().map((l) => l.toFixed(1)).join(" ")}`);
