@@ -15,16 +15,9 @@
 
 #include "grouping/hash_clusters.h"
 #include "grouping/hash_search.h"
+#include "grouping/nearest_query.h"
 
 namespace vallix {
-
-// A search for the row nearest to one of `hashes` within `limit`, never the
-// row `skip` (the querying photo's own row, or none).
-struct NearestQuery {
-  std::array<u128, 3> hashes;
-  uint32_t limit;
-  size_t skip;
-};
 
 class HashBalls {
  public:
@@ -37,14 +30,17 @@ class HashBalls {
 
   size_t rows() const { return row_.size(); }
 
+  // The expected work of one query, in nanoseconds: every leader measured
+  // against three hashes (measured on the regroup benchmark).
+  double expected_work() const { return 0.3 * static_cast<double>(balls_.size()); }
+
  private:
   struct Ball {
     size_t begin;  // its rows in `members_`
     size_t end;
     uint32_t radius;
   };
-  struct Best;
-  void search_balls(const NearestQuery& query, size_t begin, size_t end, Best& best) const;
+  void search_balls(const NearestQuery& query, size_t begin, size_t end, NearestBest& best) const;
 
   HashColumns centres_;          // the leaders' hashes, balls ordered by radius
   std::vector<Ball> balls_;      // in the same order
