@@ -280,24 +280,39 @@ size_t first_within_using(HashSearchVariant variant, const HashColumns& rows, si
   return table_of(variant).by_count[q.count - 1](rows.lo(), rows.hi(), begin, end, q, threshold);
 }
 
+namespace {
+
+using PairsFn = void (*)(const uint64_t*, const uint64_t*, size_t, size_t, const uint64_t*, const uint64_t*, size_t,
+                         size_t, const uint32_t*, std::vector<WithinPair>&);
+
+PairsFn pairs_of(HashSearchVariant variant) {
+#ifdef VALLIX_AVX2_KERNELS
+  switch (variant) {
+    case HashSearchVariant::avx512:
+      return pairs_avx512;
+    case HashSearchVariant::avx2:
+    case HashSearchVariant::popcnt:
+      return pairs_popcnt;
+    case HashSearchVariant::plain:
+      break;
+  }
+#endif
+  (void)variant;
+  return pairs_plain;
+}
+
+}  // namespace
+
+void pairs_within_using(HashSearchVariant variant, const HashColumns& rows, size_t row_begin, size_t row_end,
+                        const HashColumns& probes, size_t probe_begin, size_t probe_end, const uint32_t* limit,
+                        std::vector<WithinPair>& hits) {
+  pairs_of(variant)(rows.lo(), rows.hi(), row_begin, row_end, probes.lo(), probes.hi(), probe_begin, probe_end, limit,
+                    hits);
+}
+
 void pairs_within(const HashColumns& rows, size_t row_begin, size_t row_end, const HashColumns& probes,
                   size_t probe_begin, size_t probe_end, const uint32_t* limit, std::vector<WithinPair>& hits) {
-  using PairsFn = void (*)(const uint64_t*, const uint64_t*, size_t, size_t, const uint64_t*, const uint64_t*, size_t,
-                           size_t, const uint32_t*, std::vector<WithinPair>&);
-  static const PairsFn pairs = [] {
-#ifdef VALLIX_AVX2_KERNELS
-    switch (hash_search_variant()) {
-      case HashSearchVariant::avx512:
-        return static_cast<PairsFn>(pairs_avx512);
-      case HashSearchVariant::avx2:
-      case HashSearchVariant::popcnt:
-        return static_cast<PairsFn>(pairs_popcnt);
-      case HashSearchVariant::plain:
-        break;
-    }
-#endif
-    return static_cast<PairsFn>(pairs_plain);
-  }();
+  static const PairsFn pairs = pairs_of(hash_search_variant());
   pairs(rows.lo(), rows.hi(), row_begin, row_end, probes.lo(), probes.hi(), probe_begin, probe_end, limit, hits);
 }
 

@@ -68,9 +68,13 @@ HashSearchVariant hash_search_variant();
 bool hash_search_supported(HashSearchVariant variant);
 const char* hash_search_variant_name(HashSearchVariant variant);
 
-// `first_within` through the given variant, which the processor must support
-// (for the tests and the benchmark, which compare the variants).
+// `first_within` and `pairs_within` through the given variant, which the
+// processor must support (for the tests and the benchmark, which compare the
+// variants).
 size_t first_within_using(HashSearchVariant variant, const HashColumns& rows, size_t begin, size_t end,
                           std::span<const u128> queries, uint32_t threshold);
+void pairs_within_using(HashSearchVariant variant, const HashColumns& rows, size_t row_begin, size_t row_end,
+                        const HashColumns& probes, size_t probe_begin, size_t probe_end, const uint32_t* limit,
+                        std::vector<WithinPair>& hits);
 
 }  // namespace vallix
