@@ -1,6 +1,7 @@
-// The nearest-hash search of the turned pass, over the rows of the hash table
-// gathered into the balls the clusters already drew: each leader with the
-// rows it claimed, its radius the farthest claim. A query measures a ball's
+// One of the two nearest-hash searches of the turned pass (nearest_rows.h
+// picks between them), over the rows of the hash table gathered into the
+// balls the clusters already drew: each leader with the rows it claimed, its
+// radius the farthest claim. A query measures a ball's
 // leader first and looks inside only when the leader lies within the search
 // limit plus the radius (a row of the ball is at least the leader's distance
 // less the radius away), so each cluster costs one comparison instead of one
