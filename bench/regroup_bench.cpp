@@ -4,7 +4,7 @@
 // group of 5,000 alike photos (many of them copy names) at threshold 128.
 //
 //   regroup_bench [--sizes 10000,50000,100000] [--threads 2,8] [--crowded | --only-crowded]
-//                 [--save DIR | --check DIR] [--hashes-only]
+//                 [--save DIR | --check DIR] [--hashes-only] [--every-threshold]
 //
 // Synthetic collections: 60% of the photos in clusters (a random centre with a
 // few bits flipped), the rest with random hashes; every photo has turned
@@ -21,7 +21,8 @@
 // says whether they are byte for byte the same, so that a faster grouping can
 // be shown to give the very same answers. --hashes-only makes the crowded
 // hashes for the sizes and stops (so that a measured run reads them back and
-// its peak memory is the grouping's own).
+// its peak memory is the grouping's own). --every-threshold runs thresholds
+// 10 and 48 and the run with photos at every size, not only at 100,000.
 #include <tbb/global_control.h>
 
 #include <time.h>
@@ -266,7 +267,7 @@ std::vector<size_t> numbers(const char* list) {
 int usage(const char* program) {
   std::fprintf(stderr,
                "usage: %s [--sizes 10000,50000,100000] [--threads 2,8] [--crowded | --only-crowded] "
-               "[--save DIR | --check DIR] [--hashes-only]\n",
+               "[--save DIR | --check DIR] [--hashes-only] [--every-threshold]\n",
                program);
   return 2;
 }
@@ -275,7 +276,7 @@ int usage(const char* program) {
 
 int main(int argc, char** argv) {
   std::vector<size_t> sizes{10'000, 50'000, 100'000}, thread_counts{2, 8};
-  bool synthetic = true, crowded = false, hashes_only = false;
+  bool synthetic = true, crowded = false, hashes_only = false, every_threshold = false;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     const bool has_value = i + 1 < argc;
@@ -285,6 +286,8 @@ int main(int argc, char** argv) {
       thread_counts = numbers(argv[++i]);
     } else if (option == "--crowded") {
       crowded = true;
+    } else if (option == "--every-threshold") {
+      every_threshold = true;
     } else if (option == "--hashes-only") {
       hashes_only = true;
     } else if (option == "--only-crowded") {
@@ -306,7 +309,7 @@ int main(int argc, char** argv) {
   const auto run_all = [&](const char* name, const std::vector<Record>& records) {
     for (size_t threads : thread_counts) {
       run(name, records, 28, false, threads);
-      if (records.size() == 100'000) {
+      if (every_threshold || records.size() == 100'000) {
         run(name, records, 10, false, threads);
         run(name, records, 48, false, threads);
         run(name, records, 28, true, threads);

@@ -8,14 +8,6 @@
 
 namespace vallix {
 
-// The nearest row found so far and the farthest distance still worth a look:
-// the limit until a row is found, then that row's distance (an equally near
-// row may still be earlier).
-struct HashBalls::Best {
-  size_t row;
-  uint32_t reach;
-};
-
 HashBalls::HashBalls(const HashTable& table, const ClusterClaims& claims) {
   const size_t n = table.hashes.size();
   std::vector<size_t> size(n, 0);
@@ -50,15 +42,14 @@ HashBalls::HashBalls(const HashTable& table, const ClusterClaims& claims) {
   for (size_t row : row_) members_.push(table.hashes.at(row));
 }
 
-void HashBalls::search_balls(const NearestQuery& query, size_t begin, size_t end, Best& best) const {
+void HashBalls::search_balls(const NearestQuery& query, size_t begin, size_t end, NearestBest& best) const {
   const std::span<const u128> hashes(query.hashes);
   const auto consider = [&](size_t entry) {
     const size_t row = row_[entry];
     if (row == query.skip) return;
     uint32_t distance = 128;
     for (u128 h : hashes) distance = std::min(distance, hash_distance(members_.at(entry), h));
-    if (distance > best.reach) return;
-    if (best.row == rows() || distance < best.reach || row < best.row) best = {row, distance};
+    best.consider(row, distance, rows());
   };
   // The radius classes that meet [begin, end).
   size_t c = static_cast<size_t>(std::upper_bound(classes_.begin(), classes_.end(), begin) - classes_.begin()) - 1;
@@ -78,7 +69,7 @@ std::vector<size_t> HashBalls::nearest(const std::vector<NearestQuery>& queries)
   std::vector<size_t> found(queries.size(), rows());
   if (balls_.empty()) return found;
   parallel_ranges(queries.size(), 16, [&](size_t q_begin, size_t q_end) {
-    std::vector<Best> best(q_end - q_begin);
+    std::vector<NearestBest> best(q_end - q_begin);
     for (size_t q = q_begin; q < q_end; ++q) best[q - q_begin] = {rows(), std::min<uint32_t>(queries[q].limit, 128)};
     for (size_t tile = 0; tile < balls_.size(); tile += kTile) {
       const size_t tile_end = std::min(balls_.size(), tile + kTile);

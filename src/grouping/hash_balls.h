@@ -1,6 +1,7 @@
-// The nearest-hash search of the turned pass, over the rows of the hash table
-// gathered into the balls the clusters already drew: each leader with the
-// rows it claimed, its radius the farthest claim. A query measures a ball's
+// One of the two nearest-hash searches of the turned pass (nearest_rows.h
+// picks between them), over the rows of the hash table gathered into the
+// balls the clusters already drew: each leader with the rows it claimed, its
+// radius the farthest claim. A query measures a ball's
 // leader first and looks inside only when the leader lies within the search
 // limit plus the radius (a row of the ball is at least the leader's distance
 // less the radius away), so each cluster costs one comparison instead of one
@@ -15,16 +16,9 @@
 
 #include "grouping/hash_clusters.h"
 #include "grouping/hash_search.h"
+#include "grouping/nearest_query.h"
 
 namespace vallix {
-
-// A search for the row nearest to one of `hashes` within `limit`, never the
-// row `skip` (the querying photo's own row, or none).
-struct NearestQuery {
-  std::array<u128, 3> hashes;
-  uint32_t limit;
-  size_t skip;
-};
 
 class HashBalls {
  public:
@@ -37,14 +31,17 @@ class HashBalls {
 
   size_t rows() const { return row_.size(); }
 
+  // The expected work of one query, in nanoseconds: every leader measured
+  // against three hashes (measured on the regroup benchmark).
+  double expected_work() const { return 0.3 * static_cast<double>(balls_.size()); }
+
  private:
   struct Ball {
     size_t begin;  // its rows in `members_`
     size_t end;
     uint32_t radius;
   };
-  struct Best;
-  void search_balls(const NearestQuery& query, size_t begin, size_t end, Best& best) const;
+  void search_balls(const NearestQuery& query, size_t begin, size_t end, NearestBest& best) const;
 
   HashColumns centres_;          // the leaders' hashes, balls ordered by radius
   std::vector<Ball> balls_;      // in the same order

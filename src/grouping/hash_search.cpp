@@ -155,6 +155,55 @@ VALLIX_AVX512 size_t scan_avx512(const uint64_t* lo, const uint64_t* hi, size_t 
   return scan_scalar<N>(lo, hi, r, end, q, threshold);
 }
 
+// Every probe against one row, eight probes per vector, the last ones under a
+// lane mask. (GCC 12 takes the undefined upper lanes inside the intrinsic
+// headers' own narrowing and widening for uninitialised values.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+VALLIX_AVX512 void pairs_avx512(const uint64_t* row_lo, const uint64_t* row_hi, size_t row_begin, size_t row_end,
+                                const uint64_t* lo, const uint64_t* hi, size_t begin, size_t end, const uint32_t* limit,
+                                std::vector<WithinPair>& hits) {
+  for (size_t r = row_begin; r < row_end; ++r) {
+    const __m512i a = _mm512_set1_epi64(static_cast<int64_t>(row_lo[r]));
+    const __m512i b = _mm512_set1_epi64(static_cast<int64_t>(row_hi[r]));
+    for (size_t p = begin; p < end; p += 8) {
+      const __mmask8 lanes = end - p >= 8 ? 0xff : static_cast<__mmask8>((1u << (end - p)) - 1);
+      const __m512i distance =
+          _mm512_add_epi64(_mm512_popcnt_epi64(_mm512_xor_si512(a, _mm512_maskz_loadu_epi64(lanes, lo + p))),
+                           _mm512_popcnt_epi64(_mm512_xor_si512(b, _mm512_maskz_loadu_epi64(lanes, hi + p))));
+      const __m512i reach =
+          _mm512_cvtepu32_epi64(_mm512_castsi512_si256(_mm512_maskz_loadu_epi32(__mmask16{lanes}, limit + p)));
+      for (unsigned m = _mm512_mask_cmple_epu64_mask(lanes, distance, reach); m; m &= m - 1)
+        hits.push_back({static_cast<uint32_t>(p + static_cast<size_t>(__builtin_ctz(m))), static_cast<uint32_t>(r)});
+    }
+  }
+}
+#pragma GCC diagnostic pop
+
+#endif
+
+// The scalar form of pairs_within; inlined into each target below.
+[[gnu::always_inline]] inline void pairs_scalar(const uint64_t* row_lo, const uint64_t* row_hi, size_t row_begin,
+                                                size_t row_end, const uint64_t* lo, const uint64_t* hi, size_t begin,
+                                                size_t end, const uint32_t* limit, std::vector<WithinPair>& hits) {
+  for (size_t r = row_begin; r < row_end; ++r)
+    for (size_t p = begin; p < end; ++p)
+      if (static_cast<uint32_t>(__builtin_popcountll(row_lo[r] ^ lo[p]) + __builtin_popcountll(row_hi[r] ^ hi[p])) <=
+          limit[p])
+        hits.push_back({static_cast<uint32_t>(p), static_cast<uint32_t>(r)});
+}
+
+void pairs_plain(const uint64_t* row_lo, const uint64_t* row_hi, size_t row_begin, size_t row_end, const uint64_t* lo,
+                 const uint64_t* hi, size_t begin, size_t end, const uint32_t* limit, std::vector<WithinPair>& hits) {
+  pairs_scalar(row_lo, row_hi, row_begin, row_end, lo, hi, begin, end, limit, hits);
+}
+
+#ifdef VALLIX_AVX2_KERNELS
+[[gnu::target("popcnt")]] void pairs_popcnt(const uint64_t* row_lo, const uint64_t* row_hi, size_t row_begin,
+                                            size_t row_end, const uint64_t* lo, const uint64_t* hi, size_t begin,
+                                            size_t end, const uint32_t* limit, std::vector<WithinPair>& hits) {
+  pairs_scalar(row_lo, row_hi, row_begin, row_end, lo, hi, begin, end, limit, hits);
+}
 #endif
 
 using ScanFn = size_t (*)(const uint64_t*, const uint64_t*, size_t, size_t, const Query&, uint32_t);
@@ -229,6 +278,42 @@ size_t first_within_using(HashSearchVariant variant, const HashColumns& rows, si
   if (begin >= end) return end;
   const Query q = split(queries);
   return table_of(variant).by_count[q.count - 1](rows.lo(), rows.hi(), begin, end, q, threshold);
+}
+
+namespace {
+
+using PairsFn = void (*)(const uint64_t*, const uint64_t*, size_t, size_t, const uint64_t*, const uint64_t*, size_t,
+                         size_t, const uint32_t*, std::vector<WithinPair>&);
+
+PairsFn pairs_of(HashSearchVariant variant) {
+#ifdef VALLIX_AVX2_KERNELS
+  switch (variant) {
+    case HashSearchVariant::avx512:
+      return pairs_avx512;
+    case HashSearchVariant::avx2:
+    case HashSearchVariant::popcnt:
+      return pairs_popcnt;
+    case HashSearchVariant::plain:
+      break;
+  }
+#endif
+  (void)variant;
+  return pairs_plain;
+}
+
+}  // namespace
+
+void pairs_within_using(HashSearchVariant variant, const HashColumns& rows, size_t row_begin, size_t row_end,
+                        const HashColumns& probes, size_t probe_begin, size_t probe_end, const uint32_t* limit,
+                        std::vector<WithinPair>& hits) {
+  pairs_of(variant)(rows.lo(), rows.hi(), row_begin, row_end, probes.lo(), probes.hi(), probe_begin, probe_end, limit,
+                    hits);
+}
+
+void pairs_within(const HashColumns& rows, size_t row_begin, size_t row_end, const HashColumns& probes,
+                  size_t probe_begin, size_t probe_end, const uint32_t* limit, std::vector<WithinPair>& hits) {
+  static const PairsFn pairs = pairs_of(hash_search_variant());
+  pairs(rows.lo(), rows.hi(), row_begin, row_end, probes.lo(), probes.hi(), probe_begin, probe_end, limit, hits);
 }
 
 size_t first_within(const HashColumns& rows, size_t begin, size_t end, std::span<const u128> queries,

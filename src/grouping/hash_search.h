@@ -46,6 +46,20 @@ class HashColumns {
 size_t first_within(const HashColumns& rows, size_t begin, size_t end, std::span<const u128> queries,
                     uint32_t threshold);
 
+// A probe hash and a row hash that lie within the probe's limit: their
+// places in the probe and row columns.
+struct WithinPair {
+  uint32_t probe;
+  uint32_t row;
+};
+
+// Appends to `hits` every pair of a row in [row_begin, row_end) of `rows` and
+// a probe in [probe_begin, probe_end) of `probes` whose hashes lie within
+// `limit[probe]` (distances pass 128 never; limits are at most 128). Rows
+// outer, probes inner: the probes are measured side by side.
+void pairs_within(const HashColumns& rows, size_t row_begin, size_t row_end, const HashColumns& probes,
+                  size_t probe_begin, size_t probe_end, const uint32_t* limit, std::vector<WithinPair>& hits);
+
 // From the narrowest to the widest.
 enum class HashSearchVariant { plain, popcnt, avx2, avx512 };
 
@@ -54,9 +68,13 @@ HashSearchVariant hash_search_variant();
 bool hash_search_supported(HashSearchVariant variant);
 const char* hash_search_variant_name(HashSearchVariant variant);
 
-// `first_within` through the given variant, which the processor must support
-// (for the tests and the benchmark, which compare the variants).
+// `first_within` and `pairs_within` through the given variant, which the
+// processor must support (for the tests and the benchmark, which compare the
+// variants).
 size_t first_within_using(HashSearchVariant variant, const HashColumns& rows, size_t begin, size_t end,
                           std::span<const u128> queries, uint32_t threshold);
+void pairs_within_using(HashSearchVariant variant, const HashColumns& rows, size_t row_begin, size_t row_end,
+                        const HashColumns& probes, size_t probe_begin, size_t probe_end, const uint32_t* limit,
+                        std::vector<WithinPair>& hits);
 
 }  // namespace vallix

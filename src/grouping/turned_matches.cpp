@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "grouping/hash_balls.h"
+#include "grouping/nearest_rows.h"
 
 namespace vallix {
 namespace {
@@ -56,15 +56,15 @@ struct TurnedMatch {
 
 // The nearest match of every query, in query order; queries without a match
 // are left out.
-std::vector<TurnedMatch> turned_matches(const std::vector<Record>& records, const HashBalls& balls,
+std::vector<TurnedMatch> turned_matches(const std::vector<Record>& records, NearestRows& search,
                                         const std::vector<size_t>& row_of, const std::vector<TurnedQuery>& queries) {
   std::vector<NearestQuery> searches;
   searches.reserve(queries.size());
   for (const TurnedQuery& q : queries) searches.push_back({*records[q.photo].turned, q.limit, row_of[q.photo]});
-  const std::vector<size_t> found = balls.nearest(searches);
+  const std::vector<size_t> found = search.nearest(searches);
   std::vector<TurnedMatch> matches;
   for (size_t q = 0; q < queries.size(); ++q)
-    if (found[q] != balls.rows()) matches.push_back({queries[q].photo, found[q]});
+    if (found[q] != search.rows()) matches.push_back({queries[q].photo, found[q]});
   return matches;
 }
 
@@ -90,8 +90,8 @@ void join_clusters_and_turned(const std::vector<Record>& records, const HashTabl
   for (size_t i = 0; i < records.size(); ++i)
     if (searched(i) && is_member(i))
       if (const auto limit = limit_below(claims.distance[row_of[i]], threshold)) member_queries.push_back({i, *limit});
-  const HashBalls balls(table, claims);
-  const std::vector<TurnedMatch> leaving = turned_matches(records, balls, row_of, member_queries);
+  NearestRows search(table, claims);
+  const std::vector<TurnedMatch> leaving = turned_matches(records, search, row_of, member_queries);
   std::vector<bool> leaves(table.hashes.size(), false);
   for (const TurnedMatch& m : leaving) leaves[row_of[m.photo]] = true;
   std::vector<uint32_t> nearest_member(table.hashes.size(), kFar);
@@ -114,7 +114,7 @@ void join_clusters_and_turned(const std::vector<Record>& records, const HashTabl
       other_queries.push_back({i, threshold});
     }
   }
-  const std::vector<TurnedMatch> others = turned_matches(records, balls, row_of, other_queries);
+  const std::vector<TurnedMatch> others = turned_matches(records, search, row_of, other_queries);
 
   // The pairs, in input order. A photo alone pairs only while it still is:
   // an earlier pair may have taken it in.

@@ -59,6 +59,42 @@ TEST(HashSearch, EveryVariantMatchesTheStraightforwardLoop) {
   }
 }
 
+// The pairs of every variant are those of the plain loop, each probe with its
+// own limit, over probe runs that fill no vector, one or more and a ragged end.
+TEST(HashSearch, EveryVariantPairsAsTheStraightforwardLoop) {
+  std::mt19937_64 rng(11);
+  for (int round = 0; round < 200; ++round) {
+    const u128 centre = random_hash(rng);
+    HashColumns rows, probes;
+    std::vector<u128> row_hashes, probe_hashes;
+    for (size_t i = rng() % 20; i > 0; --i) {
+      row_hashes.push_back(flip_low(centre, static_cast<unsigned>(rng() % 40)));
+      rows.push(row_hashes.back());
+    }
+    std::vector<uint32_t> limit;
+    for (size_t i = rng() % 20; i > 0; --i) {
+      probe_hashes.push_back(rng() % 5 ? flip_low(centre, static_cast<unsigned>(rng() % 40)) : random_hash(rng));
+      probes.push(probe_hashes.back());
+      limit.push_back(std::vector<uint32_t>{0, 5, 20, 28, 128}[rng() % 5]);
+    }
+    const size_t first = probe_hashes.empty() ? 0 : rng() % probe_hashes.size();
+    std::vector<std::pair<uint32_t, uint32_t>> expected;
+    for (size_t r = 0; r < row_hashes.size(); ++r)
+      for (size_t p = first; p < probe_hashes.size(); ++p)
+        if (hash_distance(row_hashes[r], probe_hashes[p]) <= limit[p])
+          expected.emplace_back(static_cast<uint32_t>(p), static_cast<uint32_t>(r));
+    for (HashSearchVariant variant :
+         {HashSearchVariant::plain, HashSearchVariant::popcnt, HashSearchVariant::avx2, HashSearchVariant::avx512}) {
+      if (!hash_search_supported(variant)) continue;
+      std::vector<WithinPair> hits;
+      pairs_within_using(variant, rows, 0, row_hashes.size(), probes, first, probe_hashes.size(), limit.data(), hits);
+      std::vector<std::pair<uint32_t, uint32_t>> found;
+      for (const WithinPair& h : hits) found.emplace_back(h.probe, h.row);
+      EXPECT_EQ(found, expected) << hash_search_variant_name(variant) << ", round " << round;
+    }
+  }
+}
+
 TEST(HashSearch, TheChosenVariantIsSupported) { EXPECT_TRUE(hash_search_supported(hash_search_variant())); }
 
 }  // namespace

@@ -1,0 +1,232 @@
+#include "grouping/hash_blocks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "core/parallel_each.h"
+#include "grouping/hash_distance.h"
+
+namespace vallix {
+namespace {
+
+constexpr size_t kMinBlocks = 6;  // so no block passes 22 bits (a 16 MiB key table)
+constexpr size_t kMaxBlocks = 16;
+
+// Measured on the regroup benchmark (processor time, 100,000 and 1,000,000
+// records): a look at one key for the probes that share a key (its rows found
+// and the measuring called), and the measure of one probe against one row
+// there, partly filled vectors and all.
+constexpr double kLookNs = 20.0;
+constexpr double kPairNs = 0.375;
+
+// The widths of `blocks` blocks over 128 bits, as even as they can be, the
+// wider first.
+std::vector<unsigned> widths(size_t blocks) {
+  std::vector<unsigned> out(blocks, static_cast<unsigned>(128 / blocks));
+  for (size_t j = 0; j < 128 % blocks; ++j) ++out[j];
+  return out;
+}
+
+// How many bits block j of `blocks` may differ in for a search within
+// `limit`: the limit + 1 shared out as evenly as can be, the wider blocks
+// taking the rest; -1 when the block need not be searched at all.
+int radius(uint32_t limit, size_t j, size_t blocks) {
+  const size_t shares = size_t{std::min(limit, 128u)} + 1;
+  return static_cast<int>(shares / blocks + (j < shares % blocks ? 1 : 0)) - 1;
+}
+
+// Keys within `r` bits of a key of `width` bits.
+double keys_within(unsigned width, int r) {
+  double sum = 0, term = 1;  // term = width choose i
+  for (int i = 0; i <= std::min<int>(r, static_cast<int>(width)); ++i) {
+    sum += term;
+    term = term * (width - i) / (i + 1);
+  }
+  return sum;
+}
+
+// The expected work of searches of `hashes` hashes in one block: each key the
+// probes hold is looked at once per key within r bits, and every probe
+// measures the rows there, `per_key` on average.
+double block_work(unsigned width, int r, size_t hashes, double per_key) {
+  const double keys = std::min(std::ldexp(1.0, static_cast<int>(width)), static_cast<double>(hashes));
+  return keys_within(width, r) * (keys * kLookNs + static_cast<double>(hashes) * per_key * kPairNs);
+}
+
+// Every mask of `width` bits with `weight` bits set, in increasing order.
+std::vector<uint32_t> masks_of_weight(unsigned width, unsigned weight) {
+  if (weight == 0) return {0};
+  std::vector<uint32_t> out;
+  const uint64_t end = uint64_t{1} << width;
+  for (uint64_t m = (uint64_t{1} << weight) - 1; m < end;) {
+    out.push_back(static_cast<uint32_t>(m));
+    const uint64_t low = m & -m, ripple = m + low;  // the next mask with as many bits set
+    m = ripple | (((m ^ ripple) >> 2) / low);
+  }
+  return out;
+}
+
+uint32_t key_of(u128 hash, unsigned start, unsigned width) {
+  return static_cast<uint32_t>(hash >> start) & ((uint32_t{1} << width) - 1);
+}
+
+}  // namespace
+
+// The hashes of the queries that search one block, sorted by their key in
+// the block and, within a key, by radius from the widest (so the probes that
+// look at keys r bits away are a leading run of their key), each with its
+// nearest row so far.
+struct HashBlocks::Probes {
+  struct Key {
+    uint32_t key;
+    uint32_t begin;  // its probes
+    uint32_t end;
+  };
+  HashColumns hashes;
+  std::vector<int> radius;
+  std::vector<uint32_t> item;  // query * 3 + which hash
+  std::vector<size_t> skip;
+  std::vector<uint32_t> reach;  // as NearestBest, in columns for the measuring
+  std::vector<size_t> row;
+  std::vector<Key> keys;
+};
+
+HashBlocks::HashBlocks(const HashColumns& hashes, size_t blocks) : rows_(hashes.size()) {
+  const std::vector<unsigned> width = widths(std::clamp(blocks, kMinBlocks, size_t{128}));
+  blocks_.resize(width.size());
+  unsigned start = 0;
+  for (size_t j = 0; j < width.size(); ++j) {
+    blocks_[j].start = start;
+    blocks_[j].width = width[j];
+    start += width[j];
+  }
+  parallel_each(blocks_.size(), [&](size_t j) {
+    Block& b = blocks_[j];
+    const size_t keys = size_t{1} << b.width;
+    b.offset.assign(keys + 1, 0);
+    std::vector<uint32_t> key(rows_);
+    for (size_t row = 0; row < rows_; ++row) ++b.offset[(key[row] = key_of(hashes.at(row), b.start, b.width)) + 1];
+    double shared = 0;
+    for (size_t k = 0; k < keys; ++k) {
+      shared += static_cast<double>(b.offset[k + 1]) * b.offset[k + 1];
+      b.offset[k + 1] += b.offset[k];
+    }
+    b.crowding = rows_ ? shared / static_cast<double>(rows_) : 0;
+    b.row.resize(rows_);
+    std::vector<uint32_t> next(b.offset.begin(), b.offset.end() - 1);
+    for (size_t row = 0; row < rows_; ++row) b.row[next[key[row]]++] = static_cast<uint32_t>(row);
+    b.hashes.reserve(rows_);
+    for (uint32_t row : b.row) b.hashes.push(hashes.at(row));
+  });
+}
+
+size_t HashBlocks::block_count_for(size_t rows, size_t hashes, uint32_t limit, double scan_work) {
+  double least = scan_work;
+  size_t chosen = 0;
+  for (size_t blocks = kMinBlocks; blocks <= kMaxBlocks; ++blocks) {
+    const std::vector<unsigned> width = widths(blocks);
+    double work = 0;
+    for (size_t j = 0; j < blocks; ++j)
+      work += block_work(width[j], radius(limit, j, blocks), hashes,
+                         static_cast<double>(rows) / std::ldexp(1.0, static_cast<int>(width[j])));
+    if (work < least) {
+      least = work;
+      chosen = blocks;
+    }
+  }
+  return chosen;
+}
+
+double HashBlocks::expected_work(size_t hashes, uint32_t limit) const {
+  double work = 0;
+  for (size_t j = 0; j < blocks_.size(); ++j)
+    work += block_work(blocks_[j].width, radius(limit, j, blocks_.size()), hashes, blocks_[j].crowding);
+  return work;
+}
+
+void HashBlocks::search(const Block& block, Probes& probes) const {
+  int deepest = -1;
+  for (int r : probes.radius) deepest = std::max(deepest, std::min(r, static_cast<int>(block.width)));
+  std::vector<std::vector<uint32_t>> masks;
+  for (int w = 0; w <= deepest; ++w) masks.push_back(masks_of_weight(block.width, static_cast<unsigned>(w)));
+  // A run of keys in order, mask after mask: each mask moves the run to
+  // another run of keys, whose rows are read in order while the run's probes
+  // stay in the core's cache.
+  parallel_ranges(probes.keys.size(), 64, [&](size_t begin, size_t end) {
+    std::vector<WithinPair> hits;
+    for (int w = 0; w <= deepest; ++w)
+      for (uint32_t mask : masks[static_cast<size_t>(w)])
+        for (size_t k = begin; k < end; ++k) {
+          const Probes::Key& key = probes.keys[k];
+          size_t looking = key.begin;  // the probes of the key with a radius of w or more
+          while (looking < key.end && probes.radius[looking] >= w) ++looking;
+          if (looking == key.begin) continue;
+          const uint32_t first = block.offset[key.key ^ mask], last = block.offset[(key.key ^ mask) + 1];
+          if (first == last) continue;
+          hits.clear();
+          pairs_within(block.hashes, first, last, probes.hashes, key.begin, looking, probes.reach.data(), hits);
+          for (const WithinPair& hit : hits) {
+            const size_t row = block.row[hit.row];
+            if (row == probes.skip[hit.probe]) continue;
+            NearestBest best{probes.row[hit.probe], probes.reach[hit.probe]};
+            best.consider(row, hash_distance(block.hashes.at(hit.row), probes.hashes.at(hit.probe)), rows_);
+            probes.row[hit.probe] = best.row;
+            probes.reach[hit.probe] = best.reach;
+          }
+        }
+  });
+}
+
+std::vector<size_t> HashBlocks::nearest(const std::vector<NearestQuery>& queries) const {
+  std::vector<NearestBest> best(queries.size() * 3);
+  for (size_t q = 0; q < queries.size(); ++q)
+    for (size_t k = 0; k < 3; ++k) best[q * 3 + k] = {rows_, std::min<uint32_t>(queries[q].limit, 128)};
+  for (size_t j = 0; j < blocks_.size(); ++j) {
+    const Block& block = blocks_[j];
+    // The block's probes by key (counted into place), the widest radius first within a key.
+    std::vector<uint32_t> at((size_t{1} << block.width) + 1, 0);
+    std::vector<uint32_t> order;
+    for (size_t q = 0; q < queries.size(); ++q)
+      if (radius(queries[q].limit, j, blocks_.size()) >= 0)
+        for (size_t k = 0; k < 3; ++k) ++at[key_of(queries[q].hashes[k], block.start, block.width) + 1];
+    std::partial_sum(at.begin(), at.end(), at.begin());
+    order.resize(at.back());
+    for (size_t q = 0; q < queries.size(); ++q)
+      if (radius(queries[q].limit, j, blocks_.size()) >= 0)
+        for (size_t k = 0; k < 3; ++k)
+          order[at[key_of(queries[q].hashes[k], block.start, block.width)]++] = static_cast<uint32_t>(q * 3 + k);
+    Probes probes;
+    probes.hashes.reserve(order.size());
+    for (size_t p = 0; p < order.size(); ++p) {
+      const uint32_t key = key_of(queries[order[p] / 3].hashes[order[p] % 3], block.start, block.width);
+      if (probes.keys.empty() || probes.keys.back().key != key)
+        probes.keys.push_back({key, static_cast<uint32_t>(p), static_cast<uint32_t>(p)});
+      ++probes.keys.back().end;
+    }
+    for (const Probes::Key& key : probes.keys)
+      std::stable_sort(order.begin() + key.begin, order.begin() + key.end,
+                       [&](uint32_t a, uint32_t b) { return queries[a / 3].limit > queries[b / 3].limit; });
+    for (uint32_t item : order) {
+      const NearestQuery& query = queries[item / 3];
+      probes.hashes.push(query.hashes[item % 3]);
+      probes.radius.push_back(radius(query.limit, j, blocks_.size()));
+      probes.item.push_back(item);
+      probes.skip.push_back(query.skip);
+      probes.reach.push_back(best[item].reach);
+      probes.row.push_back(best[item].row);
+    }
+    search(block, probes);
+    for (size_t p = 0; p < order.size(); ++p) best[probes.item[p]] = {probes.row[p], probes.reach[p]};
+  }
+  std::vector<size_t> found(queries.size(), rows_);
+  for (size_t q = 0; q < queries.size(); ++q) {
+    NearestBest nearest{rows_, 128};
+    for (size_t k = 0; k < 3; ++k)
+      if (best[q * 3 + k].row != rows_) nearest.consider(best[q * 3 + k].row, best[q * 3 + k].reach, rows_);
+    found[q] = nearest.row;
+  }
+  return found;
+}
+
+}  // namespace vallix

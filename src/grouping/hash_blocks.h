@@ -1,0 +1,67 @@
+// An index of hash rows that finds the rows within a distance of a hash
+// without measuring every row: the 128 bits are cut into blocks, and every
+// block keeps the rows sorted by that block's bits. Two hashes within `limit`
+// of each other differ, over m blocks, in at most r_j bits of some block j
+// whenever the r_j + 1 add up to more than `limit` (otherwise every block
+// would differ in more and the total would pass the limit). So a search looks
+// in each block only at the keys within r_j bits of its own, and measures the
+// rows found there; nothing within the limit is missed.
+//
+// A search measures about rows * (keys within r_j) / 2^width rows per block
+// instead of every row: far fewer at tight limits and wide blocks, but the
+// keys within r_j grow quickly with the limit, and at a loose limit a scan of
+// every row is cheaper (`expected_work` says which is).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "grouping/hash_search.h"
+#include "grouping/nearest_query.h"
+
+namespace vallix {
+
+class HashBlocks {
+ public:
+  // The rows of `hashes` cut into `blocks` blocks (6 to 128; so no block is
+  // wider than 22 bits). Builds on the worker pool.
+  HashBlocks(const HashColumns& hashes, size_t blocks);
+
+  // The block count with the least expected work (nanoseconds) for searches
+  // of `hashes` hashes at `limit` over `rows` uniformly random hashes; 0 when
+  // none comes below `scan_work`, the work of the same searches without the
+  // index.
+  static size_t block_count_for(size_t rows, size_t hashes, uint32_t limit, double scan_work);
+
+  // The expected work of searches of `hashes` hashes at `limit`, from the
+  // rows' own keys: hashes that crowd share keys, and a look at a crowded key
+  // measures more rows.
+  double expected_work(size_t hashes, uint32_t limit) const;
+
+  // For every query, the row nearest to one of its hashes within its limit
+  // (of equal distances the earliest row), never its `skip`; rows() when
+  // there is none. The same rows as measuring every row. Runs on the worker
+  // pool; the answer does not depend on the thread count.
+  std::vector<size_t> nearest(const std::vector<NearestQuery>& queries) const;
+
+  size_t rows() const { return rows_; }
+
+ private:
+  struct Block {
+    unsigned start = 0;  // its lowest bit
+    unsigned width = 0;
+    std::vector<uint32_t> offset;  // where each key's rows begin in `hashes`, and the end
+    HashColumns hashes;            // the rows' hashes by key, rows in order within a key
+    std::vector<uint32_t> row;     // the row of each entry
+    double crowding = 0;           // rows sharing the key of a row, on average over the rows
+  };
+  struct Probes;
+
+  void search(const Block& block, Probes& probes) const;
+
+  std::vector<Block> blocks_;
+  size_t rows_ = 0;
+};
+
+}  // namespace vallix
