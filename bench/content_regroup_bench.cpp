@@ -8,6 +8,14 @@
 // 70 % centre, a 50 % off-centre part, a smaller or a brighter copy). It is
 // written outside the repository and reused by later runs.
 //
+// That library is crowded: its regions overlap, so about half the pairs that
+// pass the embedding test truly hold the same content. With
+// CONTENT_BENCH_DISTINCT=1 the library is one of distinct photos instead
+// (default folder /tmp/vallix-content-library-distinct-<photos>): each
+// wallpaper cut into a grid of cells, each photo one cell's region with a gap
+// to its neighbours, no photo made from another. There the embedding test
+// passes far fewer pairs, and few of them are confirmed.
+//
 // How many unrelated pairs pass the embedding test depends on the model, and
 // the containment test runs on each of them. So the model road runs three
 // times: with the model's own embeddings, and twice with planted ones, at
@@ -61,6 +69,7 @@
 #include "grouping/regroup_worker.h"
 #include "grouping/similarity_session.h"
 #include "scan/analyse_file.h"
+#include "scan/embed_image.h"
 
 using namespace vallix;
 using vallix::bench::seconds_since;
@@ -98,7 +107,36 @@ struct Shot {
   long source = -1;  // the photo it was made from
 };
 
+bool distinct_library() {
+  const char* v = std::getenv("CONTENT_BENCH_DISTINCT");
+  return v != nullptr && std::string(v) == "1";
+}
+
+// Distinct photos: wallpaper i mod W, the i / W-th cell of a grid over it
+// just large enough for all, the region 70 % of its cell, placed at random
+// within it.
+std::vector<Shot> plan_distinct(size_t count, size_t wallpapers) {
+  std::mt19937 rng(13);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const size_t per_wallpaper = (count + wallpapers - 1) / wallpapers;
+  const size_t side = size_t(std::ceil(std::sqrt(double(per_wallpaper))));
+  const double cell = 1.0 / double(side);
+  std::vector<Shot> shots;
+  for (size_t i = 0; i < count; ++i) {
+    Shot s;
+    s.wallpaper = i % wallpapers;
+    const size_t at = i / wallpapers;
+    s.w = s.h = 0.7 * cell;
+    s.x = cell * (double(at % side) + 0.3 * unit(rng));
+    s.y = cell * (double(at / side) + 0.3 * unit(rng));
+    s.gain = 0.8f + 0.4f * float(unit(rng));
+    shots.push_back(s);
+  }
+  return shots;
+}
+
 std::vector<Shot> plan(size_t count, size_t wallpapers) {
+  if (distinct_library()) return plan_distinct(count, wallpapers);
   std::mt19937 rng(11);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   const double aspects[] = {4.0 / 3, 4.0 / 3, 4.0 / 3, 3.0 / 4, 16.0 / 9, 1.0, 3.0 / 2, 2.0 / 3};
@@ -159,7 +197,8 @@ bool make_library(const std::string& folder, size_t count) {
   parallel_each(files.size(), [&](size_t i) {
     auto d = decode_image_by_extension(files[i]);
     if (!d || d->image.empty()) return;
-    const uint32_t w = std::min<uint32_t>(d->image.width, 1600);
+    // Distinct photos are cells of a fine grid: wider wallpapers keep them near a thumbnail's size.
+    const uint32_t w = std::min<uint32_t>(d->image.width, distinct_library() ? 2400 : 1600);
     const uint32_t h = std::max<uint32_t>(1, uint32_t(double(d->image.height) * w / d->image.width));
     walls[i] = to_rgb8(resample::resize_triangle(d->image, w, h));
   });
@@ -525,7 +564,9 @@ int main(int argc, char** argv) {
   const std::string model_path = argv[1];
   const bool one = argc > 2 && std::string(argv[2]) == "--one";
   const size_t count = argc > 2 && !one ? std::strtoull(argv[2], nullptr, 10) : 10000;
-  const std::string folder = argc > 3 ? argv[3] : "/tmp/vallix-content-library-" + std::to_string(count);
+  const std::string folder = argc > 3 ? argv[3]
+                                      : std::string("/tmp/vallix-content-library-") +
+                                            (distinct_library() ? "distinct-" : "") + std::to_string(count);
   if (argc <= 4) {
     // The parent: the library first, then each road in a process of its own.
     std::string count_text = std::to_string(count), folder_text = folder;

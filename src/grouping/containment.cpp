@@ -191,6 +191,7 @@ std::optional<Template> centred_template(const WorkingImage& t) {
   if (!(vt > 0.0f)) return std::nullopt;
   out.vt = vt;
   out.norm = std::sqrt(squares);
+  summarise_blocks(out);
   return out;
 }
 
@@ -201,22 +202,32 @@ std::vector<float> padded_values(const std::vector<float>& values) {
   return padded;
 }
 
+bool any_reaches(const double* bounds, uint32_t count, float enough) {
+  return *std::max_element(bounds, bounds + count) >= double(enough);
+}
+
 // Every placement of `t` over the searched image, row by row, raising `best`;
-// returns as soon as best reaches `enough`. With `bound`, a whole row of
-// placements is bounded at once, and eight placements are scored only when
-// one of them may reach `enough`.
+// returns as soon as best reaches `enough`. With `bound`, placements are
+// sifted before they are scored: a whole row at once by the coarse bound, then
+// the eight placements of a vector that it leaves by the fine bound, and
+// only those of them that may still reach `enough` are scored.
 float slide(const float* padded, uint32_t a_width, uint32_t a_height, const Template& t, float best, float enough,
             const PlacementBound* bound = nullptr) {
   if (t.height > a_height || t.width > a_width) return best;
   const float n = static_cast<float>(t.centred.size());
   const uint32_t placements_x = a_width - t.width + 1;
   const uint32_t placements_y = a_height - t.height + 1;
-  std::vector<double> highest(bound ? placements_x : 0);
+  std::vector<double> coarse(bound ? placements_x : 0);
+  double fine[kLanes];
   for (uint32_t y0 = 0; y0 < placements_y; ++y0) {
-    if (bound) bound->bounds(t, 0, y0, placements_x, highest.data());
+    if (bound) bound->coarse_bounds(t, y0, placements_x, coarse.data());
     for (uint32_t x0 = 0; x0 < placements_x; x0 += kLanes) {
       const uint32_t used = std::min(kLanes, placements_x - x0);
-      if (bound && *std::max_element(highest.begin() + x0, highest.begin() + x0 + used) < double(enough)) continue;
+      if (bound) {
+        if (!any_reaches(coarse.data() + x0, used, enough)) continue;
+        bound->bounds(t, x0, y0, used, fine);
+        if (!any_reaches(fine, used, enough)) continue;
+      }
       best = score_lanes(padded, a_width, t.centred.data(), t.width, t.height, n, t.vt, x0, y0, used, best);
       if (best >= enough) return best;
     }
@@ -256,9 +267,9 @@ float best_placement_score(const WorkingImage& a, const WorkingImage& t) {
 }
 
 size_t PreparedPicture::bytes() const {
-  size_t total = padded.size() * sizeof(float);
+  size_t total = (padded.size() + blocks.sums.size() + blocks.spreads.size()) * sizeof(float);
   for (const auto& t : templates)
-    if (t) total += t->centred.size() * sizeof(float);
+    if (t) total += (t->centred.size() + t->block_means.size() + t->block_spreads.size()) * sizeof(float);
   return total;
 }
 
@@ -268,6 +279,7 @@ PreparedPicture prepare(const DecodedImage& image, uint32_t tallest) {
     out.width = searched->width;
     out.height = searched->height;
     out.padded = padded_values(searched->values);
+    out.blocks = block_images(searched->values.data(), out.width, out.height);
   }
   make_templates(image, tallest, out.templates);
   return out;
@@ -275,12 +287,16 @@ PreparedPicture prepare(const DecodedImage& image, uint32_t tallest) {
 
 size_t prepared_bytes(uint32_t w, uint32_t h, uint32_t tallest) {
   if (w == 0 || h == 0) return 0;
-  size_t floats = size_t{kSearchWidth} * working_height(w, h, kSearchWidth) + kLanes;
+  const uint32_t searched_height = working_height(w, h, kSearchWidth);
+  size_t floats = size_t{kSearchWidth} * searched_height + kLanes;
+  floats += 2 * block_images_stride(kSearchWidth) * size_t{searched_height};
   static const std::array<uint32_t, 6> widths = template_widths();
+  const auto blocks = [](uint32_t side) { return size_t{(side + kBlockSide - 1) / kBlockSide}; };
   for (const bool sideways : {false, true}) {
     for (uint32_t tw : widths) {
       const uint32_t th = sideways ? working_height(h, w, tw) : working_height(w, h, tw);
-      if (th <= tallest) floats += 2 * size_t{tw} * th;  // two orientations each way
+      // Two orientations each way, each with its values and two per block.
+      if (th <= tallest) floats += 2 * (size_t{tw} * th + 2 * blocks(tw) * blocks(th));
     }
   }
   return floats * sizeof(float);
@@ -290,7 +306,7 @@ float contained_score(const PreparedPicture& a, const PreparedPicture& b, float 
   if (a.padded.empty()) return 0.0f;
   // Without a limit every placement is scored; with one, only those that may reach it.
   std::optional<PlacementBound> bound;
-  if (std::isfinite(enough)) bound.emplace(a.padded.data(), a.width, a.height);
+  if (std::isfinite(enough)) bound.emplace(a.padded.data(), a.width, a.height, &a.blocks);
   float best = 0.0f;
   for (const auto& t : b.templates) {
     if (!t) continue;
@@ -298,6 +314,29 @@ float contained_score(const PreparedPicture& a, const PreparedPicture& b, float 
     if (best >= enough) return best;
   }
   return best;
+}
+
+bool found_either_way(const PreparedPicture& a, const PreparedPicture& b, float limit) {
+  // With nothing to search in, a score is 0; a limit of 0 or less is met by it.
+  if (limit <= 0.0f) return true;
+  std::optional<PlacementBound> in_a, in_b;
+  static const size_t sizes = template_widths().size();
+  for (size_t o = 0; o < std::size(kTurns); ++o) {
+    for (const bool a_searched : {true, false}) {
+      const PreparedPicture& searched = a_searched ? a : b;
+      const PreparedPicture& found = a_searched ? b : a;
+      if (searched.padded.empty()) continue;
+      std::optional<PlacementBound>& bound = a_searched ? in_a : in_b;
+      for (size_t s = 0; s < sizes; ++s) {
+        const auto& t = found.templates[o * sizes + s];
+        if (!t) continue;
+        if (!bound) bound.emplace(searched.padded.data(), searched.width, searched.height, &searched.blocks);
+        if (slide(searched.padded.data(), searched.width, searched.height, *t, 0.0f, limit, &*bound) >= limit)
+          return true;
+      }
+    }
+  }
+  return false;
 }
 
 float is_contained(const DecodedImage& a, const DecodedImage& b) {

@@ -72,7 +72,41 @@ struct Template {
   double norm = 0.0;
   double sum = 0.0;
   double magnitude = 0.0;
+  // For the coarse bound: the centred values cut into kBlockSide x kBlockSide
+  // blocks from the top-left corner, the last column and row of blocks
+  // filled up with zeros. Per block, row by row: a single-precision value
+  // near the mean of its values, the length of their differences from that
+  // value (rounded up), and how far that value may lie from the true mean
+  // (rounded up); and the Euclidean length of the first two lists together.
+  uint32_t blocks_wide = 0;
+  uint32_t blocks_high = 0;
+  std::vector<float> block_means{};
+  std::vector<float> block_spreads{};
+  double block_norm = 0.0;
+  double block_mean_error = 0.0;  // Euclidean length of the per-block errors
 };
+
+// Side of the blocks of the coarse bound (containment_bound.h).
+inline constexpr uint32_t kBlockSide = 4;
+
+// Fills in the block summary of a template whose other fields are set.
+void summarise_blocks(Template& t);
+
+// Of a searched working image, for the coarse bound: at every position, the
+// sum of the kBlockSide x kBlockSide values whose top-left corner it is
+// (zeros past the edges), and the length of their differences from their
+// mean, rounded up. Rows of `stride` floats, so that the lanes past the
+// last placement of a row read inside.
+struct BlockImages {
+  uint32_t stride = 0;
+  std::vector<float> sums;
+  std::vector<float> spreads;
+};
+
+// The block images of a width x height working image.
+BlockImages block_images(const float* values, uint32_t width, uint32_t height);
+// The row length of the block images of a working image `width` wide.
+inline size_t block_images_stride(uint32_t width) { return size_t{width} + 8; }
 
 // Number of templates of a picture: four orientations times six sizes.
 inline constexpr size_t kTemplateCount = 24;
@@ -88,6 +122,7 @@ struct PreparedPicture {
   uint32_t width = 0;
   uint32_t height = 0;
   std::vector<float> padded;
+  BlockImages blocks;
   std::array<std::optional<Template>, kTemplateCount> templates;
 
   size_t bytes() const;
@@ -108,5 +143,13 @@ size_t prepared_bytes(uint32_t w, uint32_t h, uint32_t tallest);
 // at least `enough` exactly when the score is.
 float contained_score(const PreparedPicture& a, const PreparedPicture& b,
                       float enough = std::numeric_limits<float>::infinity());
+
+// Whether either picture is found in the other with a score of at least
+// `limit`: contained_score(a, b, limit) >= limit or contained_score(b, a,
+// limit) >= limit. Only the answer counts, so the templates are tried in the
+// order that finds most matches soonest: both ways unturned first, then each
+// quarter turn both ways, rather than all 24 templates of one way before the
+// other (a crop found only the second way would wait for them all).
+bool found_either_way(const PreparedPicture& a, const PreparedPicture& b, float limit);
 
 }  // namespace vallix::contained

@@ -158,8 +158,7 @@ std::vector<char> confirm_containment(const std::vector<std::string_view>& image
         const auto& a = prepared[ends[i].first];
         const auto& b = prepared[ends[i].second];
         if (!a || !b) return;
-        confirmed[i] =
-            contained::contained_score(*a, *b, limit) >= limit || contained::contained_score(*b, *a, limit) >= limit;
+        confirmed[i] = contained::found_either_way(*a, *b, limit);
       });
       release(visiting);
       next = end;

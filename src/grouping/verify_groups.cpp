@@ -1,5 +1,6 @@
 #include "grouping/verify_groups.h"
 
+#include <array>
 #include <cmath>
 #include <string_view>
 #include <unordered_map>
@@ -17,7 +18,10 @@ namespace {
 // What the iterations of one group compare of its members besides hashes,
 // as numbers, so that a walk over the members left reads no records: each
 // member's RAW extension at once, its folder and stem on first use, the
-// digests on the first kept photo that has one.
+// digests on the first kept photo that has one. Embeddings too are looked up
+// once per member, not at every iteration: a loose threshold makes groups of
+// thousands that shed a few members per iteration, and each lookup hashes a
+// path and compares the file's stamp.
 class MemberKeys {
  public:
   static constexpr uint32_t kNone = static_cast<uint32_t>(-1);
@@ -48,6 +52,19 @@ class MemberKeys {
     }
     return digest_[slot];
   }
+  // The member's cached embedding, or null.
+  const std::vector<float>* embedding(size_t slot, const EmbeddingCache& cache) {
+    if (embedding_.empty()) embedding_.resize(members_.size());
+    if (!embedding_[slot]) embedding_[slot] = cached_embedding(cache, records_[members_[slot]]);
+    return *embedding_[slot];
+  }
+  // The member's embedding turned by 1 to 3 quarter turns, asked once.
+  const std::optional<std::vector<float>>& turned(size_t slot, uint8_t quarter_turns, const TurnedEmbedding& source) {
+    if (turned_.empty()) turned_.resize(members_.size());
+    auto& asked = turned_[slot][quarter_turns - 1];
+    if (!asked) asked = source(members_[slot], quarter_turns);
+    return *asked;
+  }
 
  private:
   static constexpr uint32_t kUnread = kNone - 1;
@@ -63,6 +80,8 @@ class MemberKeys {
   std::vector<uint32_t> stem_;
   std::unordered_map<DirAndStem, uint32_t, StemHash> stems_;
   std::vector<uint32_t> digest_;
+  std::vector<std::optional<const std::vector<float>*>> embedding_;                      // none: not looked up yet
+  std::vector<std::array<std::optional<std::optional<std::vector<float>>>, 3>> turned_;  // none: not asked yet
 };
 
 // What an iteration compares every member with.
@@ -78,24 +97,21 @@ bool raw_twins(MemberKeys& keys, size_t slot, const Kept& k) {
   return mine != MemberKeys::kNone && mine == keys.stem(k.slot);
 }
 
-// Whether the member at `slot` (at `position` in the records) stays with the
-// kept photo; `has_hash`, `distance` and `turns` tell how near its hash lies
-// to the kept photo's (RemainingMembers::nearness_to).
-bool stays(const std::vector<Record>& records, const EmbeddingCache& cache, size_t position, MemberKeys& keys,
-           size_t slot, const Kept& k, bool has_hash, uint32_t distance, uint8_t turns, uint32_t threshold,
-           const TurnedEmbedding& turned) {
+// Whether the member at `slot` stays with the kept photo; `has_hash`,
+// `distance` and `turns` tell how near its hash lies to the kept photo's
+// (RemainingMembers::nearness_to).
+bool stays(const EmbeddingCache& cache, MemberKeys& keys, size_t slot, const Kept& k, bool has_hash, uint32_t distance,
+           uint8_t turns, uint32_t threshold, const TurnedEmbedding& turned) {
   if (k.record.sha && keys.digest(slot) == keys.digest(k.slot)) return true;
   if (raw_twins(keys, slot, k)) return true;
   if (!has_hash || !k.record.phash) return false;
   if (distance > threshold) return false;
   if (!k.embedding) return true;
 
-  const Record& m = records[position];
-  std::optional<std::vector<float>> turned_embedding;
   const std::vector<float>* mine = nullptr;
   if (turns == 0) {
-    mine = cached_embedding(cache, m);
-  } else if ((turned_embedding = turned(position, turns))) {
+    mine = keys.embedding(slot, cache);
+  } else if (const auto& turned_embedding = keys.turned(slot, turns, turned)) {
     mine = &*turned_embedding;
   }
   if (!mine) return true;
@@ -131,15 +147,15 @@ std::vector<PhotoGroup> verify_groups(const std::vector<Record>& records, const 
     size_t kept_slot = group.suggested;
     while (left.size() >= 2) {
       const Record& kept = records[all[kept_slot]];
-      const Kept k{kept_slot, kept, cache.empty() ? nullptr : cached_embedding(cache, kept)};
+      const Kept k{kept_slot, kept, cache.empty() ? nullptr : keys.embedding(kept_slot, cache)};
       const RemainingMembers::Nearness near = kept.phash ? left.nearness_to(*kept.phash) : RemainingMembers::Nearness{};
       std::vector<size_t> stay;
       std::vector<bool> leaves(left.size());
       for (size_t e = 0; e < left.size(); ++e) {
         const size_t slot = left.slots()[e];
-        const bool staying = slot == kept_slot || stays(records, cache, all[slot], keys, slot, k, left.has_hash(e),
-                                                        kept.phash ? near.distance[e] : 0,
-                                                        kept.phash ? near.turns[e] : 0, threshold, turned);
+        const bool staying =
+            slot == kept_slot || stays(cache, keys, slot, k, left.has_hash(e), kept.phash ? near.distance[e] : 0,
+                                       kept.phash ? near.turns[e] : 0, threshold, turned);
         if (staying) stay.push_back(all[slot]);
         leaves[e] = !staying;
       }

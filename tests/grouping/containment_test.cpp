@@ -183,6 +183,10 @@ TEST(Containment, PreparedPicturesScoreAsTheImages) {
         const float stopped = contained_score(prepared[i], prepared[j], limit);
         EXPECT_EQ(stopped >= limit, score >= limit) << i << " in " << j << " limit " << limit;
         EXPECT_LE(stopped, score);
+        // Both ways at once, in another order of templates: the same answer.
+        const float back = is_contained(pictures[j], pictures[i]);
+        EXPECT_EQ(found_either_way(prepared[i], prepared[j], limit), score >= limit || back >= limit)
+            << i << " and " << j << " limit " << limit;
       }
     }
   }
@@ -225,11 +229,19 @@ TEST(Containment, BoundsNeverUnderstateAPlacementsScore) {
         templ.norm += double(v - mt) * double(v - mt);
       }
       templ.norm = std::sqrt(templ.norm);
+      summarise_blocks(templ);
       for (const WorkingImage* searched : {&a, &planted}) {
         std::vector<float> padded = searched->values;
         padded.resize(padded.size() + 8, 0.0f);
-        const PlacementBound bound(padded.data(), 64, height);
+        const BlockImages blocks = block_images(searched->values.data(), 64, height);
+        const PlacementBound bound(padded.data(), 64, height, &blocks);
         for (uint32_t y0 = 0; y0 + th <= height; ++y0) {
+          // The coarse bound over the whole row: never below a score either.
+          std::vector<double> coarse(64 - tw + 1);
+          bound.coarse_bounds(templ, y0, 64 - tw + 1, coarse.data());
+          for (uint32_t x0 = 0; x0 + tw <= 64; ++x0)
+            EXPECT_GE(coarse[x0], double(plain_score(*searched, t, mt, vt, x0, y0)))
+                << "coarse " << tw << "x" << th << " at " << x0 << "," << y0;
           for (uint32_t x0 = 0; x0 + tw <= 64; x0 += 8) {
             const uint32_t used = std::min(8u, 64 - tw + 1 - x0);
             double highest[8];
