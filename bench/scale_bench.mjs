@@ -24,7 +24,8 @@
 // VALLIX_SCALE_CACHE=<folder> keeps the application's cache of each count in
 // <folder>/<count> across runs, so that a second run's scan is a warm one and
 // the figures after it come sooner. VALLIX_BENCH_SKIP=tabs,slider,scroll,later
-// leaves out those steps.
+// leaves out those steps. VALLIX_SCALE_TAB_ROUNDS visits the four tabs that
+// many times (default 1).
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -47,6 +48,7 @@ const cacheRoot = process.env.VALLIX_SCALE_CACHE;
 // The longest the scroll to the end may take before the figure is printed as reached so far.
 const scrollLimitMs = Number(process.env.VALLIX_SCALE_SCROLL_MS ?? 180000);
 const skip = new Set((process.env.VALLIX_BENCH_SKIP ?? "").split(",").filter(Boolean));
+const tabRounds = Number(process.env.VALLIX_SCALE_TAB_ROUNDS ?? 1);
 
 // In-page helpers, put in place once per window.
 const helpers = `
@@ -147,26 +149,42 @@ async function measure(count) {
     // The arrival in the results schedules a regroup 200 ms later: let it pass.
     await runInPage(app, `await new Promise((resolve) => setTimeout(resolve, 1500));`);
 
-    // Each tab: from the click to its content painted, and the longest stall meanwhile.
+    // Each tab: from the click to its content painted, and the longest stall
+    // meanwhile. Beside it: how long the tab's render and effects took after
+    // the click, and when the first frame after it had been laid out and
+    // drawn (a message posted from its animation-frame callback arrives after
+    // the frame's style, layout and paint).
     const tabs = [
       ["badshot", "Bad shots", ".badshot-tab"],
       ["days", "Gallery", ".gallery"],
       ["stats", "Overview", ".overview"],
       ["duplicates", "Duplicates", ".group-card"],
     ];
-    for (const [id, label, selector] of skip.has("tabs") ? tabs.slice(-1) : tabs) {
-      const tab = await runInPage(
-        app,
-        `const { painted, busy, frame } = window.__bench;
-         await frame();
-         const stop = busy();
-         const start = performance.now();
-         document.querySelector("#tab-" + args[0]).click();
-         const at = await painted(() => document.querySelector("#tab-" + args[0] + ".on") && document.querySelector(args[1]));
-         return { ms: at - start, stall: stop() };`,
-        [id, selector],
-      );
-      console.log(`${label} painted after the click: ${ms(tab.ms)} (target 300); longest main-thread stall ${ms(tab.stall)}`);
+    for (let round = 0; round < tabRounds; ++round) {
+      for (const [id, label, selector] of skip.has("tabs") ? tabs.slice(-1) : tabs) {
+        const tab = await runInPage(
+          app,
+          `const { painted, busy, frame } = window.__bench;
+           await frame();
+           const stop = busy();
+           const start = performance.now();
+           document.querySelector("#tab-" + args[0]).click();
+           // The tab renders in a microtask the click queues; this line runs after it and its effects.
+           await Promise.resolve();
+           const rendered = performance.now();
+           const at = await painted(() => document.querySelector("#tab-" + args[0] + ".on") && document.querySelector(args[1]));
+           const drawn = await new Promise((resolve) => {
+             const channel = new MessageChannel();
+             channel.port1.onmessage = () => resolve(performance.now());
+             requestAnimationFrame(() => channel.port2.postMessage(0));
+           });
+           return { ms: at - start, rendered: rendered - start, drawn: drawn - start, stall: stop(),
+             elements: document.querySelector(".tab-content").getElementsByTagName("*").length };`,
+          [id, selector],
+        );
+        console.log(`${label} painted after the click: ${ms(tab.ms)} (target 300); longest main-thread stall ${ms(tab.stall)}; ` +
+          `render and effects ${ms(tab.rendered)}, next frame laid out and drawn ${ms(tab.drawn)}; ${tab.elements} elements in the tab`);
+      }
     }
 
     if (!skip.has("slider")) await measureSlider(app);

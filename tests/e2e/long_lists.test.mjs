@@ -1,6 +1,6 @@
 // Long review lists in the real window: hundreds of groups, a group of
-// thousands of members, thousands of bad shots and a day of thousands of
-// photos keep only what is near the viewport in the document, and the list
+// thousands of members, thousands of bad shots, thousands of days and a day
+// of thousands of photos keep only what is near the viewport in the document, and the list
 // still reaches its last item, the keyboard cursor any member, and "Select
 // all" every photo. The results come from a stand-in for the core's
 // regroup: what is measured is the page, not the grouping.
@@ -56,7 +56,7 @@ async function scrollToEnd(app, scroller) {
     const { at, items, grown } = await app.execute(
       `const box = arguments[0] ? document.querySelector(arguments[0]) : document.scrollingElement;
        box.scrollTop = box.scrollHeight;
-       return { at: box.scrollTop, items: document.querySelectorAll(".group-card, .member, .badshot-cell, .masonry-cell").length,
+       return { at: box.scrollTop, items: document.querySelectorAll(".group-card, .member, .badshot-cell, .day-card, .masonry-cell").length,
                 grown: !document.querySelector(".list-sentinel") };`,
       [scroller],
     );
@@ -130,4 +130,28 @@ test("a day of 3,000 photos: the grid dialog holds the cells near its visible pa
   const most = await scrollToEnd(app, ".photo-grid .dialog-body");
   assert.ok(most < 600, `at most ${most} cells in the document on the way`);
   await settlesAtEnd(app, ".photo-grid .dialog-body", "[...document.querySelectorAll('.photo-grid .cell-open')].some((c) => c.title === 'g999_2.jpg')");
+});
+
+test("2,000 days: the Gallery holds the cards near the viewport and reaches the last day in date order", async (app) => {
+  // Days of 2010 on, one a day; the scan's photos are left as they are (none of these days has any).
+  await app.execute(
+    `const days = [];
+     for (let d = 0; d < 2000; ++d) {
+       const key = new Date(Date.UTC(2010, 0, 1 + d)).toISOString().slice(0, 10);
+       days.push({ key, count: d + 1, bytes: 1000, covers: [] });
+     }
+     window.__vallixShell.store.set({ day_grid: null, day_list: days, library_days: [], selected_days: [], tab: "days" });
+     window.scrollTo(0, 0);`,
+  );
+  await app.waitFor("document.querySelector('.day-card')");
+  assert.ok((await count(app, ".day-card")) < 100);
+  const most = await scrollToEnd(app, null);
+  assert.ok(most < 300, `at most ${most} day cards in the document on the way`);
+  // The last day (2015-06-22) at the bottom, after the cards before it.
+  await settlesAtEnd(app, null, "[...document.querySelectorAll('.day-card .card-facts .mono')].some((n) => n.textContent === '2,000')");
+  const counts = await app.execute(
+    "return [...document.querySelectorAll('.day-card .card-facts .mono:first-child')].map((n) => Number(n.textContent.replace(/,/g, '')));",
+  );
+  assert.equal(counts[counts.length - 1], 2000);
+  assert.deepEqual(counts, counts.map((_, i) => counts[0] + i), "the drawn cards follow one another in date order");
 });

@@ -1,6 +1,7 @@
 // Screenshots of long review lists for a person to look at: the Duplicates
-// list part way down and at its end, the Bad shots grid part way down, and a
-// day of many photos in its grid, in light and dark, at the window's minimum
+// list part way down and at its end, the Bad shots grid part way down, the
+// Gallery's list of many days part way down and at its end, and a day of
+// many photos in its grid, in light and dark, at the window's minimum
 // size and at 1920x1080, in English and Chinese. Each is taken a moment after
 // a jump, so gaps left while the list catches up with the view show. Not
 // part of the test suite.
@@ -36,6 +37,17 @@ try {
      store.set({ result: { ...r, photos: r.photos.map((p) => ({ ...p, bad_shot: { blur: 0.8, closed_eyes: null, underexposed: null, overexposed: null } })) } });`,
   );
 
+  // A day list of ten years, one day a day, with the scan's pictures as covers.
+  await app.execute(
+    `const { store } = ${shell}; const photos = store.get().result.photos;
+     const days = [];
+     for (let d = 0; d < 3650; ++d) {
+       const covers = [0, 1, 2, 3].slice(0, 1 + (d % 4)).map((c) => { const p = photos[(d * 4 + c) % photos.length]; return p.thumb ?? p.preview; });
+       days.push({ key: new Date(Date.UTC(2014, 0, 1 + d)).toISOString().slice(0, 10), count: 1 + (d % 40), bytes: 250000 * (1 + (d % 40)), covers });
+     }
+     store.set({ day_list: days });`,
+  );
+
   // Each screen: how to reach it, then what the view does before the picture.
   const box = (scroller) => (scroller ? `document.querySelector("${scroller}")` : "document.scrollingElement");
   const jump = (scroller, share) => `${box(scroller)}.scrollTop = ${box(scroller)}.scrollHeight * ${share};`;
@@ -43,6 +55,8 @@ try {
     duplicates: `store.set({ tab: "duplicates", day_grid: null }); setTimeout(() => { ${jump(null, 0.45)} }, 300)`,
     "duplicates-end": `store.set({ tab: "duplicates", day_grid: null }); const end = () => { ${jump(null, 1)} }; [300, 900, 1500, 2100].forEach((t) => setTimeout(end, t))`,
     badshots: `store.set({ tab: "badshot", day_grid: null }); setTimeout(() => { ${jump(null, 0.45)} }, 300)`,
+    days: `store.set({ tab: "days", day_grid: null }); setTimeout(() => { ${jump(null, 0.45)} }, 300)`,
+    "days-end": `store.set({ tab: "days", day_grid: null }); const end = () => { ${jump(null, 1)} }; [300, 900, 1500, 2100, 2700, 3300].forEach((t) => setTimeout(end, t))`,
     day: `window.scrollTo(0, 0); store.set({ tab: "days", day_grid: { title: "A long day", photos: store.get().result.photos } });
       setTimeout(() => { ${jump(".photo-grid .dialog-body", 0.6)} }, 500)`,
   };

@@ -2,10 +2,15 @@
 // colour. Days can be selected to narrow the other tabs, and the pictures
 // folder's photos of the same days can be counted in. The lists and flows
 // live in the results frame; this tab draws them and reports what the user
-// asks for.
+// asks for. The day list reaches 60 cards further each time the user nears
+// its end, and of those only the rows near the viewport are drawn: the
+// others are spacers of their height, so a collection of many years keeps
+// its scroll bar and its end without a card per day in the page.
 
 import { useMemo, useState } from "react";
 import { useIncrementalList } from "../components/incremental_list";
+import { RowSpacer } from "../components/RowSpacer";
+import { useGridWindow } from "../components/use_grid_window";
 import { translate } from "../i18n";
 import { useLanguage } from "../i18n/use_language";
 import { format_bytes, format_number } from "../lib/format";
@@ -51,6 +56,8 @@ export function GalleryTab(props: GalleryTabProps) {
   // Only the colour view shows them.
   const buckets = mode === "colour" ? colour_groups_of(props.photos) : [];
   const list = useIncrementalList(entries.length, STEP);
+  const [grid, set_grid] = useState<HTMLDivElement | null>(null);
+  const window_of = useGridWindow(grid, list.shown, ".day-card");
   const open_day = useStableCallback(props.onOpenDay);
   const toggle_day = useStableCallback(props.onToggleDay);
 
@@ -122,22 +129,28 @@ export function GalleryTab(props: GalleryTabProps) {
           ))}
         </div>
       ) : (
-        <div className="day-list">
-          {entries.slice(0, list.shown).map((entry) => (
-            <DayCard
-              key={entry.key}
-              dayKey={entry.key}
-              covers={entry.covers}
-              scanDay={entry.scan}
-              libraryCount={entry.library_count}
-              selected={selected_days.has(entry.key)}
-              label={day_title(entry.key, lang)}
-              onOpen={open_day}
-              onToggle={toggle_day}
-            />
-          ))}
+        <>
+          <div className="day-list" ref={set_grid} style={{ minHeight: window_of.height }}>
+            {window_of.parts.flatMap((part) => {
+              if (part.kind === "spacer") return [<RowSpacer key={"s" + part.from} height={part.height} />];
+              const end = Math.min(part.to * window_of.columns, list.shown);
+              return entries.slice(part.from * window_of.columns, end).map((entry) => (
+                <DayCard
+                  key={entry.key}
+                  dayKey={entry.key}
+                  covers={entry.covers}
+                  scanDay={entry.scan}
+                  libraryCount={entry.library_count}
+                  selected={selected_days.has(entry.key)}
+                  label={day_title(entry.key, lang)}
+                  onOpen={open_day}
+                  onToggle={toggle_day}
+                />
+              ));
+            })}
+          </div>
           {list.sentinel}
-        </div>
+        </>
       )}
     </section>
   );

@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
 import { photo } from "../gallery/test_photos";
 import type { Photo, PhotoGroup } from "../lib/core_types";
-import { donut_arcs, overview_figures, top_five } from "./overview_figures";
+import { donut_arcs, overview_figures, top_five, year_reader } from "./overview_figures";
 
 const group = (indices: number[], suggested: number): PhotoGroup => ({
   indices,
@@ -55,6 +55,38 @@ describe("overview_figures", () => {
     expect(figures.devices).toEqual([{ label: "X100", value: 2 }]);
     expect(figures.years.map((row) => row.label)).toEqual(["2015", "2016", "2017", "2018", "2019", "2021", "2023"]);
   });
+});
+
+describe("year_reader", () => {
+  // Zones whose new year falls off the hour (+05:45), after a day that never
+  // was (Apia skipped 30 December 2011), or in a daylight-saving change at
+  // midnight (Sao Paulo until 2019); and years before 1900 and 0-99.
+  test.each(["UTC", "Asia/Kathmandu", "Pacific/Apia", "America/Sao_Paulo", "Europe/Berlin"])(
+    "gives the local year of every second around each new year in %s",
+    (zone) => {
+      const saved = process.env.TZ;
+      process.env.TZ = zone;
+      try {
+        const times: number[] = [];
+        for (const y of [50, 99, 100, 1890, 1969, 1970, 1971, 2011, 2012, 2018, 2019, 2024, 2038]) {
+          const date = new Date(0);
+          date.setFullYear(y, 0, 1);
+          date.setHours(0, 0, 0, 0);
+          const start = date.getTime() / 1000;
+          for (const offset of [-86400, -3601, -1, 0, 1, 3599, 86400 * 180]) times.push(start + offset);
+        }
+        // In time order and backwards, as runs of a year come, and shuffled, as a collection's may.
+        const shuffled = times.map((_, i) => times[(i * 37) % times.length]);
+        for (const order of [times, [...times].reverse(), shuffled]) {
+          const year_of = year_reader();
+          expect(order.map((t) => year_of(t))).toEqual(order.map((t) => new Date(t * 1000).getFullYear()));
+        }
+      } finally {
+        if (saved === undefined) delete process.env.TZ;
+        else process.env.TZ = saved;
+      }
+    },
+  );
 });
 
 describe("top_five", () => {

@@ -1,7 +1,10 @@
-// The overview's figures, in one pass over the reply's photos: what the
-// collection is made of, and the photos by format, device and year.
+// The overview's figures: what the collection is made of, and the photos by
+// format, device and year. The counts by format, device and year depend on
+// the photo list alone and are taken once per list (a regroup that only
+// moves the groups hands the same list on); what depends on the groups and
+// the blur threshold is one quick pass.
 
-import type { RegroupResult } from "../lib/core_types";
+import type { Photo, RegroupResult } from "../lib/core_types";
 import { given_up_indices, is_blurry } from "../send/kept_paths";
 
 export interface BarRow {
@@ -32,8 +35,62 @@ export function top_five(counts: ReadonlyMap<string, number>, other_label: strin
   return kept;
 }
 
-function count(counts: Map<string, number>, key: string): void {
-  counts.set(key, (counts.get(key) ?? 0) + 1);
+/**
+ * Reads the local calendar year of times in seconds. Telling a local date
+ * from a time is the costly part of counting by year, and a collection's
+ * photos come in long runs of one year: the bounds of the last year read are
+ * kept, and a time within them needs no date at all.
+ */
+export function year_reader(): (seconds: number) => number {
+  let from = Infinity;
+  let to = -Infinity;
+  let year = 0;
+  const start_of = (y: number) => {
+    const date = new Date(0);
+    // setFullYear, not the constructor, which reads years 0-99 as 1900-1999.
+    date.setFullYear(y, 0, 1);
+    date.setHours(0, 0, 0, 0);
+    return date.getTime() / 1000;
+  };
+  return (seconds) => {
+    if (seconds >= from && seconds < to) return year;
+    year = new Date(seconds * 1000).getFullYear();
+    from = start_of(year);
+    to = start_of(year + 1);
+    return year;
+  };
+}
+
+interface PhotoCounts {
+  formats: Map<string, number>;
+  devices: Map<string, number>;
+  years: Map<number, number>;
+}
+
+function count_photos(photos: readonly Photo[]): PhotoCounts {
+  const formats = new Map<string, number>();
+  const devices = new Map<string, number>();
+  const years = new Map<number, number>();
+  const year_of = year_reader();
+  for (const photo of photos) {
+    const format = photo.format || "?";
+    formats.set(format, (formats.get(format) ?? 0) + 1);
+    if (photo.device) devices.set(photo.device, (devices.get(photo.device) ?? 0) + 1);
+    if (photo.taken) {
+      const year = year_of(photo.taken);
+      years.set(year, (years.get(year) ?? 0) + 1);
+    }
+  }
+  return { formats, devices, years };
+}
+
+// A reply's photo list is never changed in place.
+const counts_cache = new WeakMap<readonly Photo[], PhotoCounts>();
+
+function photo_counts(photos: readonly Photo[]): PhotoCounts {
+  let counts = counts_cache.get(photos);
+  if (!counts) counts_cache.set(photos, (counts = count_photos(photos)));
+  return counts;
 }
 
 export function overview_figures(
@@ -44,15 +101,10 @@ export function overview_figures(
   const photos = view?.photos ?? [];
   const duplicates = given_up_indices(view?.groups ?? []);
   let blurry = 0;
-  const formats = new Map<string, number>();
-  const devices = new Map<string, number>();
-  const years = new Map<string, number>();
   photos.forEach((photo, index) => {
     if (!duplicates.has(index) && is_blurry(photo, blur_threshold)) blurry += 1;
-    count(formats, photo.format || "?");
-    if (photo.device) count(devices, photo.device);
-    if (photo.taken) count(years, String(new Date(photo.taken * 1000).getFullYear()));
   });
+  const counts = photo_counts(photos);
   const total = photos.length;
   const dupes = duplicates.size;
   return {
@@ -60,11 +112,11 @@ export function overview_figures(
     dupes,
     blurry,
     rest: Math.max(0, total - dupes - blurry),
-    formats: top_five(formats, other_label),
-    devices: top_five(devices, other_label),
-    years: [...years]
-      .sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0))
-      .map(([label, value]) => ({ label, value })),
+    formats: top_five(counts.formats, other_label),
+    devices: top_five(counts.devices, other_label),
+    years: [...counts.years]
+      .sort(([a], [b]) => a - b)
+      .map(([year, value]) => ({ label: String(year), value })),
   };
 }
 
