@@ -107,12 +107,15 @@ export class ShellFlows {
       await this.deps.invoke<number>("scan_folder", { paths: folders });
       if (!current()) return;
       this.set({ progress: { done: 0, total: 0, phase: 3 }, selected_days: [] });
-      const days = await this.deps.invoke<DayRecord[]>("days").catch(() => [] as DayRecord[]);
-      if (!current()) return;
-      this.set({ day_list: days });
+      // The day list and the groups are asked for together: neither needs the
+      // other, and on a large library waiting for the days first only delays
+      // the regroup the first cards wait on. The results show once both are in.
+      const days_asked = this.deps.invoke<DayRecord[]>("days").catch(() => [] as DayRecord[]);
       void this.refresh_trash();
       const reply = await this.refresh_groups(this.state.sim_threshold, [], false, current);
+      const days = await days_asked;
       if (!current()) return;
+      this.set({ day_list: days });
       this.set({ blur_threshold: compute_blur_threshold(blur_scores(reply.photos)), tab: "days", view: "results" });
     } catch (error) {
       if (!current()) return;
