@@ -1,8 +1,6 @@
 #include "scan/pixel_verdict_store.h"
 
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <unordered_map>
 
 #include "core/json/json_struct.h"
@@ -11,12 +9,17 @@
 #include "core/paths.h"
 #include "core/record_stamp.h"
 #include "core/temporary_file.h"
+#include "scan/cache_file_text.h"
+#include "scan/scan_cache.h"
 
 namespace vallix {
 namespace {
 
 constexpr uint64_t kVersion = 1;
 constexpr const char* kFileName = "pixel_verdicts.json";
+// A verdict entry is far smaller than a scan cache entry and there are fewer
+// of them than photos, so the scan cache's bound is bound enough.
+constexpr uint64_t kPixelVerdictsMaxBytes = kScanCacheMaxBytes;
 
 const char* verdict_text(PixelVerdict verdict) {
   switch (verdict) {
@@ -162,12 +165,9 @@ Expected<PixelVerdicts> parse_pixel_verdicts(std::string_view text) {
 
 PixelVerdicts load_pixel_verdicts(const std::optional<std::string>& path) {
   if (!path) return {};
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in && !in.eof()) return {};
-  auto verdicts = parse_pixel_verdicts(text.str());
+  CacheFileText text;
+  if (!read_cache_file(*path, kPixelVerdictsMaxBytes, text)) return {};
+  auto verdicts = parse_pixel_verdicts(text.view());
   return verdicts ? std::move(*verdicts) : PixelVerdicts{};
 }
 

@@ -4,24 +4,22 @@
 // analysis.
 #include "scan/scan_cache.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <mutex>
 
-#include "core/json/json_struct.h"
 #include "core/hex_text.h"
+#include "core/json/json_struct.h"
 #include "core/json/json_writer.h"
 #include "core/path_text.h"
 #include "core/paths.h"
 #include "core/photo_json.h"
 #include "core/temporary_file.h"
 #include "core/user_dirs.h"
+#include "scan/cache_file_text.h"
 
 namespace vallix {
 namespace {
@@ -61,9 +59,12 @@ Expected<CachedFile> read_entry(JsonReader& r, std::optional<std::string>& path_
   path_bytes.reset();
   auto done = read_json_struct(r, kEntryShape, [&](size_t i) -> Expected<void> {
     switch (i) {
-      case 0: return assign_json(r.read_i64(), entry.mtime);
-      case 1: return assign_json(r.read_u64(), entry.size);
-      case 2: return assign_json(deserialize_record(r), entry.record);
+      case 0:
+        return assign_json(r.read_i64(), entry.mtime);
+      case 1:
+        return assign_json(r.read_u64(), entry.size);
+      case 2:
+        return assign_json(deserialize_record(r), entry.record);
       default: {
         auto hex = r.read_string();
         if (!hex) return std::move(hex).take_error();
@@ -172,47 +173,6 @@ std::string serialize_cache(const ScanCache& kept, const std::unordered_map<std:
   return out;
 }
 
-// The whole file, read in one call into a buffer of its size (more calls only
-// when the system returned less). The buffer is not cleared first: on a large
-// cache that would touch every page twice. Only a regular file of at most
-// kScanCacheMaxBytes is read: the file is opened without blocking (a FIFO in
-// its place would otherwise wait for a writer forever), and its size is
-// checked before anything is allocated; a file that grows past the bound
-// while it is read counts as unreadable too.
-struct FileText {
-  std::unique_ptr<char[]> bytes;
-  size_t size = 0;
-  std::string_view view() const { return {bytes.get(), size}; }
-};
-
-bool read_whole_file(const std::string& path, FileText& out) {
-  if (!is_system_path(path)) return false;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return false;
-  struct stat st{};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-      static_cast<uint64_t>(st.st_size) > kScanCacheMaxBytes) {
-    close(fd);
-    return false;
-  }
-  // One byte more than the file holds, so that growth shows as a full buffer.
-  const size_t capacity = static_cast<size_t>(st.st_size) + 1;
-  out.bytes.reset(new char[capacity]);
-  out.size = 0;
-  for (;;) {
-    const ssize_t n = read(fd, out.bytes.get() + out.size, capacity - out.size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || (n > 0 && out.size + static_cast<size_t>(n) == capacity)) {
-      close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    out.size += static_cast<size_t>(n);
-  }
-  close(fd);
-  return true;
-}
-
 // Saves read, merge and rewrite the whole file; two saves of this process (a
 // scan ending while add_to_scan saves) must not lose each other's records.
 std::mutex& save_lock() {
@@ -224,7 +184,7 @@ std::mutex& save_lock() {
 
 std::optional<FileStamp> file_stamp(const std::string& path) {
   if (!is_system_path(path)) return std::nullopt;
-  struct stat st{};
+  struct stat st {};
   if (stat(path.c_str(), &st) != 0) return std::nullopt;
   if (st.st_mtim.tv_nsec < 0 || st.st_mtim.tv_nsec >= 1'000'000'000) return std::nullopt;
   if (st.st_mtim.tv_sec < 0) return std::nullopt;
@@ -250,8 +210,8 @@ std::optional<std::string> scan_cache_path() {
 
 ScanCache load_scan_cache(const std::optional<std::string>& path) {
   if (!path) return {};
-  FileText text;
-  if (!read_whole_file(*path, text)) return {};
+  CacheFileText text;
+  if (!read_cache_file(*path, kScanCacheMaxBytes, text)) return {};
   auto cache = parse_scan_cache(text.view());
   if (!cache || cache->version != SCAN_CACHE_VERSION) return {};
   return std::move(*cache);

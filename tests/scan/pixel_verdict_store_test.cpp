@@ -1,5 +1,7 @@
 #include "scan/pixel_verdict_store.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "core/record_stamp.h"
@@ -69,6 +71,11 @@ TEST(PixelVerdictStore, AFaultyFileGivesNoVerdicts) {
                            R"({"version":1,"verdicts":[["a","b","yes",[1,2,3],[1,2,3]]]})"}) {
     EXPECT_TRUE(load_pixel_verdicts(dir.write("bad.json", text)).empty()) << text;
   }
+  // A FIFO in the file's place is not waited on, nor a directory read.
+  const std::string fifo = dir / "fifo.json";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_TRUE(load_pixel_verdicts(fifo).empty());
+  EXPECT_TRUE(load_pixel_verdicts(std::string(dir.path())).empty());
   EXPECT_EQ(pixel_verdicts_path(std::string("/c/scans/cache.json")), "/c/scans/pixel_verdicts.json");
   EXPECT_FALSE(pixel_verdicts_path(std::nullopt));
 }
