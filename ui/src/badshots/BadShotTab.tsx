@@ -11,7 +11,7 @@ import { file_src } from "../transport";
 import { ExpandControl } from "../components/ExpandControl";
 import { useIncrementalList } from "../components/incremental_list";
 import { useGridWindow } from "../components/use_grid_window";
-import { RowSpacer } from "../components/RowSpacer";
+import { grid_window_cells } from "../components/grid_window_cells";
 import { type BadShotEntry, CATEGORIES, type CategoryChoice, badshot_lists_of, flagged_categories, shown_list } from "./categories";
 import { CategoryIcon } from "./icons";
 import "./badshots.css";
@@ -143,21 +143,17 @@ export function BadShotTab({ view, selection, actions }: BadShotTabProps) {
         </button>
       </div>
       <div className="grid-cells" ref={set_grid} style={{ minHeight: window_of.height }}>
-        {window_of.parts.flatMap((part) => {
-          if (part.kind === "spacer") return [<RowSpacer key={"s" + part.from} height={part.height} />];
-          const end = Math.min(part.to * window_of.columns, list.shown);
-          return shown.slice(part.from * window_of.columns, end).map((entry, offset) => (
-            <BadShotCell
-              key={entry.photo.path}
-              photo={entry.photo}
-              index={entry.index}
-              place={part.from * window_of.columns + offset}
-              selected={selected.has(entry.index)}
-              on_toggle={on_toggle}
-              on_expand={on_expand}
-            />
-          ));
-        })}
+        {grid_window_cells(window_of, shown, list.shown, (entry, place) => (
+          <BadShotCell
+            key={entry.photo.path}
+            photo={entry.photo}
+            index={entry.index}
+            place={place}
+            selected={selected.has(entry.index)}
+            on_toggle={on_toggle}
+            on_expand={on_expand}
+          />
+        ))}
       </div>
       {list.sentinel}
     </section>

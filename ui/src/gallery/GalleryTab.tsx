@@ -9,7 +9,7 @@
 
 import { useMemo, useState } from "react";
 import { useIncrementalList } from "../components/incremental_list";
-import { RowSpacer } from "../components/RowSpacer";
+import { grid_window_cells } from "../components/grid_window_cells";
 import { useGridWindow } from "../components/use_grid_window";
 import { translate } from "../i18n";
 import { useLanguage } from "../i18n/use_language";
@@ -131,23 +131,19 @@ export function GalleryTab(props: GalleryTabProps) {
       ) : (
         <>
           <div className="day-list" ref={set_grid} style={{ minHeight: window_of.height }}>
-            {window_of.parts.flatMap((part) => {
-              if (part.kind === "spacer") return [<RowSpacer key={"s" + part.from} height={part.height} />];
-              const end = Math.min(part.to * window_of.columns, list.shown);
-              return entries.slice(part.from * window_of.columns, end).map((entry) => (
-                <DayCard
-                  key={entry.key}
-                  dayKey={entry.key}
-                  covers={entry.covers}
-                  scanDay={entry.scan}
-                  libraryCount={entry.library_count}
-                  selected={selected_days.has(entry.key)}
-                  label={day_title(entry.key, lang)}
-                  onOpen={open_day}
-                  onToggle={toggle_day}
-                />
-              ));
-            })}
+            {grid_window_cells(window_of, entries, list.shown, (entry) => (
+              <DayCard
+                key={entry.key}
+                dayKey={entry.key}
+                covers={entry.covers}
+                scanDay={entry.scan}
+                libraryCount={entry.library_count}
+                selected={selected_days.has(entry.key)}
+                label={day_title(entry.key, lang)}
+                onOpen={open_day}
+                onToggle={toggle_day}
+              />
+            ))}
           </div>
           {list.sentinel}
         </>
