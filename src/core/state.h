@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/content_results.h"
 #include "core/guarded.h"
 #include "core/hash_combine.h"
 #include "core/photo.h"
@@ -23,17 +24,6 @@ namespace vallix {
 // records they describe, and the state belongs to the application handle,
 // which every layer shares. Defining them in grouping would make core
 // include a subsystem.
-
-// One photo pair found by grouping's content-similarity pass, with the
-// stamps of the two files as they were examined: a match applies only while
-// both photos' records still carry those stamps.
-struct ContentMatch {
-  std::string first;
-  std::string second;
-  float distance = 0;
-  RecordStamp first_stamp;
-  RecordStamp second_stamp;
-};
 
 // Grouping's pixel verdict for a pair: one photo is an enlarged copy of the
 // other (yes), it is not (no), or the pair could not be measured (none).
@@ -69,10 +59,9 @@ struct PathPairHash {
 // only through the lock of `SharedScanState`; nothing depends on the
 // iteration order of the maps.
 struct ScanState {
-  std::vector<ContentMatch> content_results;
-  // The photos the content pass has examined, by path, with the stamp of the
-  // file as examined; a photo whose stamp changed counts as not examined.
-  std::unordered_map<std::string, RecordStamp> content_index;
+  // The photos the content pass has examined and the matches it found among
+  // them; a photo whose stamp changed counts as not examined.
+  ContentResults content_results;
   std::vector<std::string> offline;  // always empty on this platform
   std::vector<Record> records;       // scan order
   std::vector<std::string> roots;    // folders of the last scan, as given
