@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -49,6 +50,11 @@ struct CachedPixelVerdict {
   PixelVerdict verdict = PixelVerdict::none;
 };
 
+// Member verification's answers of the last model-road regroup. Grouping
+// defines and reads it (grouping/verification_memo.h); every answer is
+// checked against the photos before it is used, so it never needs clearing.
+struct VerificationMemo;
+
 struct PathPairHash {
   size_t operator()(const std::pair<std::string, std::string>& p) const noexcept {
     return hash_combine(std::hash<std::string>{}(p.first), std::hash<std::string>{}(p.second));
@@ -72,6 +78,7 @@ struct ScanState {
   // later regroup does not run the model again for every turned match.
   std::unordered_map<std::string, CachedTurnedEmbeddings> turned_embedding_cache;
   std::unordered_map<std::pair<std::string, std::string>, CachedPixelVerdict, PathPairHash> pixel_cache;
+  std::shared_ptr<VerificationMemo> verification_memo;
   // The file that keeps `pixel_cache` between runs, set by a scan that keeps
   // a cache (and read in by it); none: the verdicts live in memory only.
   std::optional<std::string> pixel_verdicts_file;
