@@ -131,29 +131,54 @@ void group_content_matches(const std::vector<Record>& considered, const ContentR
   }
   std::sort(components.begin(), components.end());
 
-  std::vector<PhotoGroup> added;
+  // Each group the components form or extend, as its final member list and
+  // the content similarity of the component that made the list last. A later
+  // join into a group starts from the list the earlier one left and replaces
+  // its group whole, so each group's keep suggestion is made once, at the
+  // end, and all of them together on the worker pool.
+  struct Formed {
+    size_t replaces;  // the group whose place it takes, or kNoGroup for a new group
+    std::vector<size_t> members;
+    uint32_t similarity;
+  };
+  std::vector<Formed> formed;
+  std::vector<size_t> formed_of(groups.size(), kNoGroup);
   for (const std::vector<size_t>& members : components) {
     float x = 0.0f;
     for (size_t p : members) x = std::max(x, largest[p]);
     const uint32_t similarity = content_similarity(x);
     const auto first_grouped = std::find_if(members.begin(), members.end(), grouped);
-    if (first_grouped != members.end()) {
-      PhotoGroup& joined = groups[group_of[*first_grouped]];
-      std::vector<size_t> list = joined.indices;
-      for (size_t p : members)
-        if (!grouped(p)) list.push_back(p);
-      PhotoGroup group = suggest_keep(considered, std::move(list));
-      group.kind = kKindContent;
-      group.similarity = std::min(group.similarity, similarity);
-      joined = std::move(group);
-    } else {
-      PhotoGroup group = suggest_keep(considered, members);
-      group.kind = kKindContent;
-      group.similarity = similarity;
-      added.push_back(std::move(group));
+    if (first_grouped == members.end()) {
+      formed.push_back({kNoGroup, members, similarity});
+      continue;
     }
+    const size_t g = group_of[*first_grouped];
+    if (formed_of[g] == kNoGroup) {
+      formed_of[g] = formed.size();
+      formed.push_back({g, groups[g].indices, similarity});
+    }
+    Formed& joined = formed[formed_of[g]];
+    joined.similarity = similarity;
+    for (size_t p : members)
+      if (!grouped(p)) joined.members.push_back(p);
   }
-  for (PhotoGroup& g : added) groups.push_back(std::move(g));
+  std::vector<PhotoGroup> made(formed.size());
+  parallel_ranges(formed.size(), 4, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      PhotoGroup group = suggest_keep(considered, std::move(formed[i].members));
+      group.kind = kKindContent;
+      // A joined group keeps the smaller of its own similarity and the content similarity.
+      group.similarity =
+          formed[i].replaces == kNoGroup ? formed[i].similarity : std::min(group.similarity, formed[i].similarity);
+      made[i] = std::move(group);
+    }
+  });
+  for (size_t i = 0; i < formed.size(); ++i) {
+    if (formed[i].replaces == kNoGroup)
+      groups.push_back(std::move(made[i]));
+    else
+      groups[formed[i].replaces] = std::move(made[i]);
+  }
 }
 
 void content_pass(const ContentPassInput& input, ContentPassTimes* times) {

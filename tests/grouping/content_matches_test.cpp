@@ -93,10 +93,12 @@ TEST(ContentGrouping, GroupedPhotos) {
   group_content_matches(r, examined(r, {{3, 2, 0.1f}, {2, 1, 0.1f}}), groups);
   EXPECT_EQ(groups, (std::vector<PhotoGroup>{content_group(r, {0, 1, 2}, 90), before[1]}));
 
-  // Two components joining one group: the second starts from the first's list.
+  // Two components joining one group: the second starts from the first's
+  // list, and its group replaces the first's whole (similarity included).
   groups = before;
-  group_content_matches(r, examined(r, {{0, 2, 0.1f}, {1, 5, 0.1f}}), groups);
+  group_content_matches(r, examined(r, {{0, 2, 0.2f}, {1, 5, 0.1f}}), groups);
   EXPECT_EQ(groups[0].indices, (std::vector<size_t>{0, 1, 2, 5}));
+  EXPECT_EQ(groups, (std::vector<PhotoGroup>{content_group(r, {0, 1, 2, 5}, 90), before[1]}));
 }
 
 TEST(ContentGrouping, MatchesOutsideTheConsideredPhotosOrOfVideosAreSkipped) {
