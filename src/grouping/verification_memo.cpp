@@ -1,6 +1,6 @@
 #include "grouping/verification_memo.h"
 
-#include <functional>
+#include <bit>
 #include <optional>
 #include <span>
 
@@ -11,11 +11,15 @@ namespace {
 
 using Answer = VerificationMemo::Answer;
 
-// A checksum of an embedding's values; 0 for none.
+// A checksum of an embedding's values; 0 for none. Each value's bits times
+// its own odd number, summed: a change of any one value changes the sum, and
+// the loop runs at the speed of reading the values, once per member and
+// regroup.
 uint64_t checksum(const std::vector<float>* embedding) {
   if (!embedding) return 0;
-  const std::string_view bytes(reinterpret_cast<const char*>(embedding->data()), embedding->size() * sizeof(float));
-  const uint64_t sum = std::hash<std::string_view>{}(bytes);
+  uint64_t sum = embedding->size();
+  for (size_t i = 0; i < embedding->size(); ++i)
+    sum += uint64_t{std::bit_cast<uint32_t>((*embedding)[i]) ^ 0x9e3779b9u} * uint64_t{2 * uint32_t(i) + 1};
   return sum == 0 ? 1 : sum;
 }
 
