@@ -343,7 +343,15 @@ void regroup_twice(const std::vector<Record>& records, const std::string& model_
   bench::NoEvents events;
   AppHandle app(AppServices{nullptr, &events, ""});
   app.scan_state.lock()->records = records;
-  for (const char* call : {"first", "later"}) {
+  // CONTENT_BENCH_LATER=n runs the later regroup n times (default 1): on a
+  // shared machine one run of a fraction of a second is mostly noise, and a
+  // profiler can be attached while they run.
+  const char* later_text = std::getenv("CONTENT_BENCH_LATER");
+  const long later_runs = later_text ? std::max(1L, std::strtol(later_text, nullptr, 10)) : 1;
+  std::vector<const char*> calls = {"first"};
+  calls.insert(calls.end(), size_t(later_runs), "later");
+  std::vector<double> later_wall, later_cpu;
+  for (const char* call : calls) {
     RunStats stats;
     ContentPassTimes content;
     ModelRoadTimes steps;
@@ -375,6 +383,7 @@ void regroup_twice(const std::vector<Record>& records, const std::string& model_
     };
     const RegroupResult result = regroup_worker(app, 28, std::nullopt, false, passes);
     const double total = seconds_since(start);
+    const double used = cpu_seconds() - cpu;
     // The replies, for comparing two builds byte for byte.
     if (const char* folder = std::getenv("CONTENT_BENCH_REPLIES")) {
       const std::string json = regroup_result_json(result);
@@ -383,7 +392,7 @@ void regroup_twice(const std::vector<Record>& records, const std::string& model_
     }
     size_t content_groups = 0;
     for (const PhotoGroup& g : result.groups) content_groups += g.kind == kKindContent;
-    std::printf("%-26s %s regroup: %6.2f s (%7.3f CPU s); ", road.name, call, total, cpu_seconds() - cpu);
+    std::printf("%-26s %s regroup: %6.2f s (%7.3f CPU s); ", road.name, call, total, used);
     if (road.model) {
       std::printf(
           "before content pass %.2f s (%.1f CPU s) [model loading %.3f, member embedding %.2f, verification with "
@@ -401,6 +410,18 @@ void regroup_twice(const std::vector<Record>& records, const std::string& model_
     std::printf("; %zu groups (%zu content); peak memory %ld MB (%ld MB before the regroups)\n", result.groups.size(),
                 content_groups, bench::peak_rss_mb(), resident_at_start);
     std::fflush(stdout);
+    if (call != calls.front()) {
+      later_wall.push_back(total);
+      later_cpu.push_back(used);
+    }
+  }
+  if (later_wall.size() > 1) {
+    const auto median = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      return v[v.size() / 2];
+    };
+    std::printf("%-26s median of %zu later regroups: %.3f s (%.3f CPU s)\n", road.name, later_wall.size(),
+                median(later_wall), median(later_cpu));
   }
 }
 

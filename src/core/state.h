@@ -5,12 +5,14 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "core/content_results.h"
 #include "core/guarded.h"
 #include "core/hash_combine.h"
 #include "core/photo.h"
@@ -23,17 +25,6 @@ namespace vallix {
 // records they describe, and the state belongs to the application handle,
 // which every layer shares. Defining them in grouping would make core
 // include a subsystem.
-
-// One photo pair found by grouping's content-similarity pass, with the
-// stamps of the two files as they were examined: a match applies only while
-// both photos' records still carry those stamps.
-struct ContentMatch {
-  std::string first;
-  std::string second;
-  float distance = 0;
-  RecordStamp first_stamp;
-  RecordStamp second_stamp;
-};
 
 // Grouping's pixel verdict for a pair: one photo is an enlarged copy of the
 // other (yes), it is not (no), or the pair could not be measured (none).
@@ -59,6 +50,11 @@ struct CachedPixelVerdict {
   PixelVerdict verdict = PixelVerdict::none;
 };
 
+// Member verification's answers of the last model-road regroup. Grouping
+// defines and reads it (grouping/verification_memo.h); every answer is
+// checked against the photos before it is used, so it never needs clearing.
+struct VerificationMemo;
+
 struct PathPairHash {
   size_t operator()(const std::pair<std::string, std::string>& p) const noexcept {
     return hash_combine(std::hash<std::string>{}(p.first), std::hash<std::string>{}(p.second));
@@ -69,10 +65,9 @@ struct PathPairHash {
 // only through the lock of `SharedScanState`; nothing depends on the
 // iteration order of the maps.
 struct ScanState {
-  std::vector<ContentMatch> content_results;
-  // The photos the content pass has examined, by path, with the stamp of the
-  // file as examined; a photo whose stamp changed counts as not examined.
-  std::unordered_map<std::string, RecordStamp> content_index;
+  // The photos the content pass has examined and the matches it found among
+  // them; a photo whose stamp changed counts as not examined.
+  ContentResults content_results;
   std::vector<std::string> offline;  // always empty on this platform
   std::vector<Record> records;       // scan order
   std::vector<std::string> roots;    // folders of the last scan, as given
@@ -83,6 +78,7 @@ struct ScanState {
   // later regroup does not run the model again for every turned match.
   std::unordered_map<std::string, CachedTurnedEmbeddings> turned_embedding_cache;
   std::unordered_map<std::pair<std::string, std::string>, CachedPixelVerdict, PathPairHash> pixel_cache;
+  std::shared_ptr<VerificationMemo> verification_memo;
   // The file that keeps `pixel_cache` between runs, set by a scan that keeps
   // a cache (and read in by it); none: the verdicts live in memory only.
   std::optional<std::string> pixel_verdicts_file;

@@ -66,24 +66,20 @@ void embed_missing(ImageEmbedder& model, const std::vector<Record>& scanned, Emb
   embed_all(model, scanned, work, app, cache);
 }
 
-std::vector<ContentMatch> find_crop_pairs(const std::vector<Record>& scanned, const std::vector<ContentPair>& pairs) {
+std::vector<ContentPair> find_crop_pairs(const std::vector<Record>& scanned, const std::vector<ContentPair>& pairs) {
   std::vector<std::string_view> images(scanned.size());
   for (const ContentPair& p : pairs)
     for (size_t position : {p.lower, p.higher}) images[position] = embedding_image(scanned[position].photo);
   const std::vector<char> confirmed = confirm_containment(images, pairs, kContainmentLimit);
-  std::vector<ContentMatch> out;
-  for (size_t i = 0; i < pairs.size(); ++i) {
-    if (!confirmed[i]) continue;
-    const Record& lower = scanned[pairs[i].lower];
-    const Record& higher = scanned[pairs[i].higher];
-    out.push_back({lower.photo.path, higher.photo.path, pairs[i].distance, record_stamp(lower), record_stamp(higher)});
-  }
+  std::vector<ContentPair> out;
+  for (size_t i = 0; i < pairs.size(); ++i)
+    if (confirmed[i]) out.push_back(pairs[i]);
   return out;
 }
 
-void group_content_matches(const std::vector<Record>& considered, const std::vector<ContentMatch>& matches,
+void group_content_matches(const std::vector<Record>& considered, const ContentResults& content,
                            std::vector<PhotoGroup>& groups) {
-  if (matches.empty() || considered.empty()) return;
+  if (content.matches.empty() || considered.empty()) return;
   // Per considered photo: the first group that lists it, or none. Held by
   // position, since a regroup of many cached matches looks them up often.
   constexpr size_t kNoGroup = static_cast<size_t>(-1);
@@ -92,24 +88,31 @@ void group_content_matches(const std::vector<Record>& considered, const std::vec
     for (size_t position : groups[g].indices)
       if (position < group_of.size() && group_of[position] == kNoGroup) group_of[position] = g;
   const auto grouped = [&](size_t p) { return group_of[p] != kNoGroup; };
-  std::unordered_map<std::string_view, size_t> position_of;
-  for (size_t i = 0; i < considered.size(); ++i) position_of[considered[i].photo.path] = i;
+  // Per examined photo: its considered position, when it is considered in the
+  // state it was examined in and is not a video. Each photo's path and stamp
+  // are checked here once, so the walk over the matches reads only numbers.
+  constexpr size_t kNotHere = static_cast<size_t>(-1);
+  std::vector<size_t> position_of(content.photos.size(), kNotHere);
+  for (size_t i = 0; i < considered.size(); ++i) {
+    const Record& record = considered[i];
+    const auto number = content.numbers.find(record.photo.path);
+    if (number == content.numbers.end()) continue;
+    // A later record of the same path stands over an earlier one.
+    position_of[number->second] =
+        stamp_matches(content.photos[number->second].stamp, record) && !record.photo.video ? i : kNotHere;
+  }
 
   Roots roots(considered.size());
   std::vector<float> largest(considered.size(), 0.0f);
   std::vector<char> met(considered.size(), 0);
   std::vector<size_t> seen;
-  for (const ContentMatch& m : matches) {
-    const auto a = position_of.find(m.first);
-    const auto b = position_of.find(m.second);
-    if (a == position_of.end() || b == position_of.end() || a->second == b->second) continue;
-    // A match found on other versions of the files no longer holds.
-    if (!stamp_matches(m.first_stamp, considered[a->second]) || !stamp_matches(m.second_stamp, considered[b->second]))
-      continue;
-    if (considered[a->second].photo.video || considered[b->second].photo.video) continue;
-    if (grouped(a->second) && grouped(b->second)) continue;
-    roots.join(a->second, b->second);
-    for (size_t p : {a->second, b->second}) {
+  for (const ContentMatch& m : content.matches) {
+    const size_t a = position_of[m.first];
+    const size_t b = position_of[m.second];
+    if (a == kNotHere || b == kNotHere || a == b) continue;
+    if (grouped(a) && grouped(b)) continue;
+    roots.join(a, b);
+    for (size_t p : {a, b}) {
       if (!met[p]) {
         met[p] = 1;
         largest[p] = m.distance;
@@ -128,38 +131,64 @@ void group_content_matches(const std::vector<Record>& considered, const std::vec
   }
   std::sort(components.begin(), components.end());
 
-  std::vector<PhotoGroup> added;
+  // Each group the components form or extend, as its final member list and
+  // the content similarity of the component that made the list last. A later
+  // join into a group starts from the list the earlier one left and replaces
+  // its group whole, so each group's keep suggestion is made once, at the
+  // end, and all of them together on the worker pool.
+  struct Formed {
+    size_t replaces;  // the group whose place it takes, or kNoGroup for a new group
+    std::vector<size_t> members;
+    uint32_t similarity;
+  };
+  std::vector<Formed> formed;
+  std::vector<size_t> formed_of(groups.size(), kNoGroup);
   for (const std::vector<size_t>& members : components) {
     float x = 0.0f;
     for (size_t p : members) x = std::max(x, largest[p]);
     const uint32_t similarity = content_similarity(x);
     const auto first_grouped = std::find_if(members.begin(), members.end(), grouped);
-    if (first_grouped != members.end()) {
-      PhotoGroup& joined = groups[group_of[*first_grouped]];
-      std::vector<size_t> list = joined.indices;
-      for (size_t p : members)
-        if (!grouped(p)) list.push_back(p);
-      PhotoGroup group = suggest_keep(considered, std::move(list));
-      group.kind = kKindContent;
-      group.similarity = std::min(group.similarity, similarity);
-      joined = std::move(group);
-    } else {
-      PhotoGroup group = suggest_keep(considered, members);
-      group.kind = kKindContent;
-      group.similarity = similarity;
-      added.push_back(std::move(group));
+    if (first_grouped == members.end()) {
+      formed.push_back({kNoGroup, members, similarity});
+      continue;
     }
+    const size_t g = group_of[*first_grouped];
+    if (formed_of[g] == kNoGroup) {
+      formed_of[g] = formed.size();
+      formed.push_back({g, groups[g].indices, similarity});
+    }
+    Formed& joined = formed[formed_of[g]];
+    joined.similarity = similarity;
+    for (size_t p : members)
+      if (!grouped(p)) joined.members.push_back(p);
   }
-  for (PhotoGroup& g : added) groups.push_back(std::move(g));
+  std::vector<PhotoGroup> made(formed.size());
+  parallel_ranges(formed.size(), 4, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      PhotoGroup group = suggest_keep(considered, std::move(formed[i].members));
+      group.kind = kKindContent;
+      // A joined group keeps the smaller of its own similarity and the content similarity.
+      group.similarity =
+          formed[i].replaces == kNoGroup ? formed[i].similarity : std::min(group.similarity, formed[i].similarity);
+      made[i] = std::move(group);
+    }
+  });
+  for (size_t i = 0; i < formed.size(); ++i) {
+    if (formed[i].replaces == kNoGroup)
+      groups.push_back(std::move(made[i]));
+    else
+      groups[formed[i].replaces] = std::move(made[i]);
+  }
 }
 
 void content_pass(const ContentPassInput& input, ContentPassTimes* times) {
   ScanState& state = input.state;
   const std::vector<Record>& scanned = state.records;
+  ContentResults& content = state.content_results;
   std::vector<size_t> candidates;
   for (size_t i = 0; i < scanned.size(); ++i) {
-    const auto examined = state.content_index.find(scanned[i].photo.path);
-    if (examined == state.content_index.end() || !stamp_matches(examined->second, scanned[i])) candidates.push_back(i);
+    const ContentPhoto* examined = content.examined(scanned[i].photo.path);
+    if (!examined || !stamp_matches(examined->stamp, scanned[i])) candidates.push_back(i);
   }
   StepClock<ContentPassTimes> clock(times);
   if (!candidates.empty()) {
@@ -170,16 +199,23 @@ void content_pass(const ContentPassInput& input, ContentPassTimes* times) {
       if (!scanned[i].photo.video) embeddings[i] = cached_embedding(state.embedding_cache, scanned[i]);
     const std::vector<ContentPair> pairs = find_content_pairs(embeddings, candidates);
     clock.mark(&ContentPassTimes::search);
-    const size_t before = state.content_results.size();
-    for (ContentMatch& m : find_crop_pairs(scanned, pairs)) state.content_results.push_back(std::move(m));
+    const std::vector<ContentPair> found = find_crop_pairs(scanned, pairs);
     clock.mark(&ContentPassTimes::containment);
     if (times) {
       times->tested_pairs = pairs.size();
-      times->confirmed_pairs = state.content_results.size() - before;
+      times->confirmed_pairs = found.size();
     }
-    for (size_t c : candidates) state.content_index.insert_or_assign(scanned[c].photo.path, record_stamp(scanned[c]));
+    // The candidates are examined now; every other photo of a pair was
+    // examined before in its current state, so it has a number already.
+    std::vector<ContentPhoto> examined_now;
+    examined_now.reserve(candidates.size());
+    for (size_t c : candidates) examined_now.push_back({scanned[c].photo.path, record_stamp(scanned[c])});
+    content.examine(examined_now);
+    for (const ContentPair& p : found)
+      content.matches.push_back({content.numbers.at(scanned[p.lower].photo.path),
+                                 content.numbers.at(scanned[p.higher].photo.path), p.distance});
   }
-  group_content_matches(input.considered, state.content_results, input.groups);
+  group_content_matches(input.considered, content, input.groups);
   clock.mark(&ContentPassTimes::grouping);
 }
 

@@ -4,12 +4,12 @@
 // Two photos match when their embeddings lie within 0.25 and one is found
 // inside the other by the containment test with a score of at least 0.6.
 // The search covers every scanned photo, but each photo is examined once:
-// `content_results` keeps the matches found and `content_index` the photos
-// examined, so a later regroup only pairs the photos added since with all
-// others. Both remember the files as they were examined (their record
-// stamps): a photo scanned again in another state is examined again, and its
-// old matches no longer count. Every regroup then turns the cached matches
-// among the photos being grouped into groups of kind "content".
+// `content_results` keeps the photos examined and the matches found, so a
+// later regroup only pairs the photos added since with all others. It
+// remembers the files as they were examined (their record stamps): a photo
+// scanned again in another state is examined again, and its old matches no
+// longer count. Every regroup then turns the cached matches among the photos
+// being grouped into groups of kind "content".
 #pragma once
 
 #include <cstddef>
@@ -38,18 +38,18 @@ void embed_missing(ImageEmbedder& model, const std::vector<Record>& scanned, Emb
 
 // The pairs whose images, decoded from thumbnails (else previews) by their
 // extension, contain one another with a score of at least 0.6 in either
-// direction, as matches in pair order. A pair whose images cannot both be
-// decoded is dropped.
-std::vector<ContentMatch> find_crop_pairs(const std::vector<Record>& scanned, const std::vector<ContentPair>& pairs);
+// direction, in pair order. A pair whose images cannot both be decoded is
+// dropped.
+std::vector<ContentPair> find_crop_pairs(const std::vector<Record>& scanned, const std::vector<ContentPair>& pairs);
 
 // Joins the cached matches among the considered photos into the groups:
-// a match counts when both photos are considered with the stamps it was found
-// on, neither is a video and not both already belong to a group. Connected photos form one component with
+// a match counts when both photos are considered with the stamps they were
+// examined with, neither is a video and not both already belong to a group. Connected photos form one component with
 // the content similarity (1 - its largest distance) x 100; a component with a
 // grouped photo joins the group of its lowest grouped photo (kind "content",
 // the smaller of the two similarities), any other becomes a new group of
 // kind "content", appended in component order.
-void group_content_matches(const std::vector<Record>& considered, const std::vector<ContentMatch>& matches,
+void group_content_matches(const std::vector<Record>& considered, const ContentResults& content,
                            std::vector<PhotoGroup>& groups);
 
 // Seconds spent in each step of one pass, and its pair counts, for the benchmark.

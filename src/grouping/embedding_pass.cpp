@@ -88,22 +88,38 @@ std::optional<std::vector<float>> TurnedEmbeddings::compute(size_t position, uin
 }
 
 std::vector<PhotoGroup> TurnedEmbeddings::verify(const EmbeddingCache& cache, std::vector<PhotoGroup> groups,
-                                                 uint32_t threshold) {
+                                                 uint32_t threshold, VerificationTrace* trace) {
+  // Notes each answer in the trace, which then tells the last verification's asks.
+  const auto traced = [&](TurnedEmbedding source) -> TurnedEmbedding {
+    if (!trace) return source;
+    *trace = VerificationTrace{std::vector<uint8_t>(records_.size()), std::vector<uint8_t>(records_.size()), {}};
+    return [trace, source = std::move(source)](size_t position, uint8_t quarter_turns) {
+      std::optional<std::vector<float>> answer = source(position, quarter_turns);
+      if (position < trace->asked.size() && quarter_turns >= 1 && quarter_turns <= 3) {
+        const auto bit = static_cast<uint8_t>(1u << (quarter_turns - 1));
+        trace->asked[position] |= bit;
+        if (!answer) trace->missing[position] |= bit;
+      }
+      return answer;
+    };
+  };
+  std::vector<size_t>* ends = trace ? &trace->ends : nullptr;
   for (int round = 0; round < kRehearsals; ++round) {
     // Verification answered with what is known so far; an unknown embedding
     // counts as missing, which keeps the member.
     std::set<std::pair<size_t, uint8_t>> unknown;
     std::vector<PhotoGroup> verified =
-        verify_groups(records_, cache, groups, threshold, [&](size_t position, uint8_t quarter_turns) {
-          const auto key = std::make_pair(position, quarter_turns);
-          if (const auto it = memo_.find(key); it != memo_.end()) return it->second;
-          if (position >= records_.size() || quarter_turns < 1 || quarter_turns > 3)
-            return std::optional<std::vector<float>>();
-          if (const std::vector<float>* known = kept(position, quarter_turns))
-            return std::optional<std::vector<float>>(*known);
-          unknown.insert(key);
-          return std::optional<std::vector<float>>();
-        });
+        verify_groups(records_, cache, groups, threshold, traced([&](size_t position, uint8_t quarter_turns) {
+                        const auto key = std::make_pair(position, quarter_turns);
+                        if (const auto it = memo_.find(key); it != memo_.end()) return it->second;
+                        if (position >= records_.size() || quarter_turns < 1 || quarter_turns > 3)
+                          return std::optional<std::vector<float>>();
+                        if (const std::vector<float>* known = kept(position, quarter_turns))
+                          return std::optional<std::vector<float>>(*known);
+                        unknown.insert(key);
+                        return std::optional<std::vector<float>>();
+                      }),
+                      ends);
     // Every answer was the one asking gives: this is verification's result.
     if (unknown.empty()) return verified;
     const std::vector<std::pair<size_t, uint8_t>> wanted(unknown.begin(), unknown.end());
@@ -116,8 +132,9 @@ std::vector<PhotoGroup> TurnedEmbeddings::verify(const EmbeddingCache& cache, st
       memo_.emplace(wanted[i], std::move(results[i]));
     }
   }
-  return verify_groups(records_, cache, std::move(groups), threshold,
-                       [this](size_t position, uint8_t quarter_turns) { return (*this)(position, quarter_turns); });
+  return verify_groups(
+      records_, cache, std::move(groups), threshold,
+      traced([this](size_t position, uint8_t quarter_turns) { return (*this)(position, quarter_turns); }), ends);
 }
 
 }  // namespace vallix

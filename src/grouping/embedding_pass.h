@@ -36,6 +36,16 @@ void embed_all(ImageEmbedder& model, const std::vector<Record>& records, const s
 
 using TurnedEmbeddingCache = decltype(ScanState::turned_embedding_cache);
 
+// What one verification asked for besides records and embeddings: per
+// considered photo, bit t - 1 for each turned embedding of t quarter turns it
+// asked for, and the same for those that it got none of; and where the groups
+// of each group given end in the new list.
+struct VerificationTrace {
+  std::vector<uint8_t> asked;
+  std::vector<uint8_t> missing;
+  std::vector<size_t> ends;
+};
+
 // Turned embeddings for verification: each (position, turns) is computed at
 // most once per call, failures included. One that succeeded is kept in
 // `cache` for later calls, valid while the file's stamp is unchanged; a
@@ -56,11 +66,14 @@ class TurnedEmbeddings {
   // iteration exactly, each further round one iteration more (and a few
   // embeddings of iterations that do not happen); past the last round,
   // verification asks for what it still lacks one member after the other.
-  std::vector<PhotoGroup> verify(const EmbeddingCache& cache, std::vector<PhotoGroup> groups, uint32_t threshold);
+  // With `trace`, what the verification that gave the result asked for.
+  std::vector<PhotoGroup> verify(const EmbeddingCache& cache, std::vector<PhotoGroup> groups, uint32_t threshold,
+                                 VerificationTrace* trace = nullptr);
 
- private:
   // The kept embedding of (position, turns), valid for the file as it is now, or null.
   const std::vector<float>* kept(size_t position, uint8_t quarter_turns) const;
+
+ private:
   // Keeps a result that succeeded for later calls.
   void keep(size_t position, uint8_t quarter_turns, const std::optional<std::vector<float>>& result);
   std::optional<std::vector<float>> compute(size_t position, uint8_t quarter_turns);

@@ -4,6 +4,7 @@
 #include "grouping/embedding_pass.h"
 #include "grouping/group_photos.h"
 #include "grouping/step_clock.h"
+#include "grouping/verification_memo.h"
 #include "grouping/verify_groups.h"
 #include "scan/day_set.h"
 
@@ -31,7 +32,8 @@ RegroupResult regroup_worker(AppHandle& app, uint32_t threshold, std::optional<s
               state.embedding_cache);
     clock.mark(&ModelRoadTimes::embedding);
     TurnedEmbeddings turned(*model, considered, state.turned_embedding_cache);
-    result.groups = turned.verify(state.embedding_cache, std::move(result.groups), threshold);
+    result.groups = verify_remembering(turned, considered, state.embedding_cache, std::move(result.groups), threshold,
+                                       state.verification_memo);
     clock.mark(&ModelRoadTimes::verification);
     if (passes.content_pass) passes.content_pass(ContentPassInput{app, *model, state, considered, result.groups});
   } else {

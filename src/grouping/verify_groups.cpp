@@ -119,6 +119,51 @@ bool stays(const EmbeddingCache& cache, MemberKeys& keys, size_t slot, const Kep
   return !(distance_apart > kMemberEmbeddingLimit || std::isnan(distance_apart));
 }
 
+// Appends the groups of one group's iterations to `out`; where in `out` a
+// group still needs its keep suggestion is appended to `unsuggested`.
+void verify_one(const std::vector<Record>& records, const EmbeddingCache& cache, PhotoGroup& group, uint32_t threshold,
+                const TurnedEmbedding& turned, std::vector<PhotoGroup>& out, std::vector<size_t>& unsuggested) {
+  if (group.kind == kKindExact) {
+    out.push_back(std::move(group));
+    return;
+  }
+  // The group came from suggest_keep over these members, so the first
+  // iteration keeps its suggested photo, and when every member stays the
+  // group stands as it is. Later iterations need only the photo to keep
+  // (a loose threshold can make a group of thousands that sheds a few
+  // members per iteration).
+  const std::vector<size_t>& all = group.indices;
+  MemberKeys keys(records, all);
+  RemainingMembers left(records, all);
+  size_t kept_slot = group.suggested;
+  while (left.size() >= 2) {
+    const Record& kept = records[all[kept_slot]];
+    const Kept k{kept_slot, kept, cache.empty() ? nullptr : keys.embedding(kept_slot, cache)};
+    const RemainingMembers::Nearness near = kept.phash ? left.nearness_to(*kept.phash) : RemainingMembers::Nearness{};
+    std::vector<size_t> stay;
+    std::vector<bool> leaves(left.size());
+    for (size_t e = 0; e < left.size(); ++e) {
+      const size_t slot = left.slots()[e];
+      const bool staying =
+          slot == kept_slot || stays(cache, keys, slot, k, left.has_hash(e), kept.phash ? near.distance[e] : 0,
+                                     kept.phash ? near.turns[e] : 0, threshold, turned);
+      if (staying) stay.push_back(all[slot]);
+      leaves[e] = !staying;
+    }
+    if (stay.size() == all.size()) {
+      out.push_back(std::move(group));
+      break;
+    }
+    if (stay.size() >= 2) {
+      unsuggested.push_back(out.size());
+      out.emplace_back().indices = std::move(stay);
+    }
+    left.retain(leaves);
+    if (left.size() < 2) break;
+    kept_slot = left.kept_slot();
+  }
+}
+
 }  // namespace
 
 TurnedEmbedding no_turned_embeddings() {
@@ -126,51 +171,14 @@ TurnedEmbedding no_turned_embeddings() {
 }
 
 std::vector<PhotoGroup> verify_groups(const std::vector<Record>& records, const EmbeddingCache& cache,
-                                      std::vector<PhotoGroup> groups, uint32_t threshold,
-                                      const TurnedEmbedding& turned) {
+                                      std::vector<PhotoGroup> groups, uint32_t threshold, const TurnedEmbedding& turned,
+                                      std::vector<size_t>* ends) {
   std::vector<PhotoGroup> out;
   out.reserve(groups.size());
   std::vector<size_t> unsuggested;  // where in `out` the groups without their keep suggestion yet are
   for (PhotoGroup& group : groups) {
-    if (group.kind == kKindExact) {
-      out.push_back(std::move(group));
-      continue;
-    }
-    // The group came from suggest_keep over these members, so the first
-    // iteration keeps its suggested photo, and when every member stays the
-    // group stands as it is. Later iterations need only the photo to keep
-    // (a loose threshold can make a group of thousands that sheds a few
-    // members per iteration).
-    const std::vector<size_t>& all = group.indices;
-    MemberKeys keys(records, all);
-    RemainingMembers left(records, all);
-    size_t kept_slot = group.suggested;
-    while (left.size() >= 2) {
-      const Record& kept = records[all[kept_slot]];
-      const Kept k{kept_slot, kept, cache.empty() ? nullptr : keys.embedding(kept_slot, cache)};
-      const RemainingMembers::Nearness near = kept.phash ? left.nearness_to(*kept.phash) : RemainingMembers::Nearness{};
-      std::vector<size_t> stay;
-      std::vector<bool> leaves(left.size());
-      for (size_t e = 0; e < left.size(); ++e) {
-        const size_t slot = left.slots()[e];
-        const bool staying =
-            slot == kept_slot || stays(cache, keys, slot, k, left.has_hash(e), kept.phash ? near.distance[e] : 0,
-                                       kept.phash ? near.turns[e] : 0, threshold, turned);
-        if (staying) stay.push_back(all[slot]);
-        leaves[e] = !staying;
-      }
-      if (stay.size() == all.size()) {
-        out.push_back(std::move(group));
-        break;
-      }
-      if (stay.size() >= 2) {
-        unsuggested.push_back(out.size());
-        out.emplace_back().indices = std::move(stay);
-      }
-      left.retain(leaves);
-      if (left.size() < 2) break;
-      kept_slot = left.kept_slot();
-    }
+    verify_one(records, cache, group, threshold, turned, out, unsuggested);
+    if (ends) ends->push_back(out.size());
   }
   // A new group's suggestion depends on its members alone, so the
   // suggestions are made together on the worker pool.

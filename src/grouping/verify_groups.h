@@ -32,9 +32,10 @@ TurnedEmbedding no_turned_embeddings();
 // `threshold` of K's hash (directly or turned, whichever is closer; the direct
 // hash wins ties) and, when both embeddings are known, within 0.3 of K's
 // embedding. Those that stay form a group when they are two or more; those
-// that left are the next iteration's members.
+// that left are the next iteration's members. With `ends`, the end of each
+// given group's groups in the new list is appended to it, in group order.
 std::vector<PhotoGroup> verify_groups(const std::vector<Record>& records, const EmbeddingCache& cache,
-                                      std::vector<PhotoGroup> groups, uint32_t threshold,
-                                      const TurnedEmbedding& turned);
+                                      std::vector<PhotoGroup> groups, uint32_t threshold, const TurnedEmbedding& turned,
+                                      std::vector<size_t>* ends = nullptr);
 
 }  // namespace vallix

@@ -9,9 +9,9 @@
 #include "analysis/face_measurements.h"
 #include "analysis/file_digest.h"
 #include "core/path_text.h"
-#include "scan/inside_roots.h"
-#include "decoding/photo_extensions.h"
 #include "core/preview_files.h"
+#include "decoding/photo_extensions.h"
+#include "scan/inside_roots.h"
 #include "scan/process_file.h"
 #include "scan/scan_cache.h"
 
@@ -28,16 +28,15 @@ struct SameSize {
 void forget_grouping_entries(ScanState& state, const std::string& key) {
   state.embedding_cache.erase(key);
   state.turned_embedding_cache.erase(key);
-  std::erase_if(state.pixel_cache, [&](const auto& entry) { return entry.first.first == key || entry.first.second == key; });
-  if (state.content_index.erase(key) > 0) {
-    std::erase_if(state.content_results, [&](const ContentMatch& m) { return m.first == key || m.second == key; });
-  }
+  std::erase_if(state.pixel_cache,
+                [&](const auto& entry) { return entry.first.first == key || entry.first.second == key; });
+  state.content_results.forget(key);
 }
 
 }  // namespace
 
 std::optional<Photo> add_to_scan_worker(AppHandle& app, const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (!is_system_path(path) || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   if (!is_supported_photo(path)) return std::nullopt;
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;

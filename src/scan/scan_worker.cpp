@@ -280,7 +280,6 @@ Expected<void> commit_scan(AppHandle& app, std::span<const std::string> roots, s
     if (stopped()) return fail(kCancelled);
     previous = std::exchange(state->records, std::move(records));
     state->content_results.clear();
-    state->content_index.clear();
     state->trashed.clear();
     state->roots.assign(roots.begin(), roots.end());
     for (auto& [pair, verdict] : kept_verdicts) state->pixel_cache.try_emplace(pair, std::move(verdict));

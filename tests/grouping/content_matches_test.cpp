@@ -38,8 +38,14 @@ std::vector<Record> photos(size_t n, unsigned spread = 12) {
   return out;
 }
 
-ContentMatch match(const std::vector<Record>& r, size_t a, size_t b, float distance) {
-  return {r[a].photo.path, r[b].photo.path, distance, record_stamp(r[a]), record_stamp(r[b])};
+// Every photo examined as it is now (its number is its position), with these matches.
+ContentResults examined(const std::vector<Record>& r, std::vector<ContentMatch> matches) {
+  std::vector<ContentPhoto> photos;
+  for (const Record& record : r) photos.push_back({record.photo.path, record_stamp(record)});
+  ContentResults content;
+  content.examine(photos);
+  content.matches = std::move(matches);
+  return content;
 }
 
 PhotoGroup content_group(const std::vector<Record>& r, std::vector<size_t> members, uint32_t similarity) {
@@ -52,17 +58,17 @@ PhotoGroup content_group(const std::vector<Record>& r, std::vector<size_t> membe
 TEST(ContentGrouping, ChainsBecomeOneGroupWithTheLargestDistance) {
   const auto r = photos(4);
   std::vector<PhotoGroup> groups;
-  group_content_matches(r, {match(r, 0, 1, 0.1f), match(r, 1, 2, 0.2f)}, groups);
+  group_content_matches(r, examined(r, {{0, 1, 0.1f}, {1, 2, 0.2f}}), groups);
   EXPECT_EQ(groups, (std::vector<PhotoGroup>{content_group(r, {0, 1, 2}, 80)}));
 
   // (1 - 0.045f) x 100 is 95.5 in single precision (95.4999... in double).
   groups.clear();
-  group_content_matches(r, {match(r, 3, 2, 0.045f)}, groups);
+  group_content_matches(r, examined(r, {{3, 2, 0.045f}}), groups);
   EXPECT_EQ(groups, (std::vector<PhotoGroup>{content_group(r, {2, 3}, 96)}));
 
   // Components in the order of their lowest photo; a distance below 0 counts as 0.
   groups.clear();
-  group_content_matches(r, {match(r, 2, 3, 0.25f), match(r, 0, 1, -0.5f)}, groups);
+  group_content_matches(r, examined(r, {{2, 3, 0.25f}, {0, 1, -0.5f}}), groups);
   EXPECT_EQ(groups, (std::vector<PhotoGroup>{content_group(r, {0, 1}, 100), content_group(r, {2, 3}, 75)}));
 }
 
@@ -73,32 +79,34 @@ TEST(ContentGrouping, GroupedPhotos) {
 
   // Both photos of a match in groups, the same or different ones: nothing changes.
   std::vector<PhotoGroup> groups = before;
-  group_content_matches(r, {match(r, 1, 3, 0.01f), match(r, 0, 1, 0.01f)}, groups);
+  group_content_matches(r, examined(r, {{1, 3, 0.01f}, {0, 1, 0.01f}}), groups);
   EXPECT_EQ(groups, before);
 
   // One grouped, one not: it joins; kind "content", the smaller similarity.
   groups = before;
-  group_content_matches(r, {match(r, 2, 1, 0.2f), match(r, 5, 4, 0.01f)}, groups);
+  group_content_matches(r, examined(r, {{2, 1, 0.2f}, {5, 4, 0.01f}}), groups);
   EXPECT_EQ(groups, (std::vector<PhotoGroup>{content_group(r, {0, 1, 2}, 80), content_group(r, {3, 4, 5}, 99)}));
 
   // A component touching two groups joins the group of its lowest grouped
   // photo; the other keeps its members, kind and similarity.
   groups = before;
-  group_content_matches(r, {match(r, 3, 2, 0.1f), match(r, 2, 1, 0.1f)}, groups);
+  group_content_matches(r, examined(r, {{3, 2, 0.1f}, {2, 1, 0.1f}}), groups);
   EXPECT_EQ(groups, (std::vector<PhotoGroup>{content_group(r, {0, 1, 2}, 90), before[1]}));
 
-  // Two components joining one group: the second starts from the first's list.
+  // Two components joining one group: the second starts from the first's
+  // list, and its group replaces the first's whole (similarity included).
   groups = before;
-  group_content_matches(r, {match(r, 0, 2, 0.1f), match(r, 1, 5, 0.1f)}, groups);
+  group_content_matches(r, examined(r, {{0, 2, 0.2f}, {1, 5, 0.1f}}), groups);
   EXPECT_EQ(groups[0].indices, (std::vector<size_t>{0, 1, 2, 5}));
+  EXPECT_EQ(groups, (std::vector<PhotoGroup>{content_group(r, {0, 1, 2, 5}, 90), before[1]}));
 }
 
 TEST(ContentGrouping, MatchesOutsideTheConsideredPhotosOrOfVideosAreSkipped) {
   auto r = photos(4);
   r[3].photo.video = true;
   std::vector<PhotoGroup> groups;
-  const std::vector<ContentMatch> matches = {
-      match(r, 0, 1, 0.1f), {"/elsewhere.jpg", r[2].photo.path, 0.1f, {}, record_stamp(r[2])}, match(r, 2, 3, 0.1f)};
+  ContentResults matches = examined(r, {{0, 1, 0.1f}, {4, 2, 0.1f}, {2, 3, 0.1f}});
+  matches.examine(std::vector<ContentPhoto>{{"/elsewhere.jpg", {}}});  // number 4
   group_content_matches(r, matches, groups);
   EXPECT_EQ(groups, (std::vector<PhotoGroup>{content_group(r, {0, 1}, 90)}));
   groups.clear();
@@ -126,8 +134,10 @@ struct ContentScan {
     EXPECT_TRUE(save_bmp(photo, dir / "photo_thumb.bmp"));
     EXPECT_TRUE(save_bmp(crop(photo, 64, 48, 128, 96), dir / "crop.bmp"));
     EXPECT_TRUE(save_bmp(textured_image(256, 192, 12), dir / "other_thumb.bmp"));
-    const std::pair<const char*, const char*> files[] = {
-        {"photo.jpg", "photo_thumb.bmp"}, {"crop.bmp", nullptr}, {"other.jpg", "other_thumb.bmp"}, {"clip.mov", nullptr}};
+    const std::pair<const char*, const char*> files[] = {{"photo.jpg", "photo_thumb.bmp"},
+                                                         {"crop.bmp", nullptr},
+                                                         {"other.jpg", "other_thumb.bmp"},
+                                                         {"clip.mov", nullptr}};
     for (const auto& [name, thumb] : files) {
       Record r = record_at(dir / name);
       if (thumb) r.photo.thumb = dir / thumb;
@@ -135,7 +145,7 @@ struct ContentScan {
     }
     records[3].photo.video = true;
     model.known[{dir / "photo_thumb.bmp", 0}] = at_angle(0);
-    model.known[{dir / "crop.bmp", 0}] = at_angle(25);     // about 0.094 from the photo
+    model.known[{dir / "crop.bmp", 0}] = at_angle(25);          // about 0.094 from the photo
     model.known[{dir / "other_thumb.bmp", 0}] = at_angle(-36);  // about 0.19 from the photo, 0.54 from the crop
   }
 
@@ -151,14 +161,15 @@ TEST(ContentPass, FindsCropsOnceAndGroupsThemAtEveryCall) {
   ContentScan t;
   t.run();
   const float d = embedding_distance(at_angle(0), at_angle(25));
-  ASSERT_EQ(t.state().content_results.size(), 1u);
-  const ContentMatch& found = t.state().content_results[0];
-  EXPECT_EQ(found.first, t.records[0].photo.path);
-  EXPECT_EQ(found.second, t.records[1].photo.path);
+  const ContentResults& content = t.state().content_results;
+  ASSERT_EQ(content.matches.size(), 1u);
+  const ContentMatch& found = content.matches[0];
+  EXPECT_EQ(content.photos[found.first].path, t.records[0].photo.path);
+  EXPECT_EQ(content.photos[found.second].path, t.records[1].photo.path);
   EXPECT_EQ(found.distance, d);
-  EXPECT_EQ(found.second_stamp, record_stamp(t.records[1]));
-  EXPECT_EQ(t.state().content_index.size(), 4u);  // the video and the unmatched photo too
-  EXPECT_EQ(t.model.calls, 3u);                   // never the video
+  EXPECT_EQ(content.photos[found.second].stamp, record_stamp(t.records[1]));
+  EXPECT_EQ(content.numbers.size(), 4u);  // the video and the unmatched photo too
+  EXPECT_EQ(t.model.calls, 3u);           // never the video
   ASSERT_EQ(t.groups.size(), 1u);
   EXPECT_EQ(t.groups[0].indices, (std::vector<size_t>{0, 1}));
   EXPECT_EQ(t.groups[0].kind, kKindContent);
@@ -174,38 +185,38 @@ TEST(ContentPass, FindsCropsOnceAndGroupsThemAtEveryCall) {
   EXPECT_EQ(t.model.calls, 3u);
   EXPECT_EQ(t.app.events.events().size(), events.size());
   EXPECT_EQ(t.groups, first_groups);
-  EXPECT_EQ(t.state().content_results.size(), 1u);
+  EXPECT_EQ(t.state().content_results.matches.size(), 1u);
 
   // The crop added to the scan again (its entries purged as add_to_scan does):
   // only it is embedded and examined, and its match is found again.
   {
     ScanState& s = t.state();
-    s.content_index.erase(t.records[1].photo.path);
-    s.content_results.clear();
+    s.content_results.forget(t.records[1].photo.path);
     s.embedding_cache.erase(t.records[1].photo.path);
   }
   t.groups.clear();
   t.run();
   EXPECT_EQ(t.model.calls, 4u);
   EXPECT_EQ(t.model.asked.back(), std::make_pair(t.dir / "crop.bmp", uint8_t{0}));
-  EXPECT_EQ(t.state().content_results.size(), 1u);
+  EXPECT_EQ(t.state().content_results.matches.size(), 1u);
   EXPECT_EQ(t.groups, first_groups);
 
   // The crop scanned again after an edit (another size): its match is stale
-  // and skipped; it is embedded and examined again and matches anew.
+  // and dropped; it is embedded and examined again and matches anew.
   t.records[1].photo.size += 10;
   t.groups.clear();
   t.run();
   EXPECT_EQ(t.model.calls, 5u);
-  ASSERT_EQ(t.state().content_results.size(), 2u);
-  EXPECT_EQ(t.state().content_results[1].second_stamp, record_stamp(t.records[1]));
-  EXPECT_EQ(t.groups, first_groups);
   {
-    // Without the fresh match, the stale one gives no group.
     ScanState& s = t.state();
-    s.content_results.pop_back();
+    ASSERT_EQ(s.content_results.matches.size(), 1u);
+    EXPECT_EQ(s.content_results.photos[s.content_results.matches[0].second].stamp, record_stamp(t.records[1]));
+    EXPECT_EQ(t.groups, first_groups);
+    // A match counts only for the files as they were examined.
+    std::vector<Record> edited = s.records;
+    edited[0].photo.size += 10;
     t.groups.clear();
-    group_content_matches(s.records, s.content_results, t.groups);
+    group_content_matches(edited, s.content_results, t.groups);
     EXPECT_TRUE(t.groups.empty());
   }
 }
@@ -220,8 +231,8 @@ TEST(ContentPass, UndecodableImagesConfirmNothingButAreExamined) {
   t.model.known[{fifo, 0}] = at_angle(0);
   t.dir.write("crop.bmp", "BM not really");
   t.run();
-  EXPECT_TRUE(t.state().content_results.empty());
-  EXPECT_EQ(t.state().content_index.size(), 4u);
+  EXPECT_TRUE(t.state().content_results.matches.empty());
+  EXPECT_EQ(t.state().content_results.numbers.size(), 4u);
   EXPECT_TRUE(t.groups.empty());
 }
 

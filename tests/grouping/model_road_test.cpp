@@ -176,7 +176,7 @@ TEST(ModelRoad, UnusableModelsGiveTheReplyWithoutTheModel) {
     EXPECT_EQ(t.call("regroup", args).json, expected) << name;
     // Pixel refinement's events only, as on the road without the model.
     EXPECT_EQ(t.events.events(), without.events.events()) << name;
-    EXPECT_TRUE(t.app.scan_state.lock()->content_index.empty()) << name;
+    EXPECT_TRUE(t.app.scan_state.lock()->content_results.numbers.empty()) << name;
   }
 }
 

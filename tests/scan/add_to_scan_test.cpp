@@ -6,9 +6,9 @@
 
 #include "core/json/json_writer.h"
 #include "core/path_text.h"
-#include "support/image_file_fixtures.h"
 #include "pipeline_fixtures.h"
 #include "scan/scan_cache.h"
+#include "support/image_file_fixtures.h"
 #include "support/test_app.h"
 
 namespace vallix {
@@ -46,9 +46,9 @@ TEST_F(AddToScan, RefusesWhatIsNoPhotoOfTheScan) {
   home.photo("._a.jpg", 32, 24);
   home.photo("Catalog.lrdata/p.jpg", 32, 24);
   const std::string outside = home.dir.write("elsewhere/o.jpg", read_file(a));
-  for (const std::string& path : {home.photos() + "/folder.jpg", home.photos() + "/notes.txt",
-                                  home.photos() + "/._a.jpg", home.photos() + "/Catalog.lrdata/p.jpg", outside,
-                                  home.photos() + "/missing.jpg"}) {
+  for (const std::string& path :
+       {home.photos() + "/folder.jpg", home.photos() + "/notes.txt", home.photos() + "/._a.jpg",
+        home.photos() + "/Catalog.lrdata/p.jpg", outside, home.photos() + "/missing.jpg"}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(t.call("add_to_scan", path_json(path)).json, "null");
   }
@@ -64,8 +64,9 @@ TEST_F(AddToScan, ReplacesARecordInPlaceAndForgetsWhatGroupingKnewOfIt) {
     state->embedding_cache[b] = CachedEmbedding{{}, {2.0f}};
     state->pixel_cache[{a, b}] = CachedPixelVerdict{{}, {}, PixelVerdict::yes};
     state->pixel_cache[{b, "/x"}] = CachedPixelVerdict{{}, {}, PixelVerdict::no};
-    state->content_index = {{a, {}}, {b, {}}};
-    state->content_results = {{b, a, 0.5f, {}, {}}, {b, "/x", 0.25f, {}, {}}, {"/y", b, 0.125f, {}, {}}};
+    // Photos a, b, /x and /y are numbers 0 to 3.
+    state->content_results.examine(std::vector<ContentPhoto>{{a, {}}, {b, {}}, {"/x", {}}, {"/y", {}}});
+    state->content_results.matches = {{1, 0, 0.5f}, {1, 2, 0.25f}, {3, 1, 0.125f}};
   }
   home.photo("a.jpg", 80, 60);  // the file changes
   const Reply reply = t.call("add_to_scan", path_json(a));
@@ -80,10 +81,9 @@ TEST_F(AddToScan, ReplacesARecordInPlaceAndForgetsWhatGroupingKnewOfIt) {
   EXPECT_FALSE(state->embedding_cache.contains(a));
   EXPECT_TRUE(state->embedding_cache.contains(b));
   EXPECT_EQ(state->pixel_cache.size(), 1u);
-  EXPECT_FALSE(state->content_index.contains(a));
-  ASSERT_EQ(state->content_results.size(), 2u);
-  EXPECT_EQ(state->content_results[0].second, "/x");
-  EXPECT_EQ(state->content_results[1].first, "/y");
+  EXPECT_FALSE(state->content_results.examined(a));
+  EXPECT_TRUE(state->content_results.examined(b));
+  EXPECT_EQ(state->content_results.matches, (std::vector<ContentMatch>{{1, 2, 0.25f}, {3, 1, 0.125f}}));
 }
 
 TEST_F(AddToScan, AppendsNewFilesWithDigestsOnlyWhereSizesMeet) {
