@@ -20,6 +20,9 @@ constexpr size_t kMaxBlocks = 16;
 // there, partly filled vectors and all.
 constexpr double kLookNs = 20.0;
 constexpr double kPairNs = 0.375;
+// The probes and rows of a key measured together at the most.
+constexpr uint32_t kProbeTile = 256;
+constexpr uint32_t kRowTile = 2048;
 // Building: a row sorted into one block's keys and copied there.
 constexpr double kBuildNs = 8.0;
 
@@ -191,17 +194,22 @@ void HashBlocks::search(const Block& block, int weight, Probes& probes) const {
       for (size_t k = begin; k < end; ++k) {
         const Probes::Key& key = probes.keys[k];
         const uint32_t first = block.offset[key.key ^ mask], last = block.offset[(key.key ^ mask) + 1];
-        if (first == last) continue;
-        hits.clear();
-        pairs_within(block.hashes, first, last, probes.hashes, key.begin, key.end, probes.reach.data(), hits);
-        for (const WithinPair& hit : hits) {
-          const size_t row = block.row[hit.row];
-          if (row == probes.skip[hit.probe]) continue;
-          NearestBest best{probes.row[hit.probe], probes.reach[hit.probe]};
-          best.consider(row, hash_distance(block.hashes.at(hit.row), probes.hashes.at(hit.probe)), rows_);
-          probes.row[hit.probe] = best.row;
-          probes.reach[hit.probe] = best.reach;
-        }
+        // A crowded key holds thousands of rows and probes: measured a tile at a time, the pairs
+        // found stay few (and a tile's matches narrow the next tile's reach).
+        for (uint32_t p = key.begin; p < key.end; p += kProbeTile)
+          for (uint32_t r = first; r < last; r += kRowTile) {
+            hits.clear();
+            pairs_within(block.hashes, r, std::min(last, r + kRowTile), probes.hashes, p,
+                         std::min(key.end, p + kProbeTile), probes.reach.data(), hits);
+            for (const WithinPair& hit : hits) {
+              const size_t row = block.row[hit.row];
+              if (row == probes.skip[hit.probe]) continue;
+              NearestBest best{probes.row[hit.probe], probes.reach[hit.probe]};
+              best.consider(row, hash_distance(block.hashes.at(hit.row), probes.hashes.at(hit.probe)), rows_);
+              probes.row[hit.probe] = best.row;
+              probes.reach[hit.probe] = best.reach;
+            }
+          }
       }
   });
 }
