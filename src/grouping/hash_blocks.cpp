@@ -214,6 +214,72 @@ void HashBlocks::search(const Block& block, int weight, Probes& probes) const {
   });
 }
 
+// The hashes of the queries that search block j at all (query * 3 + which
+// hash), by their key in the block: counted into place once, and kept for
+// every round.
+std::vector<uint32_t> HashBlocks::items_by_key(const std::vector<NearestQuery>& queries, size_t j) const {
+  const Block& block = blocks_[j];
+  std::vector<uint32_t> at((size_t{1} << block.width) + 1, 0);
+  for (const NearestQuery& q : queries)
+    if (searched_radius(q.limit, j) >= 0)
+      for (u128 h : q.hashes) ++at[key_of(h, block.start, block.width) + 1];
+  std::partial_sum(at.begin(), at.end(), at.begin());
+  std::vector<uint32_t> items(at.back());
+  for (size_t q = 0; q < queries.size(); ++q)
+    if (searched_radius(queries[q].limit, j) >= 0)
+      for (size_t k = 0; k < 3; ++k)
+        items[at[key_of(queries[q].hashes[k], block.start, block.width)]++] = static_cast<uint32_t>(q * 3 + k);
+  return items;
+}
+
+HashBlocks::Probes HashBlocks::round_probes(const std::vector<NearestQuery>& queries,
+                                            const std::vector<uint32_t>& items, size_t j, int w,
+                                            const std::vector<uint8_t>& open,
+                                            const std::vector<NearestBest>& best) const {
+  const Block& block = blocks_[j];
+  const auto takes = [&](uint32_t item) { return open[item / 3] && searched_radius(queries[item / 3].limit, j) >= w; };
+  // Gathered on the worker pool, a run of items at a time: each run counts
+  // what it takes, then writes it where the runs before it end.
+  constexpr size_t kRun = 16384;
+  const size_t runs = (items.size() + kRun - 1) / kRun;
+  std::vector<size_t> start(runs + 1, 0);
+  parallel_each(runs, [&](size_t r) {
+    start[r + 1] = static_cast<size_t>(
+        std::count_if(items.begin() + static_cast<ptrdiff_t>(r * kRun),
+                      items.begin() + static_cast<ptrdiff_t>(std::min(items.size(), (r + 1) * kRun)), takes));
+  });
+  std::partial_sum(start.begin(), start.end(), start.begin());
+  const size_t n = start.back();
+  Probes probes;
+  probes.hashes.resize(n);
+  probes.item.resize(n);
+  probes.skip.resize(n);
+  probes.reach.resize(n);
+  probes.row.resize(n);
+  std::vector<uint32_t> key(n);
+  parallel_each(runs, [&](size_t r) {
+    size_t p = start[r];
+    for (size_t i = r * kRun; i < std::min(items.size(), (r + 1) * kRun); ++i) {
+      const uint32_t item = items[i];
+      if (!takes(item)) continue;
+      const NearestQuery& query = queries[item / 3];
+      key[p] = key_of(query.hashes[item % 3], block.start, block.width);
+      probes.hashes.set(p, query.hashes[item % 3]);
+      probes.item[p] = item;
+      probes.skip[p] = query.skip;
+      probes.reach[p] = best[item].reach;
+      probes.row[p] = best[item].row;
+      ++p;
+    }
+  });
+  for (size_t p = 0; p < n; ++p) {
+    if (probes.keys.empty() || probes.keys.back().key != key[p])
+      probes.keys.push_back({key[p], static_cast<uint32_t>(p), static_cast<uint32_t>(p)});
+    ++probes.keys.back().end;
+  }
+  return probes;
+}
+
 int HashBlocks::searched_radius(uint32_t limit, size_t j) const {
   return std::min(radius(limit, j, blocks_.size()), static_cast<int>(blocks_[j].width));
 }
@@ -247,6 +313,7 @@ std::vector<size_t> HashBlocks::nearest(const std::vector<NearestQuery>& asked) 
   for (const NearestQuery& q : queries)
     for (size_t j = 0; j < blocks_.size(); ++j) deepest = std::max(deepest, searched_radius(q.limit, j));
   std::vector<uint8_t> open(queries.size());
+  std::vector<std::vector<uint32_t>> by_key(blocks_.size());
   for (int w = 0; w <= deepest; ++w) {
     // A query's hashes share the nearest distance any of them found: a row
     // farther than that cannot win. A hash's own row farther than that is let go.
@@ -259,36 +326,11 @@ std::vector<size_t> HashBlocks::nearest(const std::vector<NearestQuery>& asked) 
     }
     for (size_t j = 0; j < blocks_.size(); ++j) {
       const Block& block = blocks_[j];
-      const auto searches = [&](size_t q) { return open[q] && searched_radius(queries[q].limit, j) >= w; };
-      // The block's probes by key, counted into place.
-      std::vector<uint32_t> at((size_t{1} << block.width) + 1, 0);
-      for (size_t q = 0; q < queries.size(); ++q)
-        if (searches(q))
-          for (size_t k = 0; k < 3; ++k) ++at[key_of(queries[q].hashes[k], block.start, block.width) + 1];
-      std::partial_sum(at.begin(), at.end(), at.begin());
-      if (at.back() == 0) continue;
-      std::vector<uint32_t> order(at.back());
-      for (size_t q = 0; q < queries.size(); ++q)
-        if (searches(q))
-          for (size_t k = 0; k < 3; ++k)
-            order[at[key_of(queries[q].hashes[k], block.start, block.width)]++] = static_cast<uint32_t>(q * 3 + k);
-      Probes probes;
-      probes.hashes.reserve(order.size());
-      for (size_t p = 0; p < order.size(); ++p) {
-        const uint32_t item = order[p];
-        const NearestQuery& query = queries[item / 3];
-        const uint32_t key = key_of(query.hashes[item % 3], block.start, block.width);
-        if (probes.keys.empty() || probes.keys.back().key != key)
-          probes.keys.push_back({key, static_cast<uint32_t>(p), static_cast<uint32_t>(p)});
-        ++probes.keys.back().end;
-        probes.hashes.push(query.hashes[item % 3]);
-        probes.item.push_back(item);
-        probes.skip.push_back(query.skip);
-        probes.reach.push_back(best[item].reach);
-        probes.row.push_back(best[item].row);
-      }
+      if (w == 0) by_key[j] = items_by_key(queries, j);
+      Probes probes = round_probes(queries, by_key[j], j, w, open, best);
+      if (probes.item.empty()) continue;
       search(block, w, probes);
-      for (size_t p = 0; p < order.size(); ++p) best[probes.item[p]] = {probes.row[p], probes.reach[p]};
+      for (size_t p = 0; p < probes.item.size(); ++p) best[probes.item[p]] = {probes.row[p], probes.reach[p]};
     }
   }
   std::vector<size_t> found(queries.size(), rows_);
