@@ -192,10 +192,10 @@ Replies replies;
 void run(const std::string& collection, const std::vector<Record>& records, uint32_t threshold, bool with_photos,
          size_t threads) {
   tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
-  GroupingTimes t;
+  GroupingTimes t, cpu;
   const double cpu_start = cpu_seconds();
   const auto start = std::chrono::steady_clock::now();
-  RegroupResult result = group_photos(records, threshold, with_photos, &t);
+  RegroupResult result = group_photos(records, threshold, with_photos, &t, &cpu);
   const double formation = seconds_since(start);
   const double formation_cpu = cpu_seconds() - cpu_start;
   const std::string name = collection + "-" + std::to_string(records.size()) + "-t" + std::to_string(threshold) +
@@ -203,9 +203,11 @@ void run(const std::string& collection, const std::vector<Record>& records, uint
   const std::string formed = replies.keep(name + "-formed", regroup_result_json(result));
 
   auto step = std::chrono::steady_clock::now();
+  const double verification_cpu_start = cpu_seconds();
   const EmbeddingCache none;
   result.groups = verify_groups(records, none, std::move(result.groups), threshold, no_turned_embeddings());
   const double verification = seconds_since(step);
+  const double verification_cpu = cpu_seconds() - verification_cpu_start;
   step = std::chrono::steady_clock::now();
   result.reclaimable_bytes = order_groups(result.groups, records);
   const double order = seconds_since(step);
@@ -216,13 +218,16 @@ void run(const std::string& collection, const std::vector<Record>& records, uint
   const double total = seconds_since(start);
   const double total_cpu = cpu_seconds() - cpu_start;
 
+  // Each pass as wall / processor seconds.
   std::printf(
       "%-9s %7zu photos  threshold %3u  %s  %zu threads: total %.2f s, %.1f CPU s, peak %ld MB; group_photos %.3f s, "
-      "%.1f CPU s (digests %.3f, raw pairs %.3f, clusters %.3f, turned %.3f, suggestions %.3f, order %.3f, bad shots "
-      "%.3f); verify %.3f s; order %.3f s; json %.3f s (%.1f MB); %zu groups%s%s\n",
+      "%.1f CPU s (digests %.3f/%.2f, raw pairs %.3f/%.2f, clusters %.3f/%.2f, turned %.3f/%.2f, suggestions "
+      "%.3f/%.2f, order %.3f/%.2f, bad shots %.3f/%.2f); verify %.3f/%.2f s; order %.3f s; json %.3f s (%.1f MB); "
+      "%zu groups%s%s\n",
       collection.c_str(), records.size(), threshold, with_photos ? "with photos" : "groups only", threads, total,
-      total_cpu, bench::peak_rss_mb(), formation, formation_cpu, t.digests, t.raw_pairs, t.clusters, t.turned,
-      t.suggestions, t.order, t.bad_shots, verification, order, reply, static_cast<double>(json.size()) / 1e6,
+      total_cpu, bench::peak_rss_mb(), formation, formation_cpu, t.digests, cpu.digests, t.raw_pairs, cpu.raw_pairs,
+      t.clusters, cpu.clusters, t.turned, cpu.turned, t.suggestions, cpu.suggestions, t.order, cpu.order, t.bad_shots,
+      cpu.bad_shots, verification, verification_cpu, order, reply, static_cast<double>(json.size()) / 1e6,
       result.groups.size(), formed.empty() ? "" : ("; formed " + formed).c_str(),
       verified.empty() ? "" : (", verified " + verified).c_str());
   std::fflush(stdout);

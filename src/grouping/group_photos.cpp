@@ -70,10 +70,10 @@ std::vector<std::vector<size_t>> collect_sets(DisjointSets& sets) {
 }  // namespace
 
 RegroupResult group_photos(const std::vector<Record>& records, uint32_t threshold, bool with_photos,
-                           GroupingTimes* times) {
+                           GroupingTimes* times, GroupingTimes* processor_times) {
   RegroupResult result;
   result.total_files = records.size();
-  StepClock<GroupingTimes> clock(times);
+  StepClock<GroupingTimes> clock(times, processor_times);
 
   DisjointSets sets(records.size());
   join_exact_digests(records, sets);

@@ -38,8 +38,9 @@ struct GroupingTimes {
 // group through suggest_keep; the groups come in group order with their
 // reclaimable bytes summed. With `with_photos`, the result also carries every
 // photo with its bad-shot scores judged over these records. `times`, when
-// given, receives the seconds of each step (for the benchmark).
+// given, receives the seconds of each step, and `processor_times` the
+// process's processor seconds of each (for the benchmark).
 RegroupResult group_photos(const std::vector<Record>& records, uint32_t threshold, bool with_photos,
-                           GroupingTimes* times = nullptr);
+                           GroupingTimes* times = nullptr, GroupingTimes* processor_times = nullptr);
 
 }  // namespace vallix

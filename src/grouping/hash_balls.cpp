@@ -1,6 +1,7 @@
 #include "grouping/hash_balls.h"
 
 #include <algorithm>
+#include <atomic>
 #include <span>
 
 #include "core/parallel_each.h"
@@ -42,7 +43,8 @@ HashBalls::HashBalls(const HashTable& table, const ClusterClaims& claims) {
   for (size_t row : row_) members_.push(table.hashes.at(row));
 }
 
-void HashBalls::search_balls(const NearestQuery& query, size_t begin, size_t end, NearestBest& best) const {
+void HashBalls::search_balls(const NearestQuery& query, size_t begin, size_t end, NearestBest& best,
+                             Looked& looked) const {
   const std::span<const u128> hashes(query.hashes);
   const auto consider = [&](size_t entry) {
     const size_t row = row_[entry];
@@ -58,6 +60,8 @@ void HashBalls::search_balls(const NearestQuery& query, size_t begin, size_t end
     const uint32_t radius = balls_[first].radius;
     for (size_t b = first; (b = first_within(centres_, b, last, hashes, best.reach + radius)) < last; ++b) {
       const Ball& ball = balls_[b];
+      ++looked.balls;
+      looked.rows += ball.end - ball.begin;
       for (size_t e = ball.begin; (e = first_within(members_, e, ball.end, hashes, best.reach)) < ball.end; ++e)
         consider(e);
     }
@@ -69,15 +73,41 @@ std::vector<size_t> HashBalls::nearest(const std::vector<NearestQuery>& queries)
   std::vector<size_t> found(queries.size(), rows());
   if (balls_.empty()) return found;
   parallel_ranges(queries.size(), 16, [&](size_t q_begin, size_t q_end) {
+    Looked looked;
     std::vector<NearestBest> best(q_end - q_begin);
     for (size_t q = q_begin; q < q_end; ++q) best[q - q_begin] = {rows(), std::min<uint32_t>(queries[q].limit, 128)};
     for (size_t tile = 0; tile < balls_.size(); tile += kTile) {
       const size_t tile_end = std::min(balls_.size(), tile + kTile);
-      for (size_t q = q_begin; q < q_end; ++q) search_balls(queries[q], tile, tile_end, best[q - q_begin]);
+      for (size_t q = q_begin; q < q_end; ++q) search_balls(queries[q], tile, tile_end, best[q - q_begin], looked);
     }
     for (size_t q = q_begin; q < q_end; ++q) found[q] = best[q - q_begin].row;
   });
   return found;
+}
+
+double HashBalls::sampled_work(const std::vector<NearestQuery>& queries) const {
+  // Measured on the regroup benchmark (processor time): a leader measured
+  // against three hashes, a look inside a ball, and a row measured there.
+  constexpr double kLeaderNs = 0.3, kBallNs = 20.0, kRowNs = 1.5;
+  constexpr size_t kSample = 512;
+  if (queries.empty() || balls_.empty()) return 0;
+  const size_t stride = std::max<size_t>(1, queries.size() / kSample);
+  const size_t sampled = (queries.size() + stride - 1) / stride;
+  std::atomic<size_t> balls{0}, rows{0};
+  parallel_ranges(sampled, 8, [&](size_t begin, size_t end) {
+    Looked looked;
+    for (size_t s = begin; s < end; ++s) {
+      const NearestQuery& query = queries[s * stride];
+      NearestBest best{this->rows(), std::min<uint32_t>(query.limit, 128)};
+      search_balls(query, 0, balls_.size(), best, looked);
+    }
+    balls += looked.balls;
+    rows += looked.rows;
+  });
+  const double per_query =
+      kLeaderNs * static_cast<double>(balls_.size()) +
+      (kBallNs * static_cast<double>(balls) + kRowNs * static_cast<double>(rows)) / static_cast<double>(sampled);
+  return per_query * static_cast<double>(queries.size());
 }
 
 }  // namespace vallix

@@ -31,9 +31,10 @@ class HashBalls {
 
   size_t rows() const { return row_.size(); }
 
-  // The expected work of one query, in nanoseconds: every leader measured
-  // against three hashes (measured on the regroup benchmark).
-  double expected_work() const { return 0.3 * static_cast<double>(balls_.size()); }
+  // The expected work of the queries in nanoseconds, from searching an even
+  // sample of them and counting what they measure: every leader, and the
+  // rows of the balls they look inside (many, where hashes crowd).
+  double sampled_work(const std::vector<NearestQuery>& queries) const;
 
  private:
   struct Ball {
@@ -41,7 +42,11 @@ class HashBalls {
     size_t end;
     uint32_t radius;
   };
-  void search_balls(const NearestQuery& query, size_t begin, size_t end, NearestBest& best) const;
+  struct Looked {
+    size_t balls = 0;  // looked inside
+    size_t rows = 0;   // measured there
+  };
+  void search_balls(const NearestQuery& query, size_t begin, size_t end, NearestBest& best, Looked& looked) const;
 
   HashColumns centres_;          // the leaders' hashes, balls ordered by radius
   std::vector<Ball> balls_;      // in the same order

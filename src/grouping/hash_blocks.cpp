@@ -1,6 +1,7 @@
 #include "grouping/hash_blocks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -19,6 +20,11 @@ constexpr size_t kMaxBlocks = 16;
 // there, partly filled vectors and all.
 constexpr double kLookNs = 20.0;
 constexpr double kPairNs = 0.375;
+// The probes and rows of a key measured together at the most.
+constexpr uint32_t kProbeTile = 256;
+constexpr uint32_t kRowTile = 2048;
+// Building: a row sorted into one block's keys and copied there.
+constexpr double kBuildNs = 8.0;
 
 // The widths of `blocks` blocks over 128 bits, as even as they can be, the
 // wider first.
@@ -67,16 +73,46 @@ std::vector<uint32_t> masks_of_weight(unsigned width, unsigned weight) {
   return out;
 }
 
+// The bits of a hash reordered so that every run of a few bits mixes the
+// picture's row steps, column steps and colour bits: bit i moves to 37 i mod
+// 128 (37 is odd, so no two bits meet), so a run of 16 holds every 45th bit.
+// Runs of the hash as made are a row of neighbouring steps, or colour bits
+// that are all clear in every grey picture; as keys those crowd by the
+// thousand. Moving the bits of every hash alike keeps every distance.
+class SpreadBits {
+ public:
+  SpreadBits() {
+    for (unsigned byte = 0; byte < 16; ++byte)
+      for (unsigned value = 0; value < 256; ++value) {
+        u128 spread = 0;
+        for (unsigned bit = 0; bit < 8; ++bit)
+          if (value >> bit & 1) spread |= u128{1} << ((8 * byte + bit) * 37 % 128);
+        table_[byte][value] = spread;
+      }
+  }
+  u128 operator()(u128 hash) const {
+    u128 spread = 0;
+    for (unsigned byte = 0; byte < 16; ++byte) spread |= table_[byte][static_cast<uint8_t>(hash >> (8 * byte))];
+    return spread;
+  }
+
+ private:
+  std::array<std::array<u128, 256>, 16> table_;
+};
+
+const SpreadBits& spread_bits() {
+  static const SpreadBits spread;
+  return spread;
+}
+
 uint32_t key_of(u128 hash, unsigned start, unsigned width) {
   return static_cast<uint32_t>(hash >> start) & ((uint32_t{1} << width) - 1);
 }
 
 }  // namespace
 
-// The hashes of the queries that search one block, sorted by their key in
-// the block and, within a key, by radius from the widest (so the probes that
-// look at keys r bits away are a leading run of their key), each with its
-// nearest row so far.
+// The hashes of the queries that search one block in one round, sorted by
+// their key in the block, each with its nearest row so far.
 struct HashBlocks::Probes {
   struct Key {
     uint32_t key;
@@ -84,7 +120,6 @@ struct HashBlocks::Probes {
     uint32_t end;
   };
   HashColumns hashes;
-  std::vector<int> radius;
   std::vector<uint32_t> item;  // query * 3 + which hash
   std::vector<size_t> skip;
   std::vector<uint32_t> reach;  // as NearestBest, in columns for the measuring
@@ -92,7 +127,10 @@ struct HashBlocks::Probes {
   std::vector<Key> keys;
 };
 
-HashBlocks::HashBlocks(const HashColumns& hashes, size_t blocks) : rows_(hashes.size()) {
+HashBlocks::HashBlocks(const HashColumns& table_hashes, size_t blocks) : rows_(table_hashes.size()) {
+  HashColumns hashes;
+  hashes.reserve(rows_);
+  for (size_t row = 0; row < rows_; ++row) hashes.push(spread_bits()(table_hashes.at(row)));
   const std::vector<unsigned> width = widths(std::clamp(blocks, kMinBlocks, size_t{128}));
   blocks_.resize(width.size());
   unsigned start = 0;
@@ -126,7 +164,7 @@ size_t HashBlocks::block_count_for(size_t rows, size_t hashes, uint32_t limit, d
   size_t chosen = 0;
   for (size_t blocks = kMinBlocks; blocks <= kMaxBlocks; ++blocks) {
     const std::vector<unsigned> width = widths(blocks);
-    double work = 0;
+    double work = kBuildNs * static_cast<double>(rows) * static_cast<double>(blocks);
     for (size_t j = 0; j < blocks; ++j)
       work += block_work(width[j], radius(limit, j, blocks), hashes,
                          static_cast<double>(rows) / std::ldexp(1.0, static_cast<int>(width[j])));
@@ -145,79 +183,155 @@ double HashBlocks::expected_work(size_t hashes, uint32_t limit) const {
   return work;
 }
 
-void HashBlocks::search(const Block& block, Probes& probes) const {
-  int deepest = -1;
-  for (int r : probes.radius) deepest = std::max(deepest, std::min(r, static_cast<int>(block.width)));
-  std::vector<std::vector<uint32_t>> masks;
-  for (int w = 0; w <= deepest; ++w) masks.push_back(masks_of_weight(block.width, static_cast<unsigned>(w)));
+void HashBlocks::search(const Block& block, int weight, Probes& probes) const {
+  const std::vector<uint32_t> masks = masks_of_weight(block.width, static_cast<unsigned>(weight));
   // A run of keys in order, mask after mask: each mask moves the run to
   // another run of keys, whose rows are read in order while the run's probes
   // stay in the core's cache.
   parallel_ranges(probes.keys.size(), 64, [&](size_t begin, size_t end) {
     std::vector<WithinPair> hits;
-    for (int w = 0; w <= deepest; ++w)
-      for (uint32_t mask : masks[static_cast<size_t>(w)])
-        for (size_t k = begin; k < end; ++k) {
-          const Probes::Key& key = probes.keys[k];
-          size_t looking = key.begin;  // the probes of the key with a radius of w or more
-          while (looking < key.end && probes.radius[looking] >= w) ++looking;
-          if (looking == key.begin) continue;
-          const uint32_t first = block.offset[key.key ^ mask], last = block.offset[(key.key ^ mask) + 1];
-          if (first == last) continue;
-          hits.clear();
-          pairs_within(block.hashes, first, last, probes.hashes, key.begin, looking, probes.reach.data(), hits);
-          for (const WithinPair& hit : hits) {
-            const size_t row = block.row[hit.row];
-            if (row == probes.skip[hit.probe]) continue;
-            NearestBest best{probes.row[hit.probe], probes.reach[hit.probe]};
-            best.consider(row, hash_distance(block.hashes.at(hit.row), probes.hashes.at(hit.probe)), rows_);
-            probes.row[hit.probe] = best.row;
-            probes.reach[hit.probe] = best.reach;
+    for (uint32_t mask : masks)
+      for (size_t k = begin; k < end; ++k) {
+        const Probes::Key& key = probes.keys[k];
+        const uint32_t first = block.offset[key.key ^ mask], last = block.offset[(key.key ^ mask) + 1];
+        // A crowded key holds thousands of rows and probes: measured a tile at a time, the pairs
+        // found stay few (and a tile's matches narrow the next tile's reach).
+        for (uint32_t p = key.begin; p < key.end; p += kProbeTile)
+          for (uint32_t r = first; r < last; r += kRowTile) {
+            hits.clear();
+            pairs_within(block.hashes, r, std::min(last, r + kRowTile), probes.hashes, p,
+                         std::min(key.end, p + kProbeTile), probes.reach.data(), hits);
+            for (const WithinPair& hit : hits) {
+              const size_t row = block.row[hit.row];
+              if (row == probes.skip[hit.probe]) continue;
+              NearestBest best{probes.row[hit.probe], probes.reach[hit.probe]};
+              best.consider(row, hash_distance(block.hashes.at(hit.row), probes.hashes.at(hit.probe)), rows_);
+              probes.row[hit.probe] = best.row;
+              probes.reach[hit.probe] = best.reach;
+            }
           }
-        }
+      }
   });
 }
 
-std::vector<size_t> HashBlocks::nearest(const std::vector<NearestQuery>& queries) const {
+// The hashes of the queries that search block j at all (query * 3 + which
+// hash), by their key in the block: counted into place once, and kept for
+// every round.
+std::vector<uint32_t> HashBlocks::items_by_key(const std::vector<NearestQuery>& queries, size_t j) const {
+  const Block& block = blocks_[j];
+  std::vector<uint32_t> at((size_t{1} << block.width) + 1, 0);
+  for (const NearestQuery& q : queries)
+    if (searched_radius(q.limit, j) >= 0)
+      for (u128 h : q.hashes) ++at[key_of(h, block.start, block.width) + 1];
+  std::partial_sum(at.begin(), at.end(), at.begin());
+  std::vector<uint32_t> items(at.back());
+  for (size_t q = 0; q < queries.size(); ++q)
+    if (searched_radius(queries[q].limit, j) >= 0)
+      for (size_t k = 0; k < 3; ++k)
+        items[at[key_of(queries[q].hashes[k], block.start, block.width)]++] = static_cast<uint32_t>(q * 3 + k);
+  return items;
+}
+
+HashBlocks::Probes HashBlocks::round_probes(const std::vector<NearestQuery>& queries,
+                                            const std::vector<uint32_t>& items, size_t j, int w,
+                                            const std::vector<uint8_t>& open,
+                                            const std::vector<NearestBest>& best) const {
+  const Block& block = blocks_[j];
+  const auto takes = [&](uint32_t item) { return open[item / 3] && searched_radius(queries[item / 3].limit, j) >= w; };
+  // Gathered on the worker pool, a run of items at a time: each run counts
+  // what it takes, then writes it where the runs before it end.
+  constexpr size_t kRun = 16384;
+  const size_t runs = (items.size() + kRun - 1) / kRun;
+  std::vector<size_t> start(runs + 1, 0);
+  parallel_each(runs, [&](size_t r) {
+    start[r + 1] = static_cast<size_t>(
+        std::count_if(items.begin() + static_cast<ptrdiff_t>(r * kRun),
+                      items.begin() + static_cast<ptrdiff_t>(std::min(items.size(), (r + 1) * kRun)), takes));
+  });
+  std::partial_sum(start.begin(), start.end(), start.begin());
+  const size_t n = start.back();
+  Probes probes;
+  probes.hashes.resize(n);
+  probes.item.resize(n);
+  probes.skip.resize(n);
+  probes.reach.resize(n);
+  probes.row.resize(n);
+  std::vector<uint32_t> key(n);
+  parallel_each(runs, [&](size_t r) {
+    size_t p = start[r];
+    for (size_t i = r * kRun; i < std::min(items.size(), (r + 1) * kRun); ++i) {
+      const uint32_t item = items[i];
+      if (!takes(item)) continue;
+      const NearestQuery& query = queries[item / 3];
+      key[p] = key_of(query.hashes[item % 3], block.start, block.width);
+      probes.hashes.set(p, query.hashes[item % 3]);
+      probes.item[p] = item;
+      probes.skip[p] = query.skip;
+      probes.reach[p] = best[item].reach;
+      probes.row[p] = best[item].row;
+      ++p;
+    }
+  });
+  for (size_t p = 0; p < n; ++p) {
+    if (probes.keys.empty() || probes.keys.back().key != key[p])
+      probes.keys.push_back({key[p], static_cast<uint32_t>(p), static_cast<uint32_t>(p)});
+    ++probes.keys.back().end;
+  }
+  return probes;
+}
+
+int HashBlocks::searched_radius(uint32_t limit, size_t j) const {
+  return std::min(radius(limit, j, blocks_.size()), static_cast<int>(blocks_[j].width));
+}
+
+uint32_t HashBlocks::unseen_distance(uint32_t limit, int rounds) const {
+  uint32_t distance = 0;
+  for (size_t j = 0; j < blocks_.size(); ++j) {
+    const int searched = std::min(searched_radius(limit, j), rounds - 1);
+    // Every key lies within the block's width of every other: a block searched that far has found every row.
+    if (searched == static_cast<int>(blocks_[j].width)) return kNoneUnseen;
+    distance += static_cast<uint32_t>(searched + 1);
+  }
+  return distance;
+}
+
+// The search runs in rounds: round w looks, in every block, at the keys
+// exactly w bits from a query's own. After round w a row not yet measured
+// differs in more than min(w, r_j) bits of every block j, so it lies at least
+// the sum of those plus one away; a query whose nearest row so far (or limit)
+// lies nearer than that is done. A query with a near match so stops after a
+// round or two, and only a query with nothing near searches all the keys its
+// limit's shares allow (where the sum passes the limit).
+std::vector<size_t> HashBlocks::nearest(const std::vector<NearestQuery>& asked) const {
+  std::vector<NearestQuery> queries = asked;
+  for (NearestQuery& q : queries)
+    for (u128& h : q.hashes) h = spread_bits()(h);
   std::vector<NearestBest> best(queries.size() * 3);
   for (size_t q = 0; q < queries.size(); ++q)
     for (size_t k = 0; k < 3; ++k) best[q * 3 + k] = {rows_, std::min<uint32_t>(queries[q].limit, 128)};
-  for (size_t j = 0; j < blocks_.size(); ++j) {
-    const Block& block = blocks_[j];
-    // The block's probes by key (counted into place), the widest radius first within a key.
-    std::vector<uint32_t> at((size_t{1} << block.width) + 1, 0);
-    std::vector<uint32_t> order;
-    for (size_t q = 0; q < queries.size(); ++q)
-      if (radius(queries[q].limit, j, blocks_.size()) >= 0)
-        for (size_t k = 0; k < 3; ++k) ++at[key_of(queries[q].hashes[k], block.start, block.width) + 1];
-    std::partial_sum(at.begin(), at.end(), at.begin());
-    order.resize(at.back());
-    for (size_t q = 0; q < queries.size(); ++q)
-      if (radius(queries[q].limit, j, blocks_.size()) >= 0)
-        for (size_t k = 0; k < 3; ++k)
-          order[at[key_of(queries[q].hashes[k], block.start, block.width)]++] = static_cast<uint32_t>(q * 3 + k);
-    Probes probes;
-    probes.hashes.reserve(order.size());
-    for (size_t p = 0; p < order.size(); ++p) {
-      const uint32_t key = key_of(queries[order[p] / 3].hashes[order[p] % 3], block.start, block.width);
-      if (probes.keys.empty() || probes.keys.back().key != key)
-        probes.keys.push_back({key, static_cast<uint32_t>(p), static_cast<uint32_t>(p)});
-      ++probes.keys.back().end;
+  int deepest = -1;
+  for (const NearestQuery& q : queries)
+    for (size_t j = 0; j < blocks_.size(); ++j) deepest = std::max(deepest, searched_radius(q.limit, j));
+  std::vector<uint8_t> open(queries.size());
+  std::vector<std::vector<uint32_t>> by_key(blocks_.size());
+  for (int w = 0; w <= deepest; ++w) {
+    // A query's hashes share the nearest distance any of them found: a row
+    // farther than that cannot win. A hash's own row farther than that is let go.
+    for (size_t q = 0; q < queries.size(); ++q) {
+      uint32_t reach = best[q * 3].reach;
+      for (size_t k = 1; k < 3; ++k) reach = std::min(reach, best[q * 3 + k].reach);
+      for (size_t k = 0; k < 3; ++k)
+        if (best[q * 3 + k].reach > reach) best[q * 3 + k] = {rows_, reach};
+      open[q] = unseen_distance(std::min<uint32_t>(queries[q].limit, 128), w) <= reach;
     }
-    for (const Probes::Key& key : probes.keys)
-      std::stable_sort(order.begin() + key.begin, order.begin() + key.end,
-                       [&](uint32_t a, uint32_t b) { return queries[a / 3].limit > queries[b / 3].limit; });
-    for (uint32_t item : order) {
-      const NearestQuery& query = queries[item / 3];
-      probes.hashes.push(query.hashes[item % 3]);
-      probes.radius.push_back(radius(query.limit, j, blocks_.size()));
-      probes.item.push_back(item);
-      probes.skip.push_back(query.skip);
-      probes.reach.push_back(best[item].reach);
-      probes.row.push_back(best[item].row);
+    for (size_t j = 0; j < blocks_.size(); ++j) {
+      const Block& block = blocks_[j];
+      if (w == 0) by_key[j] = items_by_key(queries, j);
+      Probes probes = round_probes(queries, by_key[j], j, w, open, best);
+      if (probes.item.empty()) continue;
+      search(block, w, probes);
+      for (size_t p = 0; p < probes.item.size(); ++p) best[probes.item[p]] = {probes.row[p], probes.reach[p]};
     }
-    search(block, probes);
-    for (size_t p = 0; p < order.size(); ++p) best[probes.item[p]] = {probes.row[p], probes.reach[p]};
   }
   std::vector<size_t> found(queries.size(), rows_);
   for (size_t q = 0; q < queries.size(); ++q) {

@@ -1,6 +1,7 @@
 // An index of hash rows that finds the rows within a distance of a hash
-// without measuring every row: the 128 bits are cut into blocks, and every
-// block keeps the rows sorted by that block's bits. Two hashes within `limit`
+// without measuring every row: the 128 bits are cut into blocks (each block a
+// spread of bits from all over the hash, so that its keys crowd little), and
+// every block keeps the rows sorted by that block's bits. Two hashes within `limit`
 // of each other differ, over m blocks, in at most r_j bits of some block j
 // whenever the r_j + 1 add up to more than `limit` (otherwise every block
 // would differ in more and the total would pass the limit). So a search looks
@@ -10,7 +11,8 @@
 // A search measures about rows * (keys within r_j) / 2^width rows per block
 // instead of every row: far fewer at tight limits and wide blocks, but the
 // keys within r_j grow quickly with the limit, and at a loose limit a scan of
-// every row is cheaper (`expected_work` says which is).
+// every row is cheaper (`expected_work` says which is). A search that finds
+// a near row stops early: see `nearest`.
 #pragma once
 
 #include <cstddef>
@@ -28,10 +30,10 @@ class HashBlocks {
   // wider than 22 bits). Builds on the worker pool.
   HashBlocks(const HashColumns& hashes, size_t blocks);
 
-  // The block count with the least expected work (nanoseconds) for searches
-  // of `hashes` hashes at `limit` over `rows` uniformly random hashes; 0 when
-  // none comes below `scan_work`, the work of the same searches without the
-  // index.
+  // The block count with the least expected work (nanoseconds) for building
+  // the index and searches of `hashes` hashes at `limit` over `rows`
+  // uniformly random hashes; 0 when none comes below `scan_work`, the work of
+  // the same searches without the index.
   static size_t block_count_for(size_t rows, size_t hashes, uint32_t limit, double scan_work);
 
   // The expected work of searches of `hashes` hashes at `limit`, from the
@@ -57,8 +59,22 @@ class HashBlocks {
     double crowding = 0;           // rows sharing the key of a row, on average over the rows
   };
   struct Probes;
+  static constexpr uint32_t kNoneUnseen = 1000;  // farther than any two hashes
 
-  void search(const Block& block, Probes& probes) const;
+  // Measures the probes against the rows whose keys lie `weight` bits from theirs.
+  void search(const Block& block, int weight, Probes& probes) const;
+  // Every hash of the queries that search block j at all (query * 3 + which
+  // hash), by its key in the block.
+  std::vector<uint32_t> items_by_key(const std::vector<NearestQuery>& queries, size_t j) const;
+  // The probes of block j in round w: those of `items` whose query is still
+  // open and searches the block that far, with their nearest rows so far.
+  Probes round_probes(const std::vector<NearestQuery>& queries, const std::vector<uint32_t>& items, size_t j, int w,
+                      const std::vector<uint8_t>& open, const std::vector<NearestBest>& best) const;
+  // How far block j is searched for a query within `limit`: -1 when not at all.
+  int searched_radius(uint32_t limit, size_t j) const;
+  // The least distance of a row not yet measured after `rounds` rounds of a
+  // search within `limit`; kNoneUnseen when every row has been.
+  uint32_t unseen_distance(uint32_t limit, int rounds) const;
 
   std::vector<Block> blocks_;
   size_t rows_ = 0;

@@ -30,6 +30,14 @@ class HashColumns {
     lo_.push_back(static_cast<uint64_t>(hash));
     hi_.push_back(static_cast<uint64_t>(hash >> 64));
   }
+  void resize(size_t n) {
+    lo_.resize(n);
+    hi_.resize(n);
+  }
+  void set(size_t row, u128 hash) {
+    lo_[row] = static_cast<uint64_t>(hash);
+    hi_[row] = static_cast<uint64_t>(hash >> 64);
+  }
   size_t size() const { return lo_.size(); }
   u128 at(size_t row) const { return (static_cast<u128>(hi_[row]) << 64) | lo_[row]; }
   const uint64_t* lo() const { return lo_.data(); }

@@ -8,7 +8,7 @@ std::vector<size_t> NearestRows::nearest(const std::vector<NearestQuery>& querie
   uint32_t loosest = 0;
   for (const NearestQuery& q : queries) loosest = std::max(loosest, q.limit);
   const size_t hashes = queries.size() * 3;
-  const double scan = balls_.expected_work() * static_cast<double>(queries.size());
+  const double scan = balls_.sampled_work(queries);
   if (!blocks_)
     if (const size_t blocks = HashBlocks::block_count_for(rows(), hashes, loosest, scan))
       blocks_.emplace(table_.hashes, blocks);

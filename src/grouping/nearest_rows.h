@@ -1,8 +1,9 @@
 // The nearest-row search of the turned pass: each batch of queries goes to
 // whichever of two indexes of the hash rows costs it less. The ball scan
-// measures one leader per cluster, whatever the limit; the block index looks
-// only near the query's own bits, which is far cheaper at tight limits and on
-// many rows but grows quickly with the limit. Both find the same rows.
+// measures one leader per cluster, whatever the limit, and the rows of the
+// clusters within reach (many where hashes crowd); the block index looks only
+// near the query's own bits, which is far cheaper at tight limits and on many
+// rows but grows quickly with the limit. Both find the same rows.
 #pragma once
 
 #include <cstdint>
