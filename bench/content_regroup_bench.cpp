@@ -24,6 +24,12 @@
 // the embedding step costs what it costs. Each road runs in a child process
 // of its own, so that its peak memory is its own.
 //
+// Each road regroups at least three times: the first regroup of a run (the
+// caches on disk cold: it writes them), a later one of the same run, and the
+// first regroup of a next run that starts from the caches kept on disk, as
+// after a scan of a library seen before. All their replies must be
+// byte-identical.
+//
 //   content_regroup_bench <model.onnx> [photos] [library folder]
 //   content_regroup_bench <model.onnx> <photos> <library folder> --containment
 //     the containment step alone on the pairs of the model's own embeddings
@@ -69,7 +75,10 @@
 #include "grouping/regroup_worker.h"
 #include "grouping/similarity_session.h"
 #include "scan/analyse_file.h"
+#include "scan/content_caches.h"
 #include "scan/embed_image.h"
+#include "scan/model_file_id.h"
+#include "scan/pixel_verdict_store.h"
 
 using namespace vallix;
 using vallix::bench::seconds_since;
@@ -338,20 +347,52 @@ long resident_mb() {
   return resident * ::sysconf(_SC_PAGESIZE) / (1024 * 1024);
 }
 
+// The first and a later regroup of one run, then the first regroup of a
+// next run that takes in the caches the first run kept on disk (as a scan
+// does, with the pixel verdicts kept beside them); with the three replies
+// compared byte for byte.
 void regroup_twice(const std::vector<Record>& records, const std::string& model_path, const Road& road) {
   const long resident_at_start = resident_mb();
   bench::NoEvents events;
-  AppHandle app(AppServices{nullptr, &events, ""});
-  app.scan_state.lock()->records = records;
+  char kept_folder[] = "/tmp/vallix-content-bench-kept-XXXXXX";
+  if (!::mkdtemp(kept_folder)) return;
+  const std::optional<std::string> model_id = model_file_id(model_path);
+  const std::optional<ContentCacheFiles> files =
+      model_id ? std::optional<ContentCacheFiles>(ContentCacheFiles{kept_folder, *model_id}) : std::nullopt;
+  // Pixel verdicts are kept beside them, as a scan would.
+  const std::optional<std::string> verdicts_file = std::string(kept_folder) + "/pixel_verdicts.json";
+  auto app = std::make_unique<AppHandle>(AppServices{nullptr, &events, ""});
+  {
+    auto state = app->scan_state.lock();
+    state->records = records;
+    state->content_cache_files = files;
+    state->pixel_verdicts_file = verdicts_file;
+  }
   // CONTENT_BENCH_LATER=n runs the later regroup n times (default 1): on a
   // shared machine one run of a fraction of a second is mostly noise, and a
   // profiler can be attached while they run.
   const char* later_text = std::getenv("CONTENT_BENCH_LATER");
   const long later_runs = later_text ? std::max(1L, std::strtol(later_text, nullptr, 10)) : 1;
-  std::vector<const char*> calls = {"first"};
-  calls.insert(calls.end(), size_t(later_runs), "later");
+  const std::string later = "later", next_run = "next run's first";
+  std::vector<std::string> calls = {"first"};
+  calls.insert(calls.end(), size_t(later_runs), later);
+  calls.push_back(next_run);
   std::vector<double> later_wall, later_cpu;
-  for (const char* call : calls) {
+  std::string first_reply;
+  for (const std::string& call : calls) {
+    double taking_in = 0, keeping = 0;
+    if (call == next_run) {
+      // A new run: nothing in memory but what the scan reads from the files.
+      app = std::make_unique<AppHandle>(AppServices{nullptr, &events, ""});
+      const auto t = std::chrono::steady_clock::now();
+      KeptContentCaches kept = content_caches_holding(load_content_caches(files), records);
+      auto state = app->scan_state.lock();
+      state->records = records;
+      state->pixel_cache = load_pixel_verdicts(verdicts_file);
+      state->pixel_verdicts_file = verdicts_file;
+      take_in_content_caches(*state, std::move(kept), files);
+      taking_in = seconds_since(t);
+    }
     RunStats stats;
     ContentPassTimes content;
     ModelRoadTimes steps;
@@ -381,18 +422,28 @@ void regroup_twice(const std::vector<Record>& records, const std::string& model_
       pixels(input);
       pixels_wall = seconds_since(t);
     };
-    const RegroupResult result = regroup_worker(app, 28, std::nullopt, false, passes);
+    passes.keep_model_results = [&](const ModelRoadResults& results) {
+      const auto t = std::chrono::steady_clock::now();
+      if (model_id) save_content_caches(results.state, *model_id, results.changed);
+      keeping = seconds_since(t);
+    };
+    const RegroupResult result = regroup_worker(*app, 28, std::nullopt, false, passes);
     const double total = seconds_since(start);
     const double used = cpu_seconds() - cpu;
+    const std::string json = regroup_result_json(result);
     // The replies, for comparing two builds byte for byte.
     if (const char* folder = std::getenv("CONTENT_BENCH_REPLIES")) {
-      const std::string json = regroup_result_json(result);
-      (void)write_file(std::string(folder) + "/" + road.key + "-" + call + ".json",
+      std::string name = call;
+      std::replace(name.begin(), name.end(), ' ', '-');
+      std::erase(name, '\'');
+      (void)write_file(std::string(folder) + "/" + road.key + "-" + name + ".json",
                        std::vector<uint8_t>(json.begin(), json.end()));
     }
+    if (first_reply.empty()) first_reply = json;
     size_t content_groups = 0;
     for (const PhotoGroup& g : result.groups) content_groups += g.kind == kKindContent;
-    std::printf("%-26s %s regroup: %6.2f s (%7.3f CPU s); ", road.name, call, total, used);
+    std::printf("%-26s %s regroup: %6.2f s (%7.3f CPU s); ", road.name, call.c_str(), total, used);
+    if (taking_in > 0) std::printf("kept caches read and taken in before it: %.2f s; ", taking_in);
     if (road.model) {
       std::printf(
           "before content pass %.2f s (%.1f CPU s) [model loading %.3f, member embedding %.2f, verification with "
@@ -404,13 +455,15 @@ void regroup_twice(const std::vector<Record>& records, const std::string& model_
           content.confirmed_pairs, content.grouping, pixels_wall, (unsigned long long)stats.runs.load(),
           (unsigned long long)stats.turned.load(),
           stats.runs ? double(stats.nanoseconds) / 1e6 / double(stats.runs) : 0.0);
+      std::printf("; caches kept on disk in %.2f s", keeping);
     } else {
       std::printf("pixels %.2f s", pixels_wall);
     }
-    std::printf("; %zu groups (%zu content); peak memory %ld MB (%ld MB before the regroups)\n", result.groups.size(),
-                content_groups, bench::peak_rss_mb(), resident_at_start);
+    std::printf("; %zu groups (%zu content); reply %s the first's; peak memory %ld MB (%ld MB before the regroups)\n",
+                result.groups.size(), content_groups, json == first_reply ? "byte-identical to" : "DIFFERS from",
+                bench::peak_rss_mb(), resident_at_start);
     std::fflush(stdout);
-    if (call != calls.front()) {
+    if (call == later) {
       later_wall.push_back(total);
       later_cpu.push_back(used);
     }
@@ -423,6 +476,8 @@ void regroup_twice(const std::vector<Record>& records, const std::string& model_
     std::printf("%-26s median of %zu later regroups: %.3f s (%.3f CPU s)\n", road.name, later_wall.size(),
                 median(later_wall), median(later_cpu));
   }
+  std::error_code ec;
+  std::filesystem::remove_all(kept_folder, ec);
 }
 
 // The pair-by-pair test as the content pass ran it before pictures were

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,15 @@ struct CachedPixelVerdict {
 // checked against the photos before it is used, so it never needs clearing.
 struct VerificationMemo;
 
+// Where the model road's caches are kept between runs: the folder of their
+// files, and the identity of the model file their entries were computed with.
+struct ContentCacheFiles {
+  std::string folder;
+  std::string model_id;
+
+  bool operator==(const ContentCacheFiles&) const = default;
+};
+
 struct PathPairHash {
   size_t operator()(const std::pair<std::string, std::string>& p) const noexcept {
     return hash_combine(std::hash<std::string>{}(p.first), std::hash<std::string>{}(p.second));
@@ -82,6 +92,16 @@ struct ScanState {
   // The file that keeps `pixel_cache` between runs, set by a scan that keeps
   // a cache (and read in by it); none: the verdicts live in memory only.
   std::optional<std::string> pixel_verdicts_file;
+  // Where `embedding_cache`, `turned_embedding_cache` and `content_results`
+  // are kept between runs, set by a scan that keeps a cache while the
+  // similarity model is present (and read in by it); none: they live in
+  // memory only.
+  std::optional<ContentCacheFiles> content_cache_files;
+  // Examined photos of `content_results` that were not scanned (trashed, or
+  // left out by an import) while later photos were examined, so were never
+  // compared with those. The kept files leave them out until the next scan;
+  // in memory they stay examined.
+  std::unordered_set<std::string> content_examined_apart;
   std::unordered_map<std::string, std::vector<Record>> trashed;
 };
 

@@ -181,15 +181,22 @@ void group_content_matches(const std::vector<Record>& considered, const ContentR
   }
 }
 
-void content_pass(const ContentPassInput& input, ContentPassTimes* times) {
-  ScanState& state = input.state;
+std::vector<size_t> new_content_photos(const ScanState& state) {
   const std::vector<Record>& scanned = state.records;
-  ContentResults& content = state.content_results;
+  const ContentResults& content = state.content_results;
   std::vector<size_t> candidates;
   for (size_t i = 0; i < scanned.size(); ++i) {
     const ContentPhoto* examined = content.examined(scanned[i].photo.path);
     if (!examined || !stamp_matches(examined->stamp, scanned[i])) candidates.push_back(i);
   }
+  return candidates;
+}
+
+void content_pass(const ContentPassInput& input, ContentPassTimes* times) {
+  ScanState& state = input.state;
+  const std::vector<Record>& scanned = state.records;
+  ContentResults& content = state.content_results;
+  const std::vector<size_t> candidates = new_content_photos(state);
   StepClock<ContentPassTimes> clock(times);
   if (!candidates.empty()) {
     embed_missing(input.model, scanned, state.embedding_cache, input.app);

@@ -52,6 +52,10 @@ std::vector<ContentPair> find_crop_pairs(const std::vector<Record>& scanned, con
 void group_content_matches(const std::vector<Record>& considered, const ContentResults& content,
                            std::vector<PhotoGroup>& groups);
 
+// The positions of the scanned photos the pass has not examined as they are
+// now, ascending: those it examines at its next run.
+std::vector<size_t> new_content_photos(const ScanState& state);
+
 // Seconds spent in each step of one pass, and its pair counts, for the benchmark.
 struct ContentPassTimes {
   double embedding = 0;

@@ -1,6 +1,6 @@
 // The later passes of a regroup, as the worker calls them: loading the
-// image-similarity model, the content pass (model road only) and pixel
-// refinement (both roads).
+// image-similarity model, the content pass and keeping the model road's
+// caches (model road only), and pixel refinement (both roads).
 //
 // Each is a replaceable step, so the worker's order of steps is fixed here
 // while the passes are built and tested on their own. A step that is not set
@@ -16,6 +16,7 @@
 #include "core/progress.h"
 #include "grouping/photo_group.h"
 #include "grouping/similarity_model.h"
+#include "scan/content_caches.h"
 
 namespace vallix {
 
@@ -41,6 +42,13 @@ struct PixelsPassInput {
   ProgressClock& clock;
 };
 
+// What a regroup on the model road computed anew, for keeping it between runs.
+struct ModelRoadResults {
+  const AppHandle& app;
+  const ScanState& state;
+  ContentCachesChanged changed;
+};
+
 // Seconds spent in the worker's own steps of the model road, for the benchmark.
 struct ModelRoadTimes {
   double loading = 0;       // the model
@@ -53,6 +61,8 @@ struct RegroupPasses {
   std::function<std::unique_ptr<ImageEmbedder>(const AppHandle&)> load_model;
   std::function<void(const ContentPassInput&)> content_pass;
   std::function<void(const PixelsPassInput&)> pixels_pass;
+  // Run at the end of the model road, after the content pass.
+  std::function<void(const ModelRoadResults&)> keep_model_results;
   // When set, the worker adds the seconds of its model-road steps to it.
   ModelRoadTimes* times = nullptr;
 };

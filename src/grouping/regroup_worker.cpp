@@ -1,11 +1,14 @@
 #include "grouping/regroup_worker.h"
 
+#include "grouping/content_matches.h"
+#include "grouping/counting_embedder.h"
 #include "grouping/day_filter.h"
 #include "grouping/embedding_pass.h"
 #include "grouping/group_photos.h"
 #include "grouping/step_clock.h"
 #include "grouping/verification_memo.h"
 #include "grouping/verify_groups.h"
+#include "scan/content_caches.h"
 #include "scan/day_set.h"
 
 namespace vallix {
@@ -28,14 +31,19 @@ RegroupResult regroup_worker(AppHandle& app, uint32_t threshold, std::optional<s
   std::unique_ptr<ImageEmbedder> model = passes.load_model ? passes.load_model(app) : nullptr;
   clock.mark(&ModelRoadTimes::loading);
   if (model) {
-    embed_all(*model, considered, photos_without_embedding(considered, result.groups, state.embedding_cache), app,
+    CountingEmbedder counted(*model);
+    embed_all(counted, considered, photos_without_embedding(considered, result.groups, state.embedding_cache), app,
               state.embedding_cache);
     clock.mark(&ModelRoadTimes::embedding);
-    TurnedEmbeddings turned(*model, considered, state.turned_embedding_cache);
+    TurnedEmbeddings turned(counted, considered, state.turned_embedding_cache);
     result.groups = verify_remembering(turned, considered, state.embedding_cache, std::move(result.groups), threshold,
                                        state.verification_memo);
     clock.mark(&ModelRoadTimes::verification);
-    if (passes.content_pass) passes.content_pass(ContentPassInput{app, *model, state, considered, result.groups});
+    const bool examining = passes.keep_model_results && passes.content_pass && !new_content_photos(state).empty();
+    if (examining) note_photos_examined_apart(state);
+    if (passes.content_pass) passes.content_pass(ContentPassInput{app, counted, state, considered, result.groups});
+    if (passes.keep_model_results)
+      passes.keep_model_results({app, state, {counted.unturned() > 0, counted.turned() > 0, examining}});
   } else {
     result.groups =
         verify_groups(considered, state.embedding_cache, std::move(result.groups), threshold, no_turned_embeddings());

@@ -6,7 +6,9 @@
 
 #include "analysis/embedding.h"
 #include "analysis/model_runtime.h"
+#include "core/file_identity.h"
 #include "scan/embed_image.h"
+#include "scan/model_file_id.h"
 
 namespace vallix {
 namespace {
@@ -21,23 +23,6 @@ bool tensor_type(const OrtApi& api, OrtTypeInfo* type_info, ONNXTensorElementDat
     return false;
   dims->resize(rank);
   return ort_ok(api, api.GetDimensions(info, dims->data(), rank));
-}
-
-// What tells one state of the model file from another: replacing, editing,
-// truncating or re-permitting the file changes one of these.
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  int64_t modified = 0;  // nanoseconds
-  int64_t changed = 0;   // nanoseconds, the inode's change time (permissions too)
-
-  bool operator==(const FileIdentity&) const = default;
-};
-
-FileIdentity identity_of(const struct stat& st) {
-  const auto ns = [](const timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
-  return FileIdentity{st.st_dev, st.st_ino, st.st_size, ns(st.st_mtim), ns(st.st_ctim)};
 }
 
 // The pool of the model file as the last regroup loaded it. Making the two
@@ -118,10 +103,8 @@ std::unique_ptr<ImageEmbedder> load_similarity_model_file(const std::string& mod
 }
 
 std::unique_ptr<ImageEmbedder> load_similarity_model(const AppHandle& app) {
-  std::string dir = app.resource_dir();
-  if (dir.empty()) return nullptr;
-  if (dir.back() != '/') dir += '/';
-  return load_similarity_model_file(dir + kSimilarityModelPath);
+  const std::optional<std::string> path = similarity_model_file(app.resource_dir());
+  return path ? load_similarity_model_file(*path) : nullptr;
 }
 
 }  // namespace vallix

@@ -22,6 +22,7 @@
 #include "core/progress.h"
 #include "core/stop_scope.h"
 #include "decoding/decode_image.h"
+#include "scan/content_caches.h"
 #include "scan/decode_budget.h"
 #include "scan/library_packages.h"
 #include "scan/metadata_probe.h"
@@ -270,20 +271,27 @@ void save_records(const std::optional<std::string>& cache_path, const FoundRecor
 // The records become the current scan. Checked again under the lock: of two
 // scans that finish together, only the newest commits.
 // Pixel verdicts kept from earlier runs join those of this run; a verdict
-// measured in this run stands over the file's.
+// measured in this run stands over the file's. The model road's kept caches
+// are taken in the same way (content_caches.h).
+struct KeptCaches {
+  PixelVerdicts verdicts;
+  std::optional<std::string> verdicts_file;
+  KeptContentCaches content;
+  std::optional<ContentCacheFiles> content_files;
+};
+
 Expected<void> commit_scan(AppHandle& app, std::span<const std::string> roots, std::vector<Record> records,
-                           PixelVerdicts kept_verdicts, std::optional<std::string> verdicts_file,
-                           const Stopped& stopped) {
+                           KeptCaches kept, const Stopped& stopped) {
   std::vector<Record> previous;
   {
     auto state = app.scan_state.lock();
     if (stopped()) return fail(kCancelled);
     previous = std::exchange(state->records, std::move(records));
-    state->content_results.clear();
     state->trashed.clear();
     state->roots.assign(roots.begin(), roots.end());
-    for (auto& [pair, verdict] : kept_verdicts) state->pixel_cache.try_emplace(pair, std::move(verdict));
-    state->pixel_verdicts_file = std::move(verdicts_file);
+    for (auto& [pair, verdict] : kept.verdicts) state->pixel_cache.try_emplace(pair, std::move(verdict));
+    state->pixel_verdicts_file = std::move(kept.verdicts_file);
+    take_in_content_caches(*state, std::move(kept.content), std::move(kept.content_files));
   }
   // The previous records are freed neither under the lock nor before the
   // reply; nothing refers into them once they left the state.
@@ -299,13 +307,17 @@ Expected<uint64_t> scan_worker(AppHandle& app, std::span<const std::string> root
 
   const std::optional<std::string> previews = previews_dir();
   const std::optional<std::string> cache_path = scan_cache_path();
-  // The caches (the scan's, and pixel refinement's verdicts) are read and the
-  // models are loaded while the folders are walked and phase 1 runs: none of
-  // these needs the others.
+  // The caches (the scan's, pixel refinement's verdicts, the model road's)
+  // are read and the models are loaded while the folders are walked and
+  // phase 1 runs: none of these needs the others.
   auto loading_cache = std::async(std::launch::async, [&] { return load_scan_cache(cache_path); });
   auto loading_models = std::async(std::launch::async, [&] { return locate_face_models(app); });
   const std::optional<std::string> verdicts_file = pixel_verdicts_path(cache_path);
   auto loading_verdicts = std::async(std::launch::async, [&] { return load_pixel_verdicts(verdicts_file); });
+  auto loading_content = std::async(std::launch::async, [&] {
+    std::optional<ContentCacheFiles> files = content_cache_files(cache_path, app.resource_dir());
+    return std::make_pair(load_content_caches(files), std::move(files));
+  });
   std::vector<std::string> files = walk_roots(roots);
   report_nothing_offline(app);
   if (stopped()) return fail(kCancelled);
@@ -332,9 +344,10 @@ Expected<uint64_t> scan_worker(AppHandle& app, std::span<const std::string> root
   // the walked paths are each thousands of heap blocks.
   dispose_later(std::move(cache));
   dispose_later(std::move(analysed->results));
-  if (auto committed =
-          commit_scan(app, roots, std::move(found.records), loading_verdicts.get(), verdicts_file, stopped);
-      !committed)
+  auto [kept_content, content_files] = loading_content.get();
+  KeptCaches kept{loading_verdicts.get(), verdicts_file, content_caches_holding(std::move(kept_content), found.records),
+                  std::move(content_files)};
+  if (auto committed = commit_scan(app, roots, std::move(found.records), std::move(kept), stopped); !committed)
     return std::move(committed).take_error();
   const uint64_t count = files.size();
   dispose_later(std::move(files));

@@ -2,6 +2,7 @@
 // models (tests/analysis/make_standin_models.py) in place of the real one,
 // over records put straight into the scan state with thumbnails on disk.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -9,10 +10,13 @@
 #include <random>
 
 #include "core/json/json_value.h"
+#include "grouping/regroup_json.h"
 #include "grouping/regroup_worker.h"
 #include "grouping/similarity_session.h"
 #include "record_builder.h"
+#include "scan/content_caches.h"
 #include "scan/day_key.h"
+#include "scan/model_file_id.h"
 #include "support/model_fixtures.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
@@ -223,6 +227,53 @@ TEST(ModelRoad, ContentGroupsAndTheDayFilter) {
   EXPECT_EQ(std::count_if(r.groups.begin(), r.groups.end(), [](const PhotoGroup& g) { return g.kind == kKindContent; }),
             1);
   EXPECT_EQ(runs, after_first);
+}
+
+// What the model road computed, kept on disk, serves the first regroup of
+// the next run: no model run, and the reply byte for byte that of the run
+// that computed it and of that run's later regroup. A run that computes
+// nothing new does not write the files again.
+TEST(ModelRoad, KeptCachesServeTheNextRun) {
+  Collection c;
+  TempDir dir;
+  const std::string resources = resources_with(dir, standin("embedder_mean_cells.onnx"));
+  const std::optional<std::string> model_id = model_file_id(*similarity_model_file(resources));
+  ASSERT_TRUE(model_id);
+  const ContentCacheFiles files{dir.path(), *model_id};
+  std::atomic<int> runs{0};
+  const RegroupPasses passes = counting_passes(runs);
+  const auto regroup = [&](TestApp& t) {
+    return regroup_result_json(regroup_worker(t.app, 10, std::nullopt, false, passes));
+  };
+  const auto inode = [&](const char* name) {
+    struct stat st {};
+    return ::stat((dir / name).c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+  };
+
+  TestApp first(resources);
+  {
+    auto state = first.app.scan_state.lock();
+    state->records = c.records;
+    state->content_cache_files = files;
+  }
+  const std::string cold = regroup(first);
+  EXPECT_NE(cold.find(R"("kind":"content")"), std::string::npos);
+  EXPECT_GT(runs, 0);
+  EXPECT_EQ(regroup(first), cold);
+  const ino_t written = inode("content_matches.bin");
+  EXPECT_NE(written, ino_t{0});
+  EXPECT_NE(inode("embeddings.bin"), ino_t{0});
+
+  TestApp next(resources);
+  {
+    auto state = next.app.scan_state.lock();
+    state->records = c.records;
+    take_in_content_caches(*state, content_caches_holding(load_content_caches(files), c.records), files);
+  }
+  runs = 0;
+  EXPECT_EQ(regroup(next), cold);
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(inode("content_matches.bin"), written);
 }
 
 }  // namespace

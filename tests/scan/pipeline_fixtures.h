@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/photo.h"
 #include "support/env_override.h"
 #include "support/temp_dir.h"
 
@@ -20,12 +21,25 @@ struct ScanHome {
   std::string previews() const { return dir / "cache/com.vallix.app/previews"; }
   std::string cache_file() const { return dir / "cache/com.vallix.app/scans/cache.json"; }
   // photos()/relative made by `convert -size WxH <pattern> <options>`; returns its path.
-  std::string photo(const std::string& relative, uint32_t width, uint32_t height, const std::string& pattern = "plasma:",
-                    const std::string& options = "") const;
+  std::string photo(const std::string& relative, uint32_t width, uint32_t height,
+                    const std::string& pattern = "plasma:", const std::string& options = "") const;
 
   TempDir dir;
   EnvOverride env;
 };
+
+// A record of a photo at `path` of `size` bytes, for the files kept beside
+// the scan cache, which stamp their entries with the record.
+inline Record stamped_record(const std::string& path, uint64_t size) {
+  Record r;
+  r.photo.path = path;
+  r.photo.preview = path + ".preview.jpg";
+  r.photo.size = size;
+  r.photo.width = 640;
+  r.photo.height = 480;
+  r.photo.taken = -5;
+  return r;
+}
 
 // The names of the entries directly in a folder, sorted.
 std::vector<std::string> folder_names(const std::string& folder);

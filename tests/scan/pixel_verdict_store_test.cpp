@@ -17,23 +17,14 @@ namespace {
 using testing::FakeOpener;
 using testing::RecordingEvents;
 using testing::ScanHome;
+using testing::stamped_record;
 using testing::TempDir;
-
-Record photo(const std::string& path, uint64_t size) {
-  Record r;
-  r.photo.path = path;
-  r.photo.preview = path + ".preview.jpg";
-  r.photo.size = size;
-  r.photo.width = 640;
-  r.photo.height = 480;
-  r.photo.taken = -5;
-  return r;
-}
 
 // Every part of the stamps comes back, and a verdict is kept only while both
 // of its photos are scanned as they were measured.
 TEST(PixelVerdictStore, KeepsTheVerdictsThatHoldForTheScan) {
-  Record a = photo("/p/a.jpg", 10), b = photo("/p/b \"é\".jpg", 20), c = photo("/p/c.jpg", 30);
+  Record a = stamped_record("/p/a.jpg", 10), b = stamped_record("/p/b \"é\".jpg", 20),
+         c = stamped_record("/p/c.jpg", 30);
   a.phash = (u128{1} << 100) | 7;
   a.photo.blur = 12.5;
   a.photo.thumb = "/t/a.jpg";
