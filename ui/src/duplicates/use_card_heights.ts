@@ -4,7 +4,7 @@
 // are read; never the whole list. A reading moves the positions of the
 // cards after it in O(log n) and draws nothing again: the drawn cards
 // already stand at their real heights, and the spacers stand for cards that
-// are not drawn.
+// are not drawn; only the list's floor follows, in the next frame.
 
 import { type RefCallback, useLayoutEffect, useMemo, useState } from "react";
 import type { RegroupResult } from "../lib/core_types";
@@ -41,6 +41,7 @@ interface Drawing {
   metrics: CardMetrics;
   place_of: Int32Array;
   sizes: Map<number, number>;
+  /** The cards reached so far: the list's height is theirs. */
   shown: number;
 }
 
@@ -113,7 +114,7 @@ class CardReader {
     this.observer =
       typeof ResizeObserver === "undefined"
         ? null
-        : new ResizeObserver((entries) => this.read(entries.map((entry) => entry.target as HTMLElement), false));
+        : new ResizeObserver((entries) => this.read(entries.map((entry) => entry.target as HTMLElement)));
   }
 
   readonly watch_card: RefCallback<HTMLElement> = (card) => {
@@ -136,7 +137,7 @@ class CardReader {
     if (!drawing.list) return;
     const cards = this.fresh;
     this.fresh = [];
-    if (cards.length > 0) this.read(cards, true);
+    if (cards.length > 0) this.read(cards);
   }
 
   stop() {
@@ -144,7 +145,7 @@ class CardReader {
     cancelAnimationFrame(this.floor_frame);
   }
 
-  private read(cards: readonly HTMLElement[], in_commit: boolean) {
+  private read(cards: readonly HTMLElement[]) {
     const drawing = this.drawing;
     if (!drawing?.list) return;
     const { list, index, metrics, place_of, sizes } = drawing;
@@ -177,24 +178,26 @@ class CardReader {
     }
     if (shift !== 0) window.scrollBy(0, shift);
     // New sizes change every card's height and the rows drawn: the list is
-    // drawn again (within the commit, before the frame is painted).
+    // drawn again (at once when read within a commit).
     if (fresh) this.set_learned(fresh);
-    else if (changed) this.set_floor(in_commit);
+    else if (changed) this.follow_floor();
   }
 
   /**
-   * The list's floor follows its cards' heights without drawing the list
-   * again. The observer's own report waits for the next frame: a change of
-   * the list's size made within it would be reported only a frame late, as
-   * a loop the browser warns about.
+   * The list's floor (its least height, drawn with the list) follows the
+   * heights read, in the next frame, without drawing the list again. Until
+   * then it holds the height the drawing assumed: a card above the viewport
+   * that turned out shorter must not shorten the page while the view is at
+   * its end, or the browser would pull the view up as well as the scroll
+   * above. (Written within the observer's report, the list's new size would
+   * also be reported only a frame late, as a loop the browser warns about.)
    */
-  private set_floor(now: boolean) {
-    const write = () => {
+  private follow_floor() {
+    if (this.floor_frame) return;
+    this.floor_frame = requestAnimationFrame(() => {
       this.floor_frame = 0;
       const drawing = this.drawing;
       if (drawing?.list) drawing.list.style.minHeight = `${list_height(drawing.index.positions(drawing.shown))}px`;
-    };
-    if (now) write();
-    else if (!this.floor_frame) this.floor_frame = requestAnimationFrame(write);
+    });
   }
 }
