@@ -11,8 +11,10 @@
 // - Duplicates, Bad shots, Gallery and Overview: painted after the click;
 // - a slider change 28 -> 32: new groups painted, and the longest
 //   main-thread stall meanwhile;
-// - scrolling the Duplicates list from top to bottom: its longest stall, and
-//   the web process's memory before and after;
+// - scrolling the Duplicates list from top to bottom: whether the end was
+//   reached, the cards drawn on the way, its longest stall, the main
+//   thread's processor time per frame, and the web process's memory before
+//   and after;
 // - later regroups at 28, with and without the photos, call to reply.
 //
 // "Painted" is the first animation frame after what is measured is in the
@@ -219,7 +221,10 @@ async function measureSlider(app) {
   console.log(`  slider: ${mainThreadText(threadBefore, webMainThreadTimes(app))}`);
 }
 
-// Scrolling the Duplicates list from top to bottom.
+// Scrolling the Duplicates list from top to bottom as a person paging down
+// does: 1,200 px a frame until the list has grown in full and the view
+// stays at its end. Beside the longest stall: the cards put in the document
+// on the way and the main thread's processor time per frame.
 async function measureScroll(app) {
   const webBefore = webProcessMemory(app);
   const threadBefore = webMainThreadTimes(app);
@@ -230,6 +235,7 @@ async function measureScroll(app) {
      await frame();
      const stop = busy();
      const start = performance.now();
+     const drawn = new Set();
      let still = 0;
      let frames = 0;
      while (performance.now() - start < args[0]) {
@@ -237,21 +243,26 @@ async function measureScroll(app) {
        window.scrollBy(0, 1200);
        await frame();
        frames++;
+       for (const card of document.querySelectorAll(".group-card")) drawn.add(card.dataset.group);
        // At the end once the page stops growing under the bottom for a while.
-       still = window.scrollY === at ? still + 1 : 0;
+       still = window.scrollY === at && !document.querySelector(".list-sentinel") ? still + 1 : 0;
        if (still >= 30) break;
      }
      const stall = stop();
+     const labels = [...document.querySelectorAll(".group-card .group-label")].map((label) => label.textContent);
      return { ms: performance.now() - start, stall, frames, ended: still >= 30, height: document.documentElement.scrollHeight,
-       cards: document.querySelectorAll(".group-card").length };`,
+       cards: document.querySelectorAll(".group-card").length, drawn: drawn.size, last: labels[labels.length - 1] ?? "",
+       groups: window.__vallixShell.store.get().result.groups.length };`,
     [scrollLimitMs],
   );
   const webAfter = webProcessMemory(app);
   const threadAfter = webMainThreadTimes(app);
   console.log(`scrolling Duplicates top to bottom: ${scroll.ended ? "reached the end" : "NOT at the end"} in ${ms(scroll.ms)} ` +
-    `(${scroll.frames} frames, page ${scroll.height} px, ${scroll.cards} cards in the document); longest main-thread stall ${ms(scroll.stall)} (target 50)`);
+    `(${scroll.frames} frames, page ${scroll.height} px; ${scroll.drawn} of ${scroll.groups} cards drawn on the way, ` +
+    `${scroll.cards} in the document at the end, the last "${scroll.last.split(" · ")[0]}"); longest main-thread stall ${ms(scroll.stall)} (target 50)`);
   console.log(`web process: ${mb(webBefore)} before scrolling, ${mb(webAfter)} after (target 500 MB)`);
-  console.log(`  scrolling: ${mainThreadText(threadBefore, threadAfter)}`);
+  console.log(`  scrolling: ${mainThreadText(threadBefore, threadAfter)}, ` +
+    `${((threadAfter.cpu - threadBefore.cpu) / Math.max(1, scroll.frames)).toFixed(1)} ms on a processor per frame`);
   console.log(`web process after scrolling: ${webProcessMemoryParts(app)}`);
 }
 

@@ -5,17 +5,18 @@
 // Within a large group's card, likewise, only the rows of members near the
 // viewport are drawn.
 
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import { translate } from "../i18n";
 import type { RegroupResult } from "../lib/core_types";
 import { useIncrementalList } from "../components/incremental_list";
 import { useScrollBand } from "../components/use_scroll_band";
-import { type RowRange, grid_positions, list_height, list_positions, rows_in_band, segments } from "../components/windowing";
+import { type RowRange, grid_positions, list_height, rows_in_band, segments } from "../components/windowing";
 import { SortArrowIcon } from "../components/icons";
 import { type Cursor, cursor_minimum } from "./keyboard_cursor";
 import { type SortDirection, similarity_percent } from "./order_groups";
 import { type GroupActions, GroupCard } from "./GroupCard";
-import { type CardMetrics, card_height, guessed_metrics, measure_card, member_rows } from "./card_metrics";
+import { member_rows } from "./card_metrics";
+import { useCardHeights } from "./use_card_heights";
 import "./duplicates.css";
 
 export interface DuplicatesTabProps {
@@ -39,72 +40,14 @@ const FIRST_CARDS = 12;
 /** Member rows a card draws before the list knows where the viewport is. */
 const FIRST_ROWS = 4;
 
-/** Heights of cards measured in the document, by group index, for one reply and one column count. */
-interface Measured {
-  groups: unknown;
-  columns: number;
-  sizes: ReadonlyMap<number, number>;
-}
-
-/**
- * Whether two readings describe the same layout. The frame is left out: it
- * differs by a line between cards whose hints wrap differently, and each
- * drawn card's own height is kept anyway.
- */
-function same_metrics(a: CardMetrics, b: CardMetrics): boolean {
-  return (
-    a.columns === b.columns &&
-    Math.abs(a.row_extent - b.row_extent) < 0.5 &&
-    Math.abs(a.grid_top - b.grid_top) < 0.5 &&
-    Math.abs(a.card_gap - b.card_gap) < 0.5
-  );
-}
-
-interface SizeSetters {
-  set_width: (width: number) => void;
-  set_learned: (metrics: CardMetrics) => void;
-  set_measured: (measured: Measured) => void;
-}
-
-/** Reads the cards in `element` against the sizes the drawing assumed, and keeps the view where it was. */
-function read_card_sizes(
-  element: HTMLElement,
-  assumed: { metrics: CardMetrics; sizes: ReadonlyMap<number, number> | null; groups: RegroupResult["groups"] },
-  { set_width, set_learned, set_measured }: SizeSetters,
-) {
-  set_width(element.clientWidth);
-  const cards = element.querySelectorAll<HTMLElement>(":scope > .group-card");
-  if (cards.length === 0) return;
-  const { metrics, sizes, groups } = assumed;
-  const card_gap = parseFloat(getComputedStyle(element).rowGap) || 0;
-  let now = metrics;
-  for (const card of cards) {
-    const fresh = measure_card(card, card_gap);
-    if (fresh) {
-      if (!same_metrics(fresh, metrics)) now = fresh;
-      break;
-    }
-  }
-  // Heights measured at another column count no longer hold.
-  const next = new Map(now.columns === metrics.columns && sizes ? sizes : []);
-  let changed = now !== metrics;
-  let shift = 0;
-  for (const card of cards) {
-    const g = Number(card.dataset.group);
-    const box = card.getBoundingClientRect();
-    const used = sizes?.get(g) ?? card_height(groups[g]?.indices.length ?? 0, metrics);
-    if (Math.abs(box.height - used) < 0.5) continue;
-    next.set(g, box.height);
-    changed = true;
-    // Only a card wholly above the viewport moves what is in view. One that
-    // reaches into it changed where it is drawn (its rows near the viewport,
-    // its foot), and moving the view for it would take the view off the
-    // member the user or the keyboard cursor brought into it.
-    if (box.bottom <= 0) shift += box.height - used;
-  }
-  if (shift !== 0) window.scrollBy(0, shift);
-  if (now !== metrics) set_learned(now);
-  if (changed) set_measured({ groups, columns: now.columns, sizes: next });
+/** The React key of a group's card: its member list, so a regroup that changes the members replaces the card. */
+const card_keys = new WeakMap<object, { photos: unknown; key: string }>();
+function card_key(group: RegroupResult["groups"][number], photos: RegroupResult["photos"]): string {
+  const known = card_keys.get(group);
+  if (known && known.photos === photos) return known.key;
+  const key = group.indices.map((i) => photos[i]?.path).join("\n");
+  card_keys.set(group, { photos, key });
+  return key;
 }
 
 export function DuplicatesTab(props: DuplicatesTabProps) {
@@ -115,51 +58,13 @@ export function DuplicatesTab(props: DuplicatesTabProps) {
 
   const [list_element, set_list_element] = useState<HTMLDivElement | null>(null);
   const band = useScrollBand(list_element);
-  const [width, set_width] = useState(0);
-  const [learned, set_learned] = useState<CardMetrics | null>(null);
-  const metrics = learned ?? guessed_metrics(width || 900);
-  const [measured, set_measured] = useState<Measured>({ groups: null, columns: 0, sizes: new Map() });
-  const sizes = measured.groups === view.groups && measured.columns === metrics.columns ? measured.sizes : null;
-
-  // The height of each card reached so far: measured where it has been drawn, else told from its members.
-  const heights = useMemo(
-    () =>
-      order
-        .slice(0, shown)
-        .map((g) => sizes?.get(g) ?? card_height(view.groups[g]?.indices.length ?? 0, metrics)),
-    [order, shown, view, sizes, metrics],
-  );
-  const positions = useMemo(() => list_positions(heights, metrics.card_gap), [heights, metrics.card_gap]);
+  const { metrics, index, watch_card } = useCardHeights(list_element, order, view.groups, shown);
+  const positions = index.positions(shown);
   const cursor_place = useMemo(() => (cursor ? order.indexOf(cursor.group) : -1), [cursor, order]);
 
   const drawn: RowRange[] = [band ? rows_in_band(positions, band.top, band.bottom) : { from: 0, to: FIRST_CARDS }];
   if (cursor_place >= 0) drawn.push({ from: cursor_place, to: cursor_place + 1 });
   const parts = segments(positions, drawn);
-
-  // What the size readings below compare with: the sizes this drawing assumed.
-  const assumed = useRef({ metrics, sizes, groups: view.groups });
-  useLayoutEffect(() => {
-    assumed.current = { metrics, sizes, groups: view.groups };
-  });
-
-  // Whenever the list changes size (cards drawn, a kept choice changing a
-  // hint, a new width), read the sizes of the cards in the document. A card
-  // above the viewport whose height turned out other than assumed moves
-  // what follows it, so the window scrolls by the difference to keep the
-  // view where it was. Cards newly drawn (a new list, the band moved, the
-  // list grown) are read before they are shown, so heights told from a guess
-  // do not reach the screen and then move the list's end under the user.
-  useLayoutEffect(() => {
-    if (list_element) read_card_sizes(list_element, assumed.current, { set_width, set_learned, set_measured });
-  }, [list_element, view.groups, band, shown]);
-  useEffect(() => {
-    if (!list_element || typeof ResizeObserver === "undefined") return;
-    const observer = new ResizeObserver(() =>
-      read_card_sizes(list_element, assumed.current, { set_width, set_learned, set_measured }),
-    );
-    observer.observe(list_element);
-    return () => observer.disconnect();
-  }, [list_element]);
 
   // Keep the cursor's member in sight: the least movement, instant while a key is held.
   useEffect(() => {
@@ -221,7 +126,8 @@ export function DuplicatesTab(props: DuplicatesTabProps) {
               const rows = member_range(place, group.indices.length);
               return (
                 <GroupCard
-                  key={group.indices.map((i) => view.photos[i]?.path).join("\n")}
+                  key={card_key(group, view.photos)}
+                  ref={watch_card}
                   group={group}
                   index={g}
                   number={place + 1}

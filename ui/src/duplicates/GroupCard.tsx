@@ -1,7 +1,7 @@
 // One group of the Duplicates tab: its members with the kept one marked, the
 // reason for the suggestion, Compare, and the move of the others to the trash.
 
-import { type ReactElement, memo } from "react";
+import { type ReactElement, type Ref, memo } from "react";
 import { ExpandControl } from "../components/ExpandControl";
 import { translate } from "../i18n";
 import type { Photo, PhotoGroup } from "../lib/core_types";
@@ -36,6 +36,8 @@ export interface GroupCardProps {
   rowFrom: number;
   rowTo: number;
   actions: GroupActions;
+  /** The card's element, for the list that reads its height. */
+  ref?: Ref<HTMLElement>;
 }
 
 function kind_text(group: PhotoGroup): string {
@@ -102,7 +104,7 @@ function member_buttons({ group, index, photos, kept, cursor, lang, actions }: G
 }
 
 function GroupCardView(props: GroupCardProps) {
-  const { group, index, number, total, kept, photos, actions } = props;
+  const { group, index, number, total, kept, photos, actions, ref } = props;
   const hint =
     group.reason && kept === group.suggested
       ? translate("group.keptWhy", { why: translate("group.why." + group.reason) })
@@ -110,7 +112,7 @@ function GroupCardView(props: GroupCardProps) {
   const trash_count = group_trash_photos(group, kept, photos).length;
   const members = member_segments(props);
   return (
-    <article className="group-card" data-group={index}>
+    <article ref={ref} className="group-card" data-group={index}>
       <p className="small-caps group-label">
         {translate("group.title", { n: number, total })} · {kind_text(group)}
       </p>
