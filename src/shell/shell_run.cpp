@@ -120,6 +120,10 @@ WebKitWebContext* create_web_context(Shell& shell) {
       cache_dir.empty() ? nullptr : cache_dir.c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
+  // One page that never navigates: the engine's memory cache of earlier
+  // resources only keeps every thumbnail ever scrolled past (each asks the
+  // scheme handler again, which reads a small file from the preview cache).
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   webkit_web_context_set_automation_allowed(context, shell.automation);
   if (shell.automation) g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), &shell);
   return context;
@@ -130,6 +134,12 @@ WebKitWebView* create_web_view(Shell& shell, WebKitWebContext* context) {
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // The page is a document of cards and pictures with no 3D, video or canvas
+  // work: drawn in software it scrolls as well, and the web process neither
+  // loads the GL stack nor keeps compositing layers and their tiles, which
+  // cost it over a hundred megabytes (far more without a GPU, where the
+  // layers are drawn by a software GL).
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // Under automation the page's console goes to standard output, for the test logs.
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, shell.automation);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
