@@ -135,10 +135,10 @@ WebKitWebView* create_web_view(Shell& shell, WebKitWebContext* context) {
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   // The page is a document of cards and pictures with no 3D, video or canvas
-  // work: drawn in software it scrolls as well, and the web process neither
-  // loads the GL stack nor keeps compositing layers and their tiles, which
-  // cost it over a hundred megabytes (far more without a GPU, where the
-  // layers are drawn by a software GL).
+  // work. Drawn in software, the web process neither loads the GL stack nor
+  // keeps compositing layers and their tiles: about 150 MB less from the
+  // start, and without a GPU (layers drawn by a software GL) less processor
+  // time in all, though more of it on the page's main thread.
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // Under automation the page's console goes to standard output, for the test logs.
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, shell.automation);
