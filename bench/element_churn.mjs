@@ -3,6 +3,7 @@
 //
 //   VALLIX_BINARY=build/src/shell/vallix node bench/element_churn.mjs [rounds]
 //
+// VALLIX_CHURN_KINDS=fresh,hidden,again,moved,updated runs only those kinds.
 // A windowed list adds the cards that come near the viewport and removes
 // those that leave it, so scrolling a long list creates every card it passes.
 // Each round here adds 50 member tiles of the Duplicates tab's markup (its own
@@ -12,6 +13,8 @@
 // - the elements never laid out (their container is display: none);
 // - one set of elements kept and shown again each round (display: none, then
 //   back), so their boxes are built anew but the elements are not;
+// - one set kept and taken out of the document and put back each round, as
+//   a list does when it moves an element it reuses;
 // - one set kept and updated each round (text, title and class changed).
 // It prints the web process's resident memory before and after each kind,
 // and what stayed behind per 1,000 elements. Each kind runs in a window of
@@ -28,14 +31,16 @@ const tile = `<button class="member"><span class="picture contain"><img alt="p">
   class="mono">2024-05-01</span><span class="mono">1.2 MB</span></span></button>`;
 const elements = (tile.match(/<[a-z]/g) ?? []).length * tiles;
 
+const only = process.env.VALLIX_CHURN_KINDS ? new Set(process.env.VALLIX_CHURN_KINDS.split(",")) : null;
 const kinds = [
   ["new elements, laid out and drawn", "fresh"],
   ["new elements, never laid out", "hidden"],
   ["the same elements, shown again", "again"],
+  ["the same elements, taken out and put back", "moved"],
   ["the same elements, updated", "updated"],
 ];
 
-for (const [label, kind] of kinds) {
+for (const [label, kind] of kinds.filter(([, kind]) => !only || only.has(kind))) {
   const app = await launchApp();
   try {
     await app.waitFor("window.__vallixShell && document.querySelector('.home-choose')");
@@ -46,7 +51,7 @@ for (const [label, kind] of kinds) {
        const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
        const make = () => { const box = document.createElement("div"); box.className = "grid-members"; box.innerHTML = html; return box; };
        const kept = make();
-       if (kind === "again" || kind === "updated") document.body.appendChild(kept);
+       if (kind !== "fresh" && kind !== "hidden") document.body.appendChild(kept);
        for (let round = 0; round < rounds; ++round) {
          if (kind === "fresh" || kind === "hidden") {
            const box = make();
@@ -54,6 +59,10 @@ for (const [label, kind] of kinds) {
            document.body.appendChild(box);
            await frame();
            box.remove();
+         } else if (kind === "moved") {
+           kept.remove();
+           await frame();
+           document.body.appendChild(kept);
          } else if (kind === "again") {
            kept.style.display = "none";
            await frame();
