@@ -9,6 +9,7 @@ import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { translate } from "../i18n";
 import type { RegroupResult } from "../lib/core_types";
 import { useIncrementalList } from "../components/incremental_list";
+import { drawn_places, useElementSlots } from "../components/element_slots";
 import { useScrollBand } from "../components/use_scroll_band";
 import { type RowRange, grid_positions, list_height, list_positions, rows_in_band, segments } from "../components/windowing";
 import { SortArrowIcon } from "../components/icons";
@@ -135,6 +136,7 @@ export function DuplicatesTab(props: DuplicatesTabProps) {
   const drawn: RowRange[] = [band ? rows_in_band(positions, band.top, band.bottom) : { from: 0, to: FIRST_CARDS }];
   if (cursor_place >= 0) drawn.push({ from: cursor_place, to: cursor_place + 1 });
   const parts = segments(positions, drawn);
+  const card_slots = useElementSlots(drawn_places(parts));
 
   // What the size readings below compare with: the sizes this drawing assumed.
   const assumed = useRef({ metrics, sizes, groups: view.groups });
@@ -221,7 +223,7 @@ export function DuplicatesTab(props: DuplicatesTabProps) {
               const rows = member_range(place, group.indices.length);
               return (
                 <GroupCard
-                  key={group.indices.map((i) => view.photos[i]?.path).join("\n")}
+                  key={"c" + card_slots.get(place)}
                   group={group}
                   index={g}
                   number={place + 1}
