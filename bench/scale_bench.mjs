@@ -47,8 +47,11 @@ const counts = process.argv.length > 2 ? process.argv.slice(2).map(Number) : [10
 const root = process.env.VALLIX_SCALE_DIR ?? "/tmp/vallix-scale";
 const here = path.dirname(new URL(import.meta.url).pathname);
 const cacheRoot = process.env.VALLIX_SCALE_CACHE;
-// The longest the scroll to the end may take before the figure is printed as reached so far.
-const scrollLimitMs = Number(process.env.VALLIX_SCALE_SCROLL_MS ?? 180000);
+// The longest the scroll to the end may take before the figure is printed as
+// reached so far. The memory figure is the one after the whole list: on a
+// loaded machine the 10,000 library takes two to three minutes to scroll
+// through and the 40,000 one several times that.
+const scrollLimitMs = Number(process.env.VALLIX_SCALE_SCROLL_MS ?? 1800000);
 const skip = new Set((process.env.VALLIX_BENCH_SKIP ?? "").split(",").filter(Boolean));
 const tabRounds = Number(process.env.VALLIX_SCALE_TAB_ROUNDS ?? 1);
 
@@ -260,7 +263,8 @@ async function measureScroll(app) {
   console.log(`scrolling Duplicates top to bottom: ${scroll.ended ? "reached the end" : "NOT at the end"} in ${ms(scroll.ms)} ` +
     `(${scroll.frames} frames, page ${scroll.height} px; ${scroll.drawn} of ${scroll.groups} cards drawn on the way, ` +
     `${scroll.cards} in the document at the end, the last "${scroll.last.split(" · ")[0]}"); longest main-thread stall ${ms(scroll.stall)} (target 50)`);
-  console.log(`web process: ${mb(webBefore)} before scrolling, ${mb(webAfter)} after (target 500 MB)`);
+  console.log(`web process: ${mb(webBefore)} before scrolling, ${mb(webAfter)} after ` +
+    `(${scroll.ended ? "at the end of the list" : "NOT at the end of the list"}; target 500 MB)`);
   console.log(`  scrolling: ${mainThreadText(threadBefore, threadAfter)}, ` +
     `${((threadAfter.cpu - threadBefore.cpu) / Math.max(1, scroll.frames)).toFixed(1)} ms on a processor per frame`);
   console.log(`web process after scrolling: ${webProcessMemoryParts(app)}`);

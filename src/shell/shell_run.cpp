@@ -120,6 +120,10 @@ WebKitWebContext* create_web_context(Shell& shell) {
       cache_dir.empty() ? nullptr : cache_dir.c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
+  // One page that never navigates: the engine's memory cache of earlier
+  // resources only keeps every thumbnail ever scrolled past (each asks the
+  // scheme handler again, which reads a small file from the preview cache).
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   webkit_web_context_set_automation_allowed(context, shell.automation);
   if (shell.automation) g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), &shell);
   return context;

@@ -9,7 +9,8 @@ import { format_bytes, format_date } from "../lib/format";
 import { LazyThumb } from "./LazyThumb";
 import { group_trash_photos } from "./group_trash";
 import { size_text } from "./member_text";
-import { grid_positions, list_height, segments } from "../components/windowing";
+import { type Segment, grid_positions, list_height, segments } from "../components/windowing";
+import { drawn_places, useElementSlots } from "../components/element_slots";
 import { RowSpacer } from "../components/RowSpacer";
 
 export interface GroupActions {
@@ -65,7 +66,12 @@ function member_segments({ group, cursor, columns, rowExtent, rowGap, rowFrom, r
   return { parts: segments(positions, drawn), height: list_height(positions) };
 }
 
-function member_buttons({ group, index, photos, kept, cursor, lang, actions }: GroupCardProps, from: number, to: number): ReactElement[] {
+function member_buttons(
+  { group, index, photos, kept, cursor, lang, actions }: GroupCardProps,
+  slots: ReadonlyMap<number, number>,
+  from: number,
+  to: number,
+): ReactElement[] {
   const buttons: ReactElement[] = [];
   for (let pos = from; pos < to; ++pos) {
     const photo = photos[group.indices[pos]];
@@ -75,7 +81,7 @@ function member_buttons({ group, index, photos, kept, cursor, lang, actions }: G
     if (pos === cursor) classes.push("cursor");
     buttons.push(
       <button
-        key={photo.path}
+        key={slots.get(pos)}
         type="button"
         className={classes.join(" ")}
         aria-pressed={pos === kept}
@@ -83,7 +89,10 @@ function member_buttons({ group, index, photos, kept, cursor, lang, actions }: G
         onClick={() => actions.keep(index, pos)}
       >
         <span className="picture contain">
-          <LazyThumb photo={photo} sharp />
+          {/* A button handed to another member gets a new picture element: an
+              image whose address changes keeps showing the old picture until the
+              new one has loaded, and that would be another photo's. */}
+          <LazyThumb key={photo.path} photo={photo} sharp />
           {pos === kept && <span className="badge kept-badge">{translate("group.kept")}</span>}
           <ExpandControl onExpand={() => actions.expand(index, pos)} />
         </span>
@@ -103,6 +112,15 @@ function member_buttons({ group, index, photos, kept, cursor, lang, actions }: G
   return buttons;
 }
 
+/** The members that the drawn rows hold. */
+function drawn_members(parts: readonly Segment[], columns: number, count: number): number[] {
+  const members: number[] = [];
+  for (const row of drawn_places(parts)) {
+    for (let pos = row * columns; pos < Math.min((row + 1) * columns, count); ++pos) members.push(pos);
+  }
+  return members;
+}
+
 function GroupCardView(props: GroupCardProps) {
   const { group, index, number, total, kept, photos, actions, ref } = props;
   const hint =
@@ -111,6 +129,7 @@ function GroupCardView(props: GroupCardProps) {
       : translate("group.hint");
   const trash_count = group_trash_photos(group, kept, photos).length;
   const members = member_segments(props);
+  const slots = useElementSlots(drawn_members(members.parts, props.columns, group.indices.length));
   return (
     <article ref={ref} className="group-card" data-group={index}>
       <p className="small-caps group-label">
@@ -120,7 +139,7 @@ function GroupCardView(props: GroupCardProps) {
         {members.parts.flatMap((part) =>
           part.kind === "spacer"
             ? [<RowSpacer key={"s" + part.from} height={part.height} />]
-            : member_buttons(props, part.from * props.columns, Math.min(part.to * props.columns, group.indices.length)),
+            : member_buttons(props, slots, part.from * props.columns, Math.min(part.to * props.columns, group.indices.length)),
         )}
       </div>
       <footer className="group-foot">
