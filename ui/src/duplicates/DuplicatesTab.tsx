@@ -5,10 +5,11 @@
 // Within a large group's card, likewise, only the rows of members near the
 // viewport are drawn.
 
-import { useEffect, useMemo, useState } from "react";
+import { type RefCallback, useEffect, useMemo, useState } from "react";
 import { translate } from "../i18n";
 import type { RegroupResult } from "../lib/core_types";
 import { useIncrementalList } from "../components/incremental_list";
+import { drawn_places, useElementSlots } from "../components/element_slots";
 import { useScrollBand } from "../components/use_scroll_band";
 import { type RowRange, grid_positions, list_height, rows_in_band, segments } from "../components/windowing";
 import { SortArrowIcon } from "../components/icons";
@@ -40,14 +41,19 @@ const FIRST_CARDS = 12;
 /** Member rows a card draws before the list knows where the viewport is. */
 const FIRST_ROWS = 4;
 
-/** The React key of a group's card: its member list, so a regroup that changes the members replaces the card. */
-const card_keys = new WeakMap<object, { photos: unknown; key: string }>();
-function card_key(group: RegroupResult["groups"][number], photos: RegroupResult["photos"]): string {
-  const known = card_keys.get(group);
-  if (known && known.photos === photos) return known.key;
-  const key = group.indices.map((i) => photos[i]?.path).join("\n");
-  card_keys.set(group, { photos, key });
-  return key;
+/**
+ * The ref of a group's card. Cards are keyed by element slot, so an element
+ * handed from a card that left the viewport to one that entered keeps its
+ * key; a ref of its own for each group makes React hand the element to the
+ * height reader again, which then reads it as the newly drawn card it is.
+ */
+function card_ref_for(refs: WeakMap<object, RefCallback<HTMLElement>>, watch: RefCallback<HTMLElement>, group: object) {
+  let ref = refs.get(group);
+  if (!ref) {
+    ref = (card) => watch(card);
+    refs.set(group, ref);
+  }
+  return ref;
 }
 
 export function DuplicatesTab(props: DuplicatesTabProps) {
@@ -65,6 +71,8 @@ export function DuplicatesTab(props: DuplicatesTabProps) {
   const drawn: RowRange[] = [band ? rows_in_band(positions, band.top, band.bottom) : { from: 0, to: FIRST_CARDS }];
   if (cursor_place >= 0) drawn.push({ from: cursor_place, to: cursor_place + 1 });
   const parts = segments(positions, drawn);
+  const card_slots = useElementSlots(drawn_places(parts));
+  const [card_refs] = useState(() => new WeakMap<object, RefCallback<HTMLElement>>());
 
   // Keep the cursor's member in sight: the least movement, instant while a key is held.
   useEffect(() => {
@@ -126,8 +134,8 @@ export function DuplicatesTab(props: DuplicatesTabProps) {
               const rows = member_range(place, group.indices.length);
               return (
                 <GroupCard
-                  key={card_key(group, view.photos)}
-                  ref={watch_card}
+                  key={"c" + card_slots.get(place)}
+                  ref={card_ref_for(card_refs, watch_card, group)}
                   group={group}
                   index={g}
                   number={place + 1}
