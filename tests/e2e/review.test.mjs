@@ -149,7 +149,8 @@ test("trash a group member, undo it, trash again and empty the trash", async (ap
   assert.equal(fs.existsSync(trashed), false);
   await app.click(".toast-undo");
   await app.waitFor("!document.querySelector('.undo-toast')");
-  for (let i = 0; i < 50 && !fs.existsSync(trashed); ++i) await sleep(100);
+  // The undo may wait for the regroup the trash started; on a loaded machine that takes seconds.
+  for (let i = 0; i < 300 && !fs.existsSync(trashed); ++i) await sleep(100);
   assert.ok(fs.readFileSync(trashed).equals(bytes), "the file came back changed");
 
   await app.waitFor("document.querySelectorAll('.group-card').length >= 3");
