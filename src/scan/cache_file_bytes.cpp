@@ -3,10 +3,6 @@
 #include <bit>
 #include <cstring>
 
-#include "core/path_text.h"
-#include "core/paths.h"
-#include "core/temporary_file.h"
-
 namespace vallix {
 namespace {
 
@@ -161,14 +157,6 @@ std::optional<CacheFileText> read_cache_bytes(const std::string& path, uint64_t 
   CacheFileText text;
   if (!read_cache_file(path, max_bytes, text)) return std::nullopt;
   return text;
-}
-
-void save_cache_bytes(const std::string& path, std::string_view bytes, std::string_view prefix) {
-  if (!is_system_path(path)) return;
-  const auto folder = path_parent(path);
-  if (!folder) return;
-  (void)write_file_replacing(std::string(*folder), path,
-                             std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), prefix);
 }
 
 }  // namespace vallix

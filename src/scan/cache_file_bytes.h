@@ -71,9 +71,4 @@ class CacheBytesReader {
 // opened without blocking, at most `max_bytes`); none when it cannot be read.
 std::optional<CacheFileText> read_cache_bytes(const std::string& path, uint64_t max_bytes);
 
-// Replaces the file at `path` with `bytes` (temporary file, then rename).
-// Failures leave the old file and are not reported: the cache is only a
-// shortcut.
-void save_cache_bytes(const std::string& path, std::string_view bytes, std::string_view prefix);
-
 }  // namespace vallix

@@ -7,6 +7,8 @@
 #include <cerrno>
 
 #include "core/path_text.h"
+#include "core/paths.h"
+#include "core/temporary_file.h"
 
 namespace vallix {
 
@@ -38,6 +40,14 @@ bool read_cache_file(const std::string& path, uint64_t max_bytes, CacheFileText&
   }
   close(fd);
   return true;
+}
+
+void write_cache_file(const std::string& path, std::string_view bytes, std::string_view prefix) {
+  if (!is_system_path(path)) return;
+  const auto folder = path_parent(path);
+  if (!folder) return;
+  (void)write_file_replacing(std::string(*folder), path,
+                             std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), prefix);
 }
 
 }  // namespace vallix

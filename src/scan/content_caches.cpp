@@ -5,6 +5,7 @@
 
 #include "core/paths.h"
 #include "scan/cache_file_bytes.h"
+#include "scan/cache_file_text.h"
 #include "scan/model_file_id.h"
 
 namespace vallix {
@@ -72,13 +73,13 @@ void save_content_caches(const ScanState& state, const std::string& model_id, co
   if (!state.content_cache_files || state.content_cache_files->model_id != model_id) return;
   const ContentCacheFiles& files = *state.content_cache_files;
   if (changed.embeddings)
-    save_cache_bytes(file_in(files, kEmbeddingsFile),
+    write_cache_file(file_in(files, kEmbeddingsFile),
                      embeddings_file_bytes(state.embedding_cache, state.records, model_id), kEmbeddingsFile);
   if (changed.turned)
-    save_cache_bytes(file_in(files, kTurnedFile),
+    write_cache_file(file_in(files, kTurnedFile),
                      turned_embeddings_file_bytes(state.turned_embedding_cache, state.records, model_id), kTurnedFile);
   if (changed.content)
-    save_cache_bytes(
+    write_cache_file(
         file_in(files, kContentFile),
         content_matches_file_bytes(state.content_results, state.content_examined_apart, state.records, model_id),
         kContentFile);

@@ -8,7 +8,6 @@
 #include "core/path_text.h"
 #include "core/paths.h"
 #include "core/record_stamp.h"
-#include "core/temporary_file.h"
 #include "scan/cache_file_text.h"
 #include "scan/scan_cache.h"
 
@@ -174,12 +173,9 @@ PixelVerdicts load_pixel_verdicts(const std::optional<std::string>& path) {
 void save_pixel_verdicts(const std::optional<std::string>& path, const PixelVerdicts& verdicts,
                          const std::vector<Record>& records) {
   if (!path || !is_system_path(*path)) return;
-  const auto folder = path_parent(*path);
-  if (!folder) return;
   const std::string text = pixel_verdicts_json(verdicts, records);
   std::lock_guard<std::mutex> guard(save_lock());
-  (void)write_file_replacing(std::string(*folder), *path,
-                             std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), kFileName);
+  write_cache_file(*path, text, kFileName);
 }
 
 }  // namespace vallix

@@ -17,7 +17,6 @@
 #include "core/path_text.h"
 #include "core/paths.h"
 #include "core/photo_json.h"
-#include "core/temporary_file.h"
 #include "core/user_dirs.h"
 #include "scan/cache_file_text.h"
 
@@ -239,13 +238,8 @@ void save_scan_cache(const std::optional<std::string>& path, std::span<const Sta
     return;
   }
   const std::string text = serialize_cache(cache, fresh);
-  // Written beside the cache under a name no other save is using (two
-  // processes may save at once), flushed, then renamed over it: a reader
-  // never sees a short file. A failed save leaves the old cache.
-  const auto folder = path_parent(*path);
-  if (!folder) return;
-  (void)write_file_replacing(std::string(*folder), *path,
-                             std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), "cache.json");
+  // Two processes may save at once; each writes under a name of its own.
+  write_cache_file(*path, text, "cache.json");
 }
 
 }  // namespace vallix
