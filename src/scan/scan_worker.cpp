@@ -268,11 +268,9 @@ void save_records(const std::optional<std::string>& cache_path, const FoundRecor
   save_scan_cache(cache_path, to_save);
 }
 
-// The records become the current scan. Checked again under the lock: of two
-// scans that finish together, only the newest commits.
-// Pixel verdicts kept from earlier runs join those of this run; a verdict
-// measured in this run stands over the file's. The model road's kept caches
-// are taken in the same way (content_caches.h).
+// What earlier runs kept on disk beside the scan cache. Pixel verdicts join
+// those of this run; a verdict measured in this run stands over the file's.
+// The model road's kept caches are taken in the same way (content_caches.h).
 struct KeptCaches {
   PixelVerdicts verdicts;
   std::optional<std::string> verdicts_file;
@@ -280,6 +278,8 @@ struct KeptCaches {
   std::optional<ContentCacheFiles> content_files;
 };
 
+// The records become the current scan. Checked again under the lock: of two
+// scans that finish together, only the newest commits.
 Expected<void> commit_scan(AppHandle& app, std::span<const std::string> roots, std::vector<Record> records,
                            KeptCaches kept, const Stopped& stopped) {
   std::vector<Record> previous;
