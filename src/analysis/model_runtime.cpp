@@ -6,6 +6,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/offline_runtime.h"
+
 namespace vallix {
 namespace {
 
@@ -22,6 +24,7 @@ void create_environment() {
         "the application may stop with an illegal-instruction error when it runs a model\n",
         stderr);
   }
+  keep_inference_offline();
   const OrtApi* api = ort_api();
   if (api == nullptr) return;
   OrtEnv* env = nullptr;

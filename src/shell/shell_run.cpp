@@ -12,6 +12,7 @@
 
 #include "core/app_handle.h"
 #include "core/memory_reuse.h"
+#include "core/offline_runtime.h"
 #include "core/startup_thread.h"
 #include "core/user_dirs.h"
 #include "platform/desktop_opener.h"
@@ -224,6 +225,7 @@ void on_activate(GApplication*, gpointer data) {
 }  // namespace
 
 void run(int argc, char** argv) {
+  keep_inference_offline();
   keep_scratch_memory();
   std::vector<std::string> args(argv, argv + argc);
   bool automation = false;

@@ -75,6 +75,25 @@ TEST(ModelRuntime, EnvironmentIsMadeOnceAcrossThreads) {
   for (OrtEnv* env : seen) EXPECT_EQ(env, seen[0]);
 }
 
+// The runtime build in use reports to an outside endpoint and keeps a device
+// identifier in the user's cache unless switched off before it starts. A
+// session's life (environment, model load, a run) must do neither, even with
+// the switch absent from the environment the process was started with. (ctest
+// runs each test in a process of its own, so the environment is made here.)
+TEST(ModelRuntime, ReportsNothingAndLeavesNoIdentifier) {
+  TempDir home;
+  ::setenv("HOME", home.path().c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+  ::unsetenv("ORT_DISABLE_TELEMETRY");
+  SharedSessionPool pool = build_session_pool(standin_model("embedder.onnx"));
+  ASSERT_NE(pool, nullptr);
+  const std::vector<float> input = embedder_input();
+  EXPECT_TRUE(nn::run_session(*pool, input, kEmbedderShape).has_value());
+  for (const char* place : {"cache/Microsoft", ".cache/Microsoft"}) {
+    EXPECT_FALSE(std::filesystem::exists(home / place)) << place;
+  }
+}
+
 // Run by the next test in a child process pinned to one processor.
 TEST(SessionPoolOnOneProcessor, HasOneSessionWithOneThread) {
   if (std::getenv("VALLIX_EXPECT_ONE_PROCESSOR") == nullptr) GTEST_SKIP() << "runs only under taskset";
