@@ -23,6 +23,12 @@
 // Times are from a loaded shared machine unless told otherwise: print the
 // load with them.
 //
+// VALLIX_SCALE_COUNT_NEW=1 also counts the nodes the scroll puts in the
+// document that were never in it before, by kind, per card drawn on the way
+// (the web view keeps about 2 kB for every element laid out and then removed;
+// bench/element_churn.mjs). The count watches every change of the document,
+// so leave it off when reading the scroll's times.
+//
 // VALLIX_SCALE_CACHE=<folder> keeps the application's cache of each count in
 // <folder>/<count> across runs, so that a second run's scan is a warm one and
 // the figures after it come sooner. VALLIX_BENCH_SKIP=tabs,slider,scroll,later
@@ -54,6 +60,35 @@ const cacheRoot = process.env.VALLIX_SCALE_CACHE;
 const scrollLimitMs = Number(process.env.VALLIX_SCALE_SCROLL_MS ?? 1800000);
 const skip = new Set((process.env.VALLIX_BENCH_SKIP ?? "").split(",").filter(Boolean));
 const tabRounds = Number(process.env.VALLIX_SCALE_TAB_ROUNDS ?? 1);
+const countNew = process.env.VALLIX_SCALE_COUNT_NEW === "1";
+
+// In-page source of a function that starts counting the nodes added to the
+// document that were never in it (by tag and first class; text nodes as
+// "#text"), and the nodes put back in that had been in it before. It returns
+// a function that stops and gives the counts.
+const newNodeCounter = `() => {
+  const seen = new WeakSet();
+  const walk = (node, each) => { each(node); for (let child = node.firstChild; child; child = child.nextSibling) walk(child, each); };
+  walk(document.body, (node) => seen.add(node));
+  const fresh = new Map();
+  let moved = 0;
+  const kind = (node) => node.nodeType === Node.TEXT_NODE ? "#text" :
+    node.nodeType === Node.ELEMENT_NODE ? node.localName + (node.classList.length ? "." + node.classList[0] : "") : "#other";
+  const count = (node) => {
+    if (seen.has(node)) { moved++; return; }
+    seen.add(node);
+    fresh.set(kind(node), (fresh.get(kind(node)) ?? 0) + 1);
+  };
+  const observer = new MutationObserver((records) => {
+    for (const record of records) for (const node of record.addedNodes) walk(node, count);
+  });
+  observer.observe(document.body, { childList: true, subtree: true });
+  return () => {
+    observer.takeRecords().forEach((record) => record.addedNodes.forEach((node) => walk(node, count)));
+    observer.disconnect();
+    return { fresh: [...fresh].sort((a, b) => b[1] - a[1]), moved };
+  };
+}`;
 
 // In-page helpers, put in place once per window.
 const helpers = `
@@ -230,6 +265,7 @@ async function measureSlider(app) {
 // on the way and the main thread's processor time per frame.
 async function measureScroll(app) {
   const webBefore = webProcessMemory(app);
+  const partsBefore = webProcessMemoryParts(app);
   const threadBefore = webMainThreadTimes(app);
   const scroll = await runInPage(
     app,
@@ -239,6 +275,7 @@ async function measureScroll(app) {
      const stop = busy();
      const start = performance.now();
      const drawn = new Set();
+     const counting = args[1] ? (${newNodeCounter})() : null;
      let still = 0;
      let frames = 0;
      while (performance.now() - start < args[0]) {
@@ -252,11 +289,12 @@ async function measureScroll(app) {
        if (still >= 30) break;
      }
      const stall = stop();
+     const counted = counting ? counting() : null;
      const labels = [...document.querySelectorAll(".group-card .group-label")].map((label) => label.textContent);
      return { ms: performance.now() - start, stall, frames, ended: still >= 30, height: document.documentElement.scrollHeight,
        cards: document.querySelectorAll(".group-card").length, drawn: drawn.size, last: labels[labels.length - 1] ?? "",
-       groups: window.__vallixShell.store.get().result.groups.length };`,
-    [scrollLimitMs],
+       groups: window.__vallixShell.store.get().result.groups.length, counted };`,
+    [scrollLimitMs, countNew],
   );
   const webAfter = webProcessMemory(app);
   const threadAfter = webMainThreadTimes(app);
@@ -267,7 +305,15 @@ async function measureScroll(app) {
     `(${scroll.ended ? "at the end of the list" : "NOT at the end of the list"}; target 500 MB)`);
   console.log(`  scrolling: ${mainThreadText(threadBefore, threadAfter)}, ` +
     `${((threadAfter.cpu - threadBefore.cpu) / Math.max(1, scroll.frames)).toFixed(1)} ms on a processor per frame`);
+  console.log(`web process before scrolling: ${partsBefore}`);
   console.log(`web process after scrolling: ${webProcessMemoryParts(app)}`);
+  if (scroll.counted) {
+    const per = (n) => (n / Math.max(1, scroll.drawn)).toFixed(2);
+    const total = scroll.counted.fresh.reduce((sum, [, n]) => sum + n, 0);
+    console.log(`  nodes new to the document while scrolling: ${total} (${per(total)} per card drawn), ` +
+      `${scroll.counted.moved} put back (${per(scroll.counted.moved)} per card)`);
+    for (const [kind, n] of scroll.counted.fresh.slice(0, 20)) console.log(`    ${kind}: ${n} (${per(n)} per card)`);
+  }
 }
 
 // Later regroups, as the page asks them, call to reply.

@@ -3,45 +3,62 @@
 // bench/element_churn.mjs), so a list that made new elements for every row
 // scrolled into view would grow by that for each one it passed. Rows drawn
 // take the slots of rows that left: React then keeps the element and changes
-// what it shows.
+// what it shows. A list whose band holds fewer rows than before keeps the
+// elements of the slots left over as spares, hidden, so that it need not make
+// them again when the band holds more; the spares are capped at what the band
+// can need.
 
-import { useState } from "react";
 import type { Segment } from "./windowing";
 
+/** The slots of the drawn items, and the slots kept spare beside them. */
+export interface ElementPool {
+  slots: ReadonlyMap<number, number>;
+  /** Slots whose elements are kept hidden for later items, in ascending order. */
+  spare: readonly number[];
+}
+
 /**
- * Slots for `items` (distinct), given the slots of the last drawing: an item
- * still drawn keeps its slot; a new one takes the lowest free slot, which is
- * one an item that left gave up.
+ * The pool after drawing `items`. An item still drawn keeps its slot; a new
+ * one takes the lowest slot whose element is spare or was left by an item,
+ * and only then a new slot. Of the elements left over, the lowest are kept
+ * spare, up to `keep` elements in all (the drawn ones always count).
  */
-export function assign_slots(previous: ReadonlyMap<number, number>, items: readonly number[]): Map<number, number> {
-  const next = new Map<number, number>();
+export function next_pool(previous: ElementPool, items: readonly number[], keep: number): ElementPool {
+  const slots = new Map<number, number>();
   const taken = new Set<number>();
   for (const item of items) {
-    const slot = previous.get(item);
+    const slot = previous.slots.get(item);
     if (slot !== undefined && !taken.has(slot)) {
-      next.set(item, slot);
+      slots.set(item, slot);
       taken.add(slot);
     }
   }
-  let free = 0;
+  const existing = new Set([...previous.slots.values(), ...previous.spare]);
+  const left = [...existing].filter((slot) => !taken.has(slot)).sort((a, b) => a - b);
+  let next_left = 0;
+  let fresh = 0;
   for (const item of items) {
-    if (next.has(item)) continue;
-    while (taken.has(free)) ++free;
-    next.set(item, free);
-    taken.add(free);
+    if (slots.has(item)) continue;
+    let slot: number;
+    if (next_left < left.length) slot = left[next_left++];
+    else {
+      while (taken.has(fresh) || existing.has(fresh)) ++fresh;
+      slot = fresh;
+    }
+    slots.set(item, slot);
+    taken.add(slot);
   }
-  return next;
+  const room = Math.min(existing.size, keep) - slots.size;
+  return { slots, spare: room > 0 ? left.slice(next_left, next_left + room) : [] };
 }
 
-/** The slot of each drawn item, carried over from the drawing before. */
-export function useElementSlots(items: readonly number[]): ReadonlyMap<number, number> {
-  const signature = items.join(",");
-  const [last, set_last] = useState(() => ({ signature, slots: assign_slots(new Map(), items) }));
-  if (last.signature === signature) return last.slots;
-  // A new set of items: worked out from the last slots during this render, as React's own pattern for state that follows props.
-  const next = { signature, slots: assign_slots(last.slots, items) };
-  set_last(next);
-  return next.slots;
+/**
+ * Slots for `items` (distinct), given the slots of the last drawing: an item
+ * still drawn keeps its slot; a new one takes the lowest slot an item that
+ * left gave up, then the lowest unused one.
+ */
+export function assign_slots(previous: ReadonlyMap<number, number>, items: readonly number[]): Map<number, number> {
+  return next_pool({ slots: previous, spare: [] }, items, 0).slots as Map<number, number>;
 }
 
 /** The rows that `parts` draws, top to bottom. */

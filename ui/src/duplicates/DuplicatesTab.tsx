@@ -5,19 +5,21 @@
 // Within a large group's card, likewise, only the rows of members near the
 // viewport are drawn.
 
-import { type RefCallback, useEffect, useMemo, useState } from "react";
+import { type ReactElement, type RefCallback, useEffect, useMemo, useState } from "react";
 import { translate } from "../i18n";
 import type { RegroupResult } from "../lib/core_types";
 import { useIncrementalList } from "../components/incremental_list";
-import { drawn_places, useElementSlots } from "../components/element_slots";
+import { drawn_places } from "../components/element_slots";
 import { useScrollBand } from "../components/use_scroll_band";
-import { type RowRange, grid_positions, list_height, rows_in_band, segments } from "../components/windowing";
+import { type Band, type RowRange, grid_positions, list_height, rows_in_band, segments } from "../components/windowing";
 import { SortArrowIcon } from "../components/icons";
 import { type Cursor, cursor_minimum } from "./keyboard_cursor";
 import { type SortDirection, similarity_percent } from "./order_groups";
 import { type GroupActions, GroupCard } from "./GroupCard";
-import { member_rows } from "./card_metrics";
+import { type CardMetrics, card_height, member_rows } from "./card_metrics";
 import { useCardHeights } from "./use_card_heights";
+import { type MemberRows, drawn_members, member_segments } from "./card_members";
+import { EMPTY_POOL, useListPools } from "./list_pools";
 import "./duplicates.css";
 
 export interface DuplicatesTabProps {
@@ -56,6 +58,21 @@ function card_ref_for(refs: WeakMap<object, RefCallback<HTMLElement>>, watch: Re
   return ref;
 }
 
+/**
+ * How many card elements the list keeps, and how many member buttons it
+ * keeps spare over all of them: the cards and the rows of members the band
+ * can hold, with the cursor's card and row besides. Scrolling varies how many
+ * cards the band holds (a few large groups, then many pairs) and how many
+ * members each has; elements kept spare in between are not made again, and
+ * the hidden ones stay within what the band can need.
+ */
+function pool_sizes(band: Band | null, metrics: CardMetrics) {
+  const height = band ? band.bottom - band.top : 3 * window.innerHeight;
+  const least_card = card_height(1, metrics) + metrics.card_gap;
+  const rows = Math.ceil(height / Math.max(1, metrics.row_extent)) + 2;
+  return { cards: Math.ceil(height / Math.max(1, least_card)) + 3, members: (rows + 1) * metrics.columns };
+}
+
 export function DuplicatesTab(props: DuplicatesTabProps) {
   const { view, order, kept, cursor, lang, actions } = props;
   const minimum = useMemo(() => cursor_minimum(cursor, order), [cursor, order]);
@@ -71,7 +88,33 @@ export function DuplicatesTab(props: DuplicatesTabProps) {
   const drawn: RowRange[] = [band ? rows_in_band(positions, band.top, band.bottom) : { from: 0, to: FIRST_CARDS }];
   if (cursor_place >= 0) drawn.push({ from: cursor_place, to: cursor_place + 1 });
   const parts = segments(positions, drawn);
-  const card_slots = useElementSlots(drawn_places(parts));
+  // The member rows of the card at `place` to draw: those in the band (all of a small group's).
+  const member_range = (place: number, members: number): RowRange => {
+    const rows = member_rows(members, metrics.columns);
+    if (rows <= FIRST_ROWS) return { from: 0, to: rows };
+    if (!band) return { from: 0, to: FIRST_ROWS };
+    const top = positions.top(place) + metrics.grid_top;
+    return rows_in_band(grid_positions(rows, metrics.row_extent, metrics.row_gap), band.top - top, band.bottom - top);
+  };
+
+  // What each drawn card draws, and the elements the list keeps for them.
+  const keep = pool_sizes(band, metrics);
+  const drawings = drawn_places(parts).map((place) => {
+    const g = order[place];
+    const count = view.groups[g].indices.length;
+    const range = member_range(place, count);
+    const rows: MemberRows = {
+      count,
+      cursor: cursor && cursor.group === g ? cursor.pos : null,
+      columns: metrics.columns,
+      rowExtent: metrics.row_extent,
+      rowGap: metrics.row_gap,
+      rowFrom: range.from,
+      rowTo: range.to,
+    };
+    return { place, rows, members: drawn_members(member_segments(rows).parts, rows.columns, count) };
+  });
+  const pools = useListPools(drawings, keep.cards, keep.members);
   const [card_refs] = useState(() => new WeakMap<object, RefCallback<HTMLElement>>());
 
   // Keep the cursor's member in sight: the least movement, instant while a key is held.
@@ -81,13 +124,69 @@ export function DuplicatesTab(props: DuplicatesTabProps) {
     node?.scrollIntoView({ block: "nearest", inline: "nearest", behavior: props.cursorRepeat ? "auto" : "smooth" });
   }, [cursor, props.cursorRepeat]);
 
-  // The member rows of the card at `place` to draw: those in the band (all of a small group's).
-  const member_range = (place: number, members: number): RowRange => {
-    const rows = member_rows(members, metrics.columns);
-    if (rows <= FIRST_ROWS) return { from: 0, to: rows };
-    if (!band) return { from: 0, to: FIRST_ROWS };
-    const top = positions.top(place) + metrics.grid_top;
-    return rows_in_band(grid_positions(rows, metrics.row_extent, metrics.row_gap), band.top - top, band.bottom - top);
+  // Spacers are keyed by their order and cards by their slot, so that as the
+  // band moves each stays the element it was; spare cards wait, hidden, at
+  // the end, and are moved into place when the band needs them.
+  const list_children = () => {
+    const children: ReactElement[] = [];
+    let spacers = 0;
+    let drawn_at = 0;
+    for (const part of parts) {
+      if (part.kind === "spacer") {
+        children.push(<div key={"s" + spacers++} className="list-spacer" aria-hidden style={{ height: part.height }} />);
+        continue;
+      }
+      for (let place = part.from; place < part.to; ++place) {
+        const g = order[place];
+        const group = view.groups[g];
+        const { rows } = drawings[drawn_at++];
+        const slot = pools.cards.slots.get(place)!;
+        children.push(
+          <GroupCard
+            key={"c" + slot}
+            ref={card_ref_for(card_refs, watch_card, group)}
+            group={group}
+            index={g}
+            number={place + 1}
+            total={view.groups.length}
+            photos={view.photos}
+            kept={kept[g] ?? group.suggested}
+            cursor={rows.cursor}
+            lang={lang}
+            columns={rows.columns}
+            rowExtent={rows.rowExtent}
+            rowGap={rows.rowGap}
+            rowFrom={rows.rowFrom}
+            rowTo={rows.rowTo}
+            pool={pools.members.get(slot) ?? EMPTY_POOL}
+            actions={actions}
+          />,
+        );
+      }
+    }
+    for (const slot of pools.cards.spare) {
+      children.push(
+        <GroupCard
+          key={"c" + slot}
+          group={null}
+          index={-1}
+          number={0}
+          total={0}
+          photos={view.photos}
+          kept={0}
+          cursor={null}
+          lang={lang}
+          columns={metrics.columns}
+          rowExtent={metrics.row_extent}
+          rowGap={metrics.row_gap}
+          rowFrom={0}
+          rowTo={0}
+          pool={pools.members.get(slot) ?? EMPTY_POOL}
+          actions={actions}
+        />,
+      );
+    }
+    return children;
   };
 
   return (
@@ -124,36 +223,7 @@ export function DuplicatesTab(props: DuplicatesTabProps) {
         </div>
       ) : (
         <div className="group-list" ref={set_list_element} style={{ minHeight: list_height(positions) }}>
-          {parts.flatMap((part) => {
-            if (part.kind === "spacer") {
-              return [<div key={"s" + part.from} className="list-spacer" aria-hidden style={{ height: part.height }} />];
-            }
-            return order.slice(part.from, part.to).map((g, offset) => {
-              const place = part.from + offset;
-              const group = view.groups[g];
-              const rows = member_range(place, group.indices.length);
-              return (
-                <GroupCard
-                  key={"c" + card_slots.get(place)}
-                  ref={card_ref_for(card_refs, watch_card, group)}
-                  group={group}
-                  index={g}
-                  number={place + 1}
-                  total={view.groups.length}
-                  photos={view.photos}
-                  kept={kept[g] ?? group.suggested}
-                  cursor={cursor && cursor.group === g ? cursor.pos : null}
-                  lang={lang}
-                  columns={metrics.columns}
-                  rowExtent={metrics.row_extent}
-                  rowGap={metrics.row_gap}
-                  rowFrom={rows.from}
-                  rowTo={rows.to}
-                  actions={actions}
-                />
-              );
-            });
-          })}
+          {list_children()}
           {list.sentinel}
         </div>
       )}

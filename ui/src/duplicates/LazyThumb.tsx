@@ -13,16 +13,16 @@ import { fits_without_enlarging } from "../lib/picture_fit";
 import { ui_scale_current } from "../lib/ui_scale";
 
 export interface LazyThumbProps {
-  photo: Pick<Photo, "path" | "name" | "preview" | "thumb">;
+  /** The photo shown; null draws an empty image. */
+  photo: Pick<Photo, "path" | "name" | "preview" | "thumb"> | null;
   sharp?: boolean;
 }
 
 export function LazyThumb({ photo, sharp }: LazyThumbProps) {
-  const first = thumb_or_preview(photo);
-  const target = sharp && photo.thumb ? photo.preview : null;
+  const target = photo && sharp && photo.thumb ? photo.preview : null;
   const [shown, set_shown] = useState({ key: "", src: "" });
   const element = useRef<HTMLImageElement | null>(null);
-  const key = photo.path + "\n" + photo.preview + "\n" + (photo.thumb ?? "");
+  const key = photo ? photo.path + "\n" + photo.preview + "\n" + (photo.thumb ?? "") : "";
 
   useEffect(() => {
     const node = element.current;
@@ -74,7 +74,6 @@ export function LazyThumb({ photo, sharp }: LazyThumbProps) {
     return () => node?.removeAttribute("src");
   }, []);
 
-  const src = shown.key === key && shown.src ? shown.src : first;
-  const url = file_src(src);
-  return <img ref={element} src={url} data-src={url} alt={photo.name} loading="lazy" decoding="async" draggable={false} />;
+  const url = photo ? file_src(shown.key === key && shown.src ? shown.src : thumb_or_preview(photo)) : undefined;
+  return <img ref={element} src={url} data-src={url} alt={photo?.name ?? ""} loading="lazy" decoding="async" draggable={false} />;
 }
