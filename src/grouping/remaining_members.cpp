@@ -213,6 +213,13 @@ RemainingMembers::RemainingMembers(const std::vector<Record>& records, const std
       left_(members.size(), true),
       at_(members.size(), kNone),
       left_count_(members.size()) {
+  for (size_t t = 0; t < 4; ++t) {
+    lo_[t].reserve(members.size());
+    hi_[t].reserve(members.size());
+  }
+  has_hash_.reserve(members.size());
+  has_turned_.reserve(members.size());
+  slot_.reserve(members.size());
   for (size_t slot = 0; slot < members.size(); ++slot) {
     const Record& r = records[members[slot]];
     if (!r.phash) continue;
@@ -316,14 +323,29 @@ void RemainingMembers::take_back_votes(const std::vector<size_t>& leaving) {
   std::erase_if(counted_, [&](const auto& counted) {
     return std::find(leaving.begin(), leaving.end(), counted.first) != leaving.end();
   });
-  const Columns c = columns();
+  // The leaving members' entries, gathered into columns of their own, so
+  // that each counted member's votes on them are taken back by the same
+  // vectorised count that cast them.
+  std::vector<uint64_t> lo[4], hi[4];
+  std::vector<uint8_t> has_hash, has_turned;
+  for (size_t slot : leaving) {
+    const size_t e = at_[slot];
+    if (e == kNone) continue;
+    for (size_t t = 0; t < 4; ++t) {
+      lo[t].push_back(lo_[t][e]);
+      hi[t].push_back(hi_[t][e]);
+    }
+    has_hash.push_back(has_hash_[e]);
+    has_turned.push_back(has_turned_[e]);
+  }
+  const Columns gone_columns{{lo[0].data(), lo[1].data(), lo[2].data(), lo[3].data()},
+                             {hi[0].data(), hi[1].data(), hi[2].data(), hi[3].data()},
+                             has_hash.data(),
+                             has_turned.data()};
   for (auto& [slot, votes] : counted_) {
     const Record& mine = records_[members_[slot]];
     if (!mine.phash) continue;
-    const Voter v = voter(mine, at_[slot]);
-    OrientationVotes gone;
-    for (size_t gone_slot : leaving)
-      if (at_[gone_slot] != kNone) vote_plain(c, at_[gone_slot], v, gone);
+    const OrientationVotes gone = votes_in(gone_columns, 0, has_hash.size(), voter(mine, kNone));
     votes.direct -= gone.direct;
     votes.turned -= gone.turned;
   }

@@ -69,8 +69,6 @@ class MemberKeys {
   // The members that may be the member's RAW twins, in slot order: those of
   // its folder and stem that are RAW, or all of them when it is RAW itself.
   std::span<const size_t> twin_candidates(size_t slot) {
-    const uint32_t mine = stem(slot);
-    if (mine == kNone) return {};
     auto& index = raw_[slot] ? with_stem_ : raw_with_stem_;
     if (!index) {
       index.emplace();
@@ -78,6 +76,10 @@ class MemberKeys {
         if (raw_[slot] || raw_[s])
           if (const uint32_t number = stem(s); number != kNone) (*index)[number].push_back(s);
     }
+    // Most groups hold no RAW file: their stems are never read.
+    if (index->empty()) return {};
+    const uint32_t mine = stem(slot);
+    if (mine == kNone) return {};
     const auto found = index->find(mine);
     if (found == index->end()) return {};
     return found->second;
