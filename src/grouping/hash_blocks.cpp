@@ -125,6 +125,7 @@ struct HashBlocks::Probes {
   std::vector<uint32_t> reach;  // as NearestBest, in columns for the measuring
   std::vector<size_t> row;
   std::vector<Key> keys;
+  std::vector<uint32_t> key;  // each probe's key, while they are gathered
 };
 
 HashBlocks::HashBlocks(const HashColumns& table_hashes, size_t blocks) : rows_(table_hashes.size()) {
@@ -232,10 +233,9 @@ std::vector<uint32_t> HashBlocks::items_by_key(const std::vector<NearestQuery>& 
   return items;
 }
 
-HashBlocks::Probes HashBlocks::round_probes(const std::vector<NearestQuery>& queries,
-                                            const std::vector<uint32_t>& items, size_t j, int w,
-                                            const std::vector<uint8_t>& open,
-                                            const std::vector<NearestBest>& best) const {
+void HashBlocks::round_probes(const std::vector<NearestQuery>& queries, const std::vector<uint32_t>& items, size_t j,
+                              int w, const std::vector<uint8_t>& open, const std::vector<NearestBest>& best,
+                              Probes& probes) const {
   const Block& block = blocks_[j];
   const auto takes = [&](uint32_t item) { return open[item / 3] && searched_radius(queries[item / 3].limit, j) >= w; };
   // Gathered on the worker pool, a run of items at a time: each run counts
@@ -250,13 +250,14 @@ HashBlocks::Probes HashBlocks::round_probes(const std::vector<NearestQuery>& que
   });
   std::partial_sum(start.begin(), start.end(), start.begin());
   const size_t n = start.back();
-  Probes probes;
   probes.hashes.resize(n);
   probes.item.resize(n);
   probes.skip.resize(n);
   probes.reach.resize(n);
   probes.row.resize(n);
-  std::vector<uint32_t> key(n);
+  probes.key.resize(n);
+  probes.keys.clear();
+  std::vector<uint32_t>& key = probes.key;
   parallel_each(runs, [&](size_t r) {
     size_t p = start[r];
     for (size_t i = r * kRun; i < std::min(items.size(), (r + 1) * kRun); ++i) {
@@ -277,7 +278,6 @@ HashBlocks::Probes HashBlocks::round_probes(const std::vector<NearestQuery>& que
       probes.keys.push_back({key[p], static_cast<uint32_t>(p), static_cast<uint32_t>(p)});
     ++probes.keys.back().end;
   }
-  return probes;
 }
 
 int HashBlocks::searched_radius(uint32_t limit, size_t j) const {
@@ -314,6 +314,10 @@ std::vector<size_t> HashBlocks::nearest(const std::vector<NearestQuery>& asked) 
     for (size_t j = 0; j < blocks_.size(); ++j) deepest = std::max(deepest, searched_radius(q.limit, j));
   std::vector<uint8_t> open(queries.size());
   std::vector<std::vector<uint32_t>> by_key(blocks_.size());
+  // One set of probe columns for every block and round: a round's probes run
+  // to hundreds of megabytes on a million crowded hashes, and fresh columns
+  // for each would be paged in and cleared again every time.
+  Probes probes;
   for (int w = 0; w <= deepest; ++w) {
     // A query's hashes share the nearest distance any of them found: a row
     // farther than that cannot win. A hash's own row farther than that is let go.
@@ -327,7 +331,7 @@ std::vector<size_t> HashBlocks::nearest(const std::vector<NearestQuery>& asked) 
     for (size_t j = 0; j < blocks_.size(); ++j) {
       const Block& block = blocks_[j];
       if (w == 0) by_key[j] = items_by_key(queries, j);
-      Probes probes = round_probes(queries, by_key[j], j, w, open, best);
+      round_probes(queries, by_key[j], j, w, open, best, probes);
       if (probes.item.empty()) continue;
       search(block, w, probes);
       for (size_t p = 0; p < probes.item.size(); ++p) best[probes.item[p]] = {probes.row[p], probes.reach[p]};
