@@ -25,6 +25,18 @@ constexpr uint32_t kProbeTile = 256;
 constexpr uint32_t kRowTile = 2048;
 // Building: a row sorted into one block's keys and copied there.
 constexpr double kBuildNs = 8.0;
+// An entry of a key table, cleared, paged in and summed: a block keeps one
+// entry per key of its width, building it takes two such tables and every
+// search sorts its probes through a third. Wide blocks over few rows are
+// mostly table: at 100,000 rows six blocks of 22 bits took 0.67 s to build,
+// seven narrower ones 0.05 s.
+constexpr double kKeyTableNs = 4.0;
+constexpr double kBuildTables = 2;
+
+// The cost of the key tables of one block of `width` bits, `tables` times over.
+double table_work(unsigned width, double tables) {
+  return tables * kKeyTableNs * std::ldexp(1.0, static_cast<int>(width));
+}
 
 // The widths of `blocks` blocks over 128 bits, as even as they can be, the
 // wider first.
@@ -167,7 +179,8 @@ size_t HashBlocks::block_count_for(size_t rows, size_t hashes, uint32_t limit, d
     const std::vector<unsigned> width = widths(blocks);
     double work = kBuildNs * static_cast<double>(rows) * static_cast<double>(blocks);
     for (size_t j = 0; j < blocks; ++j)
-      work += block_work(width[j], radius(limit, j, blocks), hashes,
+      work += table_work(width[j], kBuildTables + 1) +
+              block_work(width[j], radius(limit, j, blocks), hashes,
                          static_cast<double>(rows) / std::ldexp(1.0, static_cast<int>(width[j])));
     if (work < least) {
       least = work;
@@ -180,7 +193,8 @@ size_t HashBlocks::block_count_for(size_t rows, size_t hashes, uint32_t limit, d
 double HashBlocks::expected_work(size_t hashes, uint32_t limit) const {
   double work = 0;
   for (size_t j = 0; j < blocks_.size(); ++j)
-    work += block_work(blocks_[j].width, radius(limit, j, blocks_.size()), hashes, blocks_[j].crowding);
+    work += table_work(blocks_[j].width, 1) +
+            block_work(blocks_[j].width, radius(limit, j, blocks_.size()), hashes, blocks_[j].crowding);
   return work;
 }
 
