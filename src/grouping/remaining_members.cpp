@@ -28,6 +28,7 @@ struct RemainingMembers::Columns {
   const uint64_t* hi[4];
   const uint8_t* has_hash;
   const uint8_t* has_turned;
+  const size_t* slot;  // null where no scan asks for it
 };
 
 namespace {
@@ -57,16 +58,11 @@ void vote_plain(const Columns& c, size_t e, const Voter& v, OrientationVotes& vo
   cast_orientation_vote(direct, turned, votes);
 }
 
-// An entry found within the threshold: its place in the columns.
-struct Found {
-  size_t entry;
-  uint8_t distance;
-  uint8_t turns;
-};
+using Near = RemainingMembers::Near;
 
 // The entry's nearest hash to the kept photo's, as RemainingMembers::Near
 // describes it, appended to `out` when it lies within `threshold`.
-void within_plain(const Columns& c, size_t e, uint64_t lo, uint64_t hi, uint32_t threshold, std::vector<Found>& out) {
+void within_plain(const Columns& c, size_t e, uint64_t lo, uint64_t hi, uint32_t threshold, std::vector<Near>& out) {
   if (!c.has_hash[e]) return;
   uint32_t nearest = distance_at(c, 0, e, lo, hi);
   uint8_t turn = 0;
@@ -78,7 +74,7 @@ void within_plain(const Columns& c, size_t e, uint64_t lo, uint64_t hi, uint32_t
         turn = static_cast<uint8_t>(t);
       }
     }
-  if (nearest <= threshold) out.push_back({e, static_cast<uint8_t>(nearest), turn});
+  if (nearest <= threshold) out.push_back({c.slot[e], static_cast<uint8_t>(nearest), turn});
 }
 
 #ifdef VALLIX_AVX2_KERNELS
@@ -131,7 +127,7 @@ VALLIX_AVX512_VOTES OrientationVotes votes_avx512(const Columns& c, size_t begin
 }
 
 VALLIX_AVX512_VOTES void within_avx512(const Columns& c, size_t begin, size_t end, uint64_t lo, uint64_t hi,
-                                       uint32_t threshold, std::vector<Found>& out) {
+                                       uint32_t threshold, std::vector<Near>& out) {
   const __m512i klo = _mm512_set1_epi64(static_cast<int64_t>(lo));
   const __m512i khi = _mm512_set1_epi64(static_cast<int64_t>(hi));
   const __m512i reach = _mm512_set1_epi64(threshold);
@@ -156,7 +152,7 @@ VALLIX_AVX512_VOTES void within_avx512(const Columns& c, size_t begin, size_t en
     _mm512_store_si512(turns, turn);
     for (; found; found &= found - 1) {
       const auto k = static_cast<size_t>(__builtin_ctz(found));
-      out.push_back({e + k, static_cast<uint8_t>(distances[k]), static_cast<uint8_t>(turns[k])});
+      out.push_back({c.slot[e + k], static_cast<uint8_t>(distances[k]), static_cast<uint8_t>(turns[k])});
     }
   }
   for (; e < end; ++e) within_plain(c, e, lo, hi, threshold, out);
@@ -174,7 +170,7 @@ OrientationVotes votes_in(const Columns& c, size_t begin, size_t end, const Vote
   return votes;
 }
 
-void within_in(const Columns& c, size_t begin, size_t end, u128 kept, uint32_t threshold, std::vector<Found>& out) {
+void within_in(const Columns& c, size_t begin, size_t end, u128 kept, uint32_t threshold, std::vector<Near>& out) {
   const auto lo = static_cast<uint64_t>(kept), hi = static_cast<uint64_t>(kept >> 64);
 #ifdef VALLIX_AVX2_KERNELS
   if (use_avx512()) return within_avx512(c, begin, end, lo, hi, threshold, out);
@@ -241,27 +237,21 @@ Columns RemainingMembers::columns() const {
   return {{lo_[0].data(), lo_[1].data(), lo_[2].data(), lo_[3].data()},
           {hi_[0].data(), hi_[1].data(), hi_[2].data(), hi_[3].data()},
           has_hash_.data(),
-          has_turned_.data()};
+          has_turned_.data(),
+          slot_.data()};
 }
 
-std::vector<RemainingMembers::Near> RemainingMembers::within(u128 kept, uint32_t threshold) const {
+void RemainingMembers::within(u128 kept, uint32_t threshold, std::vector<Near>& out) const {
   const Columns c = columns();
   const size_t n = slot_.size();
-  std::vector<Found> found;
-  if (n < kParallelFrom) {
-    within_in(c, 0, n, kept, threshold, found);
-  } else {
-    // Fixed runs, each with its own list, joined in order.
-    std::vector<std::vector<Found>> runs((n + kGrain - 1) / kGrain);
-    parallel_each(runs.size(), [&](size_t run) {
-      within_in(c, run * kGrain, std::min(n, (run + 1) * kGrain), kept, threshold, runs[run]);
-    });
-    for (const auto& run : runs) found.insert(found.end(), run.begin(), run.end());
-  }
-  std::vector<Near> out;
-  out.reserve(found.size());
-  for (const Found& f : found) out.push_back({slot_[f.entry], f.distance, f.turns});
-  return out;
+  out.clear();
+  if (n < kParallelFrom) return within_in(c, 0, n, kept, threshold, out);
+  // Fixed runs, each with its own list, joined in order.
+  std::vector<std::vector<Near>> runs((n + kGrain - 1) / kGrain);
+  parallel_each(runs.size(), [&](size_t run) {
+    within_in(c, run * kGrain, std::min(n, (run + 1) * kGrain), kept, threshold, runs[run]);
+  });
+  for (const auto& run : runs) out.insert(out.end(), run.begin(), run.end());
 }
 
 void RemainingMembers::remove(const std::vector<size_t>& slots) {
@@ -326,26 +316,32 @@ void RemainingMembers::take_back_votes(const std::vector<size_t>& leaving) {
   // The leaving members' entries, gathered into columns of their own, so
   // that each counted member's votes on them are taken back by the same
   // vectorised count that cast them.
-  std::vector<uint64_t> lo[4], hi[4];
-  std::vector<uint8_t> has_hash, has_turned;
+  Gathered& g = gathered_;
+  for (size_t t = 0; t < 4; ++t) {
+    g.lo[t].clear();
+    g.hi[t].clear();
+  }
+  g.has_hash.clear();
+  g.has_turned.clear();
   for (size_t slot : leaving) {
     const size_t e = at_[slot];
     if (e == kNone) continue;
     for (size_t t = 0; t < 4; ++t) {
-      lo[t].push_back(lo_[t][e]);
-      hi[t].push_back(hi_[t][e]);
+      g.lo[t].push_back(lo_[t][e]);
+      g.hi[t].push_back(hi_[t][e]);
     }
-    has_hash.push_back(has_hash_[e]);
-    has_turned.push_back(has_turned_[e]);
+    g.has_hash.push_back(has_hash_[e]);
+    g.has_turned.push_back(has_turned_[e]);
   }
-  const Columns gone_columns{{lo[0].data(), lo[1].data(), lo[2].data(), lo[3].data()},
-                             {hi[0].data(), hi[1].data(), hi[2].data(), hi[3].data()},
-                             has_hash.data(),
-                             has_turned.data()};
+  const Columns gone_columns{{g.lo[0].data(), g.lo[1].data(), g.lo[2].data(), g.lo[3].data()},
+                             {g.hi[0].data(), g.hi[1].data(), g.hi[2].data(), g.hi[3].data()},
+                             g.has_hash.data(),
+                             g.has_turned.data(),
+                             nullptr};
   for (auto& [slot, votes] : counted_) {
     const Record& mine = records_[members_[slot]];
     if (!mine.phash) continue;
-    const OrientationVotes gone = votes_in(gone_columns, 0, has_hash.size(), voter(mine, kNone));
+    const OrientationVotes gone = votes_in(gone_columns, 0, g.has_hash.size(), voter(mine, kNone));
     votes.direct -= gone.direct;
     votes.turned -= gone.turned;
   }

@@ -34,9 +34,10 @@ class RemainingMembers {
     uint8_t turns;     // the quarter turns taken; the direct hash wins ties, then the earliest turn
   };
   // The members left whose hash lies within `threshold` of `kept`, in
-  // increasing slot order. An iteration keeps a few dozen of hundreds of
-  // thousands, so only those come back, not a distance for every member.
-  std::vector<Near> within(u128 kept, uint32_t threshold) const;
+  // increasing slot order, into `out`. An iteration keeps a few dozen of
+  // hundreds of thousands, so only those come back, not a distance for every
+  // member.
+  void within(u128 kept, uint32_t threshold, std::vector<Near>& out) const;
 
   // Takes the members at `slots` (each one left) out.
   void remove(const std::vector<size_t>& slots);
@@ -90,6 +91,14 @@ class RemainingMembers {
   // next; their votes are brought up to date by taking back those of the
   // members that leave, instead of being counted again over all members left.
   std::vector<std::pair<size_t, OrientationVotes>> counted_;
+  // The entries of the members leaving, gathered for taking back their votes
+  // (kept between iterations for their room).
+  struct Gathered {
+    std::vector<uint64_t> lo[4];
+    std::vector<uint64_t> hi[4];
+    std::vector<uint8_t> has_hash;
+    std::vector<uint8_t> has_turned;
+  } gathered_;
 };
 
 }  // namespace vallix

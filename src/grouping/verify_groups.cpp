@@ -171,14 +171,17 @@ void verify_one(const std::vector<Record>& records, const EmbeddingCache& cache,
   MemberKeys keys(records, all);
   RemainingMembers left(records, all);
   size_t kept_slot = group.suggested;
+  std::vector<RemainingMembers::Near> near;
   std::vector<size_t> twins, stay_slots;
   while (left.size() >= 2) {
     const Record& kept = records[all[kept_slot]];
     const Kept k{kept_slot, kept, cache.empty() ? nullptr : keys.embedding(kept_slot, cache)};
     // Only the kept photo, its digest and RAW twins and the members whose
     // hash lies within the threshold can stay; they are asked in slot order.
-    const std::vector<RemainingMembers::Near> near =
-        kept.phash ? left.within(*kept.phash, threshold) : std::vector<RemainingMembers::Near>{};
+    if (kept.phash)
+      left.within(*kept.phash, threshold, near);
+    else
+      near.clear();
     twins.assign(1, kept_slot);
     if (kept.sha) std::ranges::copy(keys.digest_twins(kept_slot), std::back_inserter(twins));
     std::ranges::copy(keys.twin_candidates(kept_slot), std::back_inserter(twins));
