@@ -25,6 +25,18 @@ constexpr uint32_t kProbeTile = 256;
 constexpr uint32_t kRowTile = 2048;
 // Building: a row sorted into one block's keys and copied there.
 constexpr double kBuildNs = 8.0;
+// An entry of a key table, cleared, paged in and summed: a block keeps one
+// entry per key of its width, building it takes two such tables and every
+// search sorts its probes through a third. Wide blocks over few rows are
+// mostly table: at 100,000 rows six blocks of 22 bits took 0.67 s to build,
+// seven narrower ones 0.05 s.
+constexpr double kKeyTableNs = 4.0;
+constexpr double kBuildTables = 2;
+
+// The cost of the key tables of one block of `width` bits, `tables` times over.
+double table_work(unsigned width, double tables) {
+  return tables * kKeyTableNs * std::ldexp(1.0, static_cast<int>(width));
+}
 
 // The widths of `blocks` blocks over 128 bits, as even as they can be, the
 // wider first.
@@ -125,6 +137,7 @@ struct HashBlocks::Probes {
   std::vector<uint32_t> reach;  // as NearestBest, in columns for the measuring
   std::vector<size_t> row;
   std::vector<Key> keys;
+  std::vector<uint32_t> key;  // each probe's key, while they are gathered
 };
 
 HashBlocks::HashBlocks(const HashColumns& table_hashes, size_t blocks) : rows_(table_hashes.size()) {
@@ -166,7 +179,8 @@ size_t HashBlocks::block_count_for(size_t rows, size_t hashes, uint32_t limit, d
     const std::vector<unsigned> width = widths(blocks);
     double work = kBuildNs * static_cast<double>(rows) * static_cast<double>(blocks);
     for (size_t j = 0; j < blocks; ++j)
-      work += block_work(width[j], radius(limit, j, blocks), hashes,
+      work += table_work(width[j], kBuildTables + 1) +
+              block_work(width[j], radius(limit, j, blocks), hashes,
                          static_cast<double>(rows) / std::ldexp(1.0, static_cast<int>(width[j])));
     if (work < least) {
       least = work;
@@ -179,7 +193,8 @@ size_t HashBlocks::block_count_for(size_t rows, size_t hashes, uint32_t limit, d
 double HashBlocks::expected_work(size_t hashes, uint32_t limit) const {
   double work = 0;
   for (size_t j = 0; j < blocks_.size(); ++j)
-    work += block_work(blocks_[j].width, radius(limit, j, blocks_.size()), hashes, blocks_[j].crowding);
+    work += table_work(blocks_[j].width, 1) +
+            block_work(blocks_[j].width, radius(limit, j, blocks_.size()), hashes, blocks_[j].crowding);
   return work;
 }
 
@@ -232,10 +247,9 @@ std::vector<uint32_t> HashBlocks::items_by_key(const std::vector<NearestQuery>& 
   return items;
 }
 
-HashBlocks::Probes HashBlocks::round_probes(const std::vector<NearestQuery>& queries,
-                                            const std::vector<uint32_t>& items, size_t j, int w,
-                                            const std::vector<uint8_t>& open,
-                                            const std::vector<NearestBest>& best) const {
+void HashBlocks::round_probes(const std::vector<NearestQuery>& queries, const std::vector<uint32_t>& items, size_t j,
+                              int w, const std::vector<uint8_t>& open, const std::vector<NearestBest>& best,
+                              Probes& probes) const {
   const Block& block = blocks_[j];
   const auto takes = [&](uint32_t item) { return open[item / 3] && searched_radius(queries[item / 3].limit, j) >= w; };
   // Gathered on the worker pool, a run of items at a time: each run counts
@@ -250,13 +264,14 @@ HashBlocks::Probes HashBlocks::round_probes(const std::vector<NearestQuery>& que
   });
   std::partial_sum(start.begin(), start.end(), start.begin());
   const size_t n = start.back();
-  Probes probes;
   probes.hashes.resize(n);
   probes.item.resize(n);
   probes.skip.resize(n);
   probes.reach.resize(n);
   probes.row.resize(n);
-  std::vector<uint32_t> key(n);
+  probes.key.resize(n);
+  probes.keys.clear();
+  std::vector<uint32_t>& key = probes.key;
   parallel_each(runs, [&](size_t r) {
     size_t p = start[r];
     for (size_t i = r * kRun; i < std::min(items.size(), (r + 1) * kRun); ++i) {
@@ -277,7 +292,6 @@ HashBlocks::Probes HashBlocks::round_probes(const std::vector<NearestQuery>& que
       probes.keys.push_back({key[p], static_cast<uint32_t>(p), static_cast<uint32_t>(p)});
     ++probes.keys.back().end;
   }
-  return probes;
 }
 
 int HashBlocks::searched_radius(uint32_t limit, size_t j) const {
@@ -314,6 +328,10 @@ std::vector<size_t> HashBlocks::nearest(const std::vector<NearestQuery>& asked) 
     for (size_t j = 0; j < blocks_.size(); ++j) deepest = std::max(deepest, searched_radius(q.limit, j));
   std::vector<uint8_t> open(queries.size());
   std::vector<std::vector<uint32_t>> by_key(blocks_.size());
+  // One set of probe columns for every block and round: a round's probes run
+  // to hundreds of megabytes on a million crowded hashes, and fresh columns
+  // for each would be paged in and cleared again every time.
+  Probes probes;
   for (int w = 0; w <= deepest; ++w) {
     // A query's hashes share the nearest distance any of them found: a row
     // farther than that cannot win. A hash's own row farther than that is let go.
@@ -327,7 +345,7 @@ std::vector<size_t> HashBlocks::nearest(const std::vector<NearestQuery>& asked) 
     for (size_t j = 0; j < blocks_.size(); ++j) {
       const Block& block = blocks_[j];
       if (w == 0) by_key[j] = items_by_key(queries, j);
-      Probes probes = round_probes(queries, by_key[j], j, w, open, best);
+      round_probes(queries, by_key[j], j, w, open, best, probes);
       if (probes.item.empty()) continue;
       search(block, w, probes);
       for (size_t p = 0; p < probes.item.size(); ++p) best[probes.item[p]] = {probes.row[p], probes.reach[p]};

@@ -66,10 +66,11 @@ class HashBlocks {
   // Every hash of the queries that search block j at all (query * 3 + which
   // hash), by its key in the block.
   std::vector<uint32_t> items_by_key(const std::vector<NearestQuery>& queries, size_t j) const;
-  // The probes of block j in round w: those of `items` whose query is still
-  // open and searches the block that far, with their nearest rows so far.
-  Probes round_probes(const std::vector<NearestQuery>& queries, const std::vector<uint32_t>& items, size_t j, int w,
-                      const std::vector<uint8_t>& open, const std::vector<NearestBest>& best) const;
+  // The probes of block j in round w into `probes`: those of `items` whose
+  // query is still open and searches the block that far, with their nearest
+  // rows so far.
+  void round_probes(const std::vector<NearestQuery>& queries, const std::vector<uint32_t>& items, size_t j, int w,
+                    const std::vector<uint8_t>& open, const std::vector<NearestBest>& best, Probes& probes) const;
   // How far block j is searched for a query within `limit`: -1 when not at all.
   int searched_radius(uint32_t limit, size_t j) const;
   // The least distance of a row not yet measured after `rounds` rounds of a

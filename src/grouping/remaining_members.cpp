@@ -14,7 +14,6 @@ namespace vallix {
 namespace {
 
 constexpr size_t kNone = static_cast<size_t>(-1);
-constexpr uint8_t kNoHash = 255;  // beyond any distance
 
 // Scans over fewer members than this run on the calling thread.
 constexpr size_t kParallelFrom = 32768;
@@ -29,6 +28,7 @@ struct RemainingMembers::Columns {
   const uint64_t* hi[4];
   const uint8_t* has_hash;
   const uint8_t* has_turned;
+  const size_t* slot;  // null where no scan asks for it
 };
 
 namespace {
@@ -58,12 +58,12 @@ void vote_plain(const Columns& c, size_t e, const Voter& v, OrientationVotes& vo
   cast_orientation_vote(direct, turned, votes);
 }
 
-void nearness_plain(const Columns& c, size_t e, uint64_t lo, uint64_t hi, uint8_t* distance, uint8_t* turns) {
-  if (!c.has_hash[e]) {
-    distance[e] = kNoHash;
-    turns[e] = 0;
-    return;
-  }
+using Near = RemainingMembers::Near;
+
+// The entry's nearest hash to the kept photo's, as RemainingMembers::Near
+// describes it, appended to `out` when it lies within `threshold`.
+void within_plain(const Columns& c, size_t e, uint64_t lo, uint64_t hi, uint32_t threshold, std::vector<Near>& out) {
+  if (!c.has_hash[e]) return;
   uint32_t nearest = distance_at(c, 0, e, lo, hi);
   uint8_t turn = 0;
   if (c.has_turned[e])
@@ -74,8 +74,7 @@ void nearness_plain(const Columns& c, size_t e, uint64_t lo, uint64_t hi, uint8_
         turn = static_cast<uint8_t>(t);
       }
     }
-  distance[e] = static_cast<uint8_t>(nearest);
-  turns[e] = turn;
+  if (nearest <= threshold) out.push_back({c.slot[e], static_cast<uint8_t>(nearest), turn});
 }
 
 #ifdef VALLIX_AVX2_KERNELS
@@ -127,13 +126,15 @@ VALLIX_AVX512_VOTES OrientationVotes votes_avx512(const Columns& c, size_t begin
   return votes;
 }
 
-VALLIX_AVX512_VOTES void nearness_avx512(const Columns& c, size_t begin, size_t end, uint64_t lo, uint64_t hi,
-                                         uint8_t* distance, uint8_t* turns) {
+VALLIX_AVX512_VOTES void within_avx512(const Columns& c, size_t begin, size_t end, uint64_t lo, uint64_t hi,
+                                       uint32_t threshold, std::vector<Near>& out) {
   const __m512i klo = _mm512_set1_epi64(static_cast<int64_t>(lo));
   const __m512i khi = _mm512_set1_epi64(static_cast<int64_t>(hi));
-  const __m512i no_hash = _mm512_set1_epi64(kNoHash);
+  const __m512i reach = _mm512_set1_epi64(threshold);
   size_t e = begin;
   for (; e + 8 <= end; e += 8) {
+    const __mmask8 has_hash = flags8(c.has_hash, e);
+    if (!has_hash) continue;
     __m512i nearest = distances8(c, 0, e, klo, khi);
     __m512i turn = _mm512_setzero_si512();
     const __mmask8 has_turned = flags8(c.has_turned, e);
@@ -144,13 +145,17 @@ VALLIX_AVX512_VOTES void nearness_avx512(const Columns& c, size_t begin, size_t 
         nearest = _mm512_mask_mov_epi64(nearest, closer, d);
         turn = _mm512_mask_mov_epi64(turn, closer, _mm512_set1_epi64(static_cast<int64_t>(t)));
       }
-    const __mmask8 has_hash = flags8(c.has_hash, e);
-    nearest = _mm512_mask_mov_epi64(no_hash, has_hash, nearest);
-    turn = _mm512_maskz_mov_epi64(has_hash, turn);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(distance + e), _mm512_maskz_cvtepi64_epi8(0xff, nearest));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(turns + e), _mm512_maskz_cvtepi64_epi8(0xff, turn));
+    unsigned found = has_hash & _mm512_cmple_epu64_mask(nearest, reach);
+    if (!found) continue;
+    alignas(64) uint64_t distances[8], turns[8];
+    _mm512_store_si512(distances, nearest);
+    _mm512_store_si512(turns, turn);
+    for (; found; found &= found - 1) {
+      const auto k = static_cast<size_t>(__builtin_ctz(found));
+      out.push_back({c.slot[e + k], static_cast<uint8_t>(distances[k]), static_cast<uint8_t>(turns[k])});
+    }
   }
-  for (; e < end; ++e) nearness_plain(c, e, lo, hi, distance, turns);
+  for (; e < end; ++e) within_plain(c, e, lo, hi, threshold, out);
 }
 
 bool use_avx512() { return hash_search_variant() == HashSearchVariant::avx512; }
@@ -165,12 +170,12 @@ OrientationVotes votes_in(const Columns& c, size_t begin, size_t end, const Vote
   return votes;
 }
 
-void nearness_in(const Columns& c, size_t begin, size_t end, u128 kept, uint8_t* distance, uint8_t* turns) {
+void within_in(const Columns& c, size_t begin, size_t end, u128 kept, uint32_t threshold, std::vector<Near>& out) {
   const auto lo = static_cast<uint64_t>(kept), hi = static_cast<uint64_t>(kept >> 64);
 #ifdef VALLIX_AVX2_KERNELS
-  if (use_avx512()) return nearness_avx512(c, begin, end, lo, hi, distance, turns);
+  if (use_avx512()) return within_avx512(c, begin, end, lo, hi, threshold, out);
 #endif
-  for (size_t e = begin; e < end; ++e) nearness_plain(c, e, lo, hi, distance, turns);
+  for (size_t e = begin; e < end; ++e) within_plain(c, e, lo, hi, threshold, out);
 }
 
 Voter voter(const Record& mine, size_t self) {
@@ -199,30 +204,31 @@ void scan(size_t n, const Body& body) {
 }  // namespace
 
 RemainingMembers::RemainingMembers(const std::vector<Record>& records, const std::vector<size_t>& members)
-    : records_(records), members_(members), left_(members.size(), true), at_(members.size()) {
-  const size_t n = members.size();
+    : records_(records),
+      members_(members),
+      left_(members.size(), true),
+      at_(members.size(), kNone),
+      left_count_(members.size()) {
   for (size_t t = 0; t < 4; ++t) {
-    lo_[t].resize(n, 0);
-    hi_[t].resize(n, 0);
+    lo_[t].reserve(members.size());
+    hi_[t].reserve(members.size());
   }
-  has_hash_.resize(n, 0);
-  has_turned_.resize(n, 0);
-  slot_.resize(n);
-  for (size_t slot = 0; slot < n; ++slot) {
+  has_hash_.reserve(members.size());
+  has_turned_.reserve(members.size());
+  slot_.reserve(members.size());
+  for (size_t slot = 0; slot < members.size(); ++slot) {
     const Record& r = records[members[slot]];
-    slot_[slot] = slot;
-    at_[slot] = slot;
-    if (r.phash) {
-      has_hash_[slot] = 1;
-      lo_[0][slot] = static_cast<uint64_t>(*r.phash);
-      hi_[0][slot] = static_cast<uint64_t>(*r.phash >> 64);
-    }
-    if (r.turned) {
-      has_turned_[slot] = 1;
-      for (size_t t = 1; t < 4; ++t) {
-        lo_[t][slot] = static_cast<uint64_t>((*r.turned)[t - 1]);
-        hi_[t][slot] = static_cast<uint64_t>((*r.turned)[t - 1] >> 64);
-      }
+    if (!r.phash) continue;
+    at_[slot] = slot_.size();
+    slot_.push_back(slot);
+    has_hash_.push_back(1);
+    lo_[0].push_back(static_cast<uint64_t>(*r.phash));
+    hi_[0].push_back(static_cast<uint64_t>(*r.phash >> 64));
+    has_turned_.push_back(r.turned ? 1 : 0);
+    for (size_t t = 1; t < 4; ++t) {
+      const u128 turned = r.turned ? (*r.turned)[t - 1] : 0;
+      lo_[t].push_back(static_cast<uint64_t>(turned));
+      hi_[t].push_back(static_cast<uint64_t>(turned >> 64));
     }
   }
 }
@@ -231,35 +237,62 @@ Columns RemainingMembers::columns() const {
   return {{lo_[0].data(), lo_[1].data(), lo_[2].data(), lo_[3].data()},
           {hi_[0].data(), hi_[1].data(), hi_[2].data(), hi_[3].data()},
           has_hash_.data(),
-          has_turned_.data()};
+          has_turned_.data(),
+          slot_.data()};
 }
 
-RemainingMembers::Nearness RemainingMembers::nearness_to(u128 kept) const {
+void RemainingMembers::within(u128 kept, uint32_t threshold, std::vector<Near>& out) const {
   const Columns c = columns();
-  Nearness out{std::vector<uint8_t>(size()), std::vector<uint8_t>(size())};
-  scan(size(),
-       [&](size_t begin, size_t end) { nearness_in(c, begin, end, kept, out.distance.data(), out.turns.data()); });
-  return out;
+  const size_t n = slot_.size();
+  out.clear();
+  if (n < kParallelFrom) return within_in(c, 0, n, kept, threshold, out);
+  // Fixed runs, each with its own list, joined in order.
+  std::vector<std::vector<Near>> runs((n + kGrain - 1) / kGrain);
+  parallel_each(runs.size(), [&](size_t run) {
+    within_in(c, run * kGrain, std::min(n, (run + 1) * kGrain), kept, threshold, runs[run]);
+  });
+  for (const auto& run : runs) out.insert(out.end(), run.begin(), run.end());
 }
 
-void RemainingMembers::retain(const std::vector<bool>& keep) {
-  take_back_votes(keep);
+void RemainingMembers::remove(const std::vector<size_t>& slots) {
+  take_back_votes(slots);
+  for (size_t slot : slots) {
+    left_[slot] = false;
+    --left_count_;
+    if (at_[slot] != kNone) {
+      has_hash_[at_[slot]] = 0;
+      ++gone_entries_;
+    }
+    if (names_) {
+      names_->leave(slot, name_counts_);
+      ++gone_from_order_;
+    }
+  }
+  if (gone_entries_ > slot_.size() / 2) compact();
+  // The walks over the keep order skip members that left; once most have,
+  // they are dropped, so that the walks stay proportional to the members left.
+  if (gone_from_order_ > order_.size() / 2) {
+    std::erase_if(order_, [&](size_t slot) { return !left_[slot]; });
+    head_ = 0;
+    gone_from_order_ = 0;
+  }
+}
+
+// Drops the entries of members that left, so that the scans stay
+// proportional to the members left.
+void RemainingMembers::compact() {
   size_t to = 0;
-  for (size_t e = 0; e < size(); ++e) {
+  for (size_t e = 0; e < slot_.size(); ++e) {
     const size_t slot = slot_[e];
-    if (!keep[e]) {
-      left_[slot] = false;
-      if (names_) {
-        names_->leave(slot, name_counts_);
-        ++gone_from_order_;
-      }
+    if (!has_hash_[e]) {
+      at_[slot] = kNone;
       continue;
     }
     for (size_t t = 0; t < 4; ++t) {
       lo_[t][to] = lo_[t][e];
       hi_[t][to] = hi_[t][e];
     }
-    has_hash_[to] = has_hash_[e];
+    has_hash_[to] = 1;
     has_turned_[to] = has_turned_[e];
     slot_[to] = slot;
     at_[slot] = to;
@@ -272,28 +305,43 @@ void RemainingMembers::retain(const std::vector<bool>& keep) {
   has_hash_.resize(to);
   has_turned_.resize(to);
   slot_.resize(to);
-  // The walks over the keep order skip members that left; once most have,
-  // they are dropped, so that the walks stay proportional to the members left.
-  if (gone_from_order_ > order_.size() / 2) {
-    std::erase_if(order_, [&](size_t slot) { return !left_[slot]; });
-    head_ = 0;
-    gone_from_order_ = 0;
-  }
+  gone_entries_ = 0;
 }
 
-void RemainingMembers::take_back_votes(const std::vector<bool>& keep) {
-  std::erase_if(counted_, [&](const auto& counted) { return !keep[at_[counted.first]]; });
+void RemainingMembers::take_back_votes(const std::vector<size_t>& leaving) {
   if (counted_.empty()) return;
-  std::vector<size_t> leaving;
-  for (size_t e = 0; e < size(); ++e)
-    if (!keep[e]) leaving.push_back(e);
-  const Columns c = columns();
+  std::erase_if(counted_, [&](const auto& counted) {
+    return std::find(leaving.begin(), leaving.end(), counted.first) != leaving.end();
+  });
+  // The leaving members' entries, gathered into columns of their own, so
+  // that each counted member's votes on them are taken back by the same
+  // vectorised count that cast them.
+  Gathered& g = gathered_;
+  for (size_t t = 0; t < 4; ++t) {
+    g.lo[t].clear();
+    g.hi[t].clear();
+  }
+  g.has_hash.clear();
+  g.has_turned.clear();
+  for (size_t slot : leaving) {
+    const size_t e = at_[slot];
+    if (e == kNone) continue;
+    for (size_t t = 0; t < 4; ++t) {
+      g.lo[t].push_back(lo_[t][e]);
+      g.hi[t].push_back(hi_[t][e]);
+    }
+    g.has_hash.push_back(has_hash_[e]);
+    g.has_turned.push_back(has_turned_[e]);
+  }
+  const Columns gone_columns{{g.lo[0].data(), g.lo[1].data(), g.lo[2].data(), g.lo[3].data()},
+                             {g.hi[0].data(), g.hi[1].data(), g.hi[2].data(), g.hi[3].data()},
+                             g.has_hash.data(),
+                             g.has_turned.data(),
+                             nullptr};
   for (auto& [slot, votes] : counted_) {
     const Record& mine = records_[members_[slot]];
     if (!mine.phash) continue;
-    const Voter v = voter(mine, at_[slot]);
-    OrientationVotes gone;
-    for (size_t e : leaving) vote_plain(c, e, v, gone);
+    const OrientationVotes gone = votes_in(gone_columns, 0, g.has_hash.size(), voter(mine, kNone));
     votes.direct -= gone.direct;
     votes.turned -= gone.turned;
   }
@@ -313,7 +361,7 @@ OrientationVotes RemainingMembers::count_votes(size_t slot) const {
   const Voter v = voter(mine, left_[slot] ? at_[slot] : kNone);
   const Columns c = columns();
   std::atomic<uint32_t> direct = 0, turned = 0;
-  scan(size(), [&](size_t begin, size_t end) {
+  scan(slot_.size(), [&](size_t begin, size_t end) {
     const OrientationVotes part = votes_in(c, begin, end, v);
     direct += part.direct;
     turned += part.turned;
@@ -326,7 +374,11 @@ bool RemainingMembers::is_copy(size_t slot) { return names_->is_copy(slot, name_
 size_t RemainingMembers::kept_slot() {
   if (!names_) {
     names_.emplace(records_, members_);
-    name_counts_ = names_->name_counts(slot_);
+    std::vector<size_t> left;
+    left.reserve(left_count_);
+    for (size_t slot = 0; slot < members_.size(); ++slot)
+      if (left_[slot]) left.push_back(slot);
+    name_counts_ = names_->name_counts(left);
     order_ = by_keep_order(records_, members_);
     std::erase_if(order_, [&](size_t slot) { return !left_[slot]; });
   }

@@ -22,24 +22,25 @@ class RemainingMembers {
   // All of `members` (positions in `records`) are left at first.
   RemainingMembers(const std::vector<Record>& records, const std::vector<size_t>& members);
 
-  size_t size() const { return slot_.size(); }
-  // The members left, as positions within `members`, in increasing order.
-  const std::vector<size_t>& slots() const { return slot_; }
-  // Whether the member left at `at` has a hash.
-  bool has_hash(size_t at) const { return has_hash_[at] != 0; }
+  // How many members are left.
+  size_t size() const { return left_count_; }
+  // Whether the member at `slot` (a position within `members`) is left.
+  bool left(size_t slot) const { return left_[slot]; }
 
-  // For every member left, in order, how near its hash lies to `kept`:
-  // directly or through its turned hashes, whichever is closer (the direct
-  // hash wins ties, then the earliest turn), and the quarter turns taken.
-  // Members without a hash get a distance beyond any threshold.
-  struct Nearness {
-    std::vector<uint8_t> distance;
-    std::vector<uint8_t> turns;
+  // A member left whose hash lies near the kept photo's.
+  struct Near {
+    size_t slot;
+    uint8_t distance;  // directly or through a turned hash, whichever is closer
+    uint8_t turns;     // the quarter turns taken; the direct hash wins ties, then the earliest turn
   };
-  Nearness nearness_to(u128 kept) const;
+  // The members left whose hash lies within `threshold` of `kept`, in
+  // increasing slot order, into `out`. An iteration keeps a few dozen of
+  // hundreds of thousands, so only those come back, not a distance for every
+  // member.
+  void within(u128 kept, uint32_t threshold, std::vector<Near>& out) const;
 
-  // Keeps the members left where `keep` holds (one flag per member left).
-  void retain(const std::vector<bool>& keep);
+  // Takes the members at `slots` (each one left) out.
+  void remove(const std::vector<size_t>& slots);
 
   // kept_position over the members left: the position within `members` of
   // the photo suggest_keep would keep among them.
@@ -50,7 +51,8 @@ class RemainingMembers {
 
  private:
   Columns columns() const;
-  void take_back_votes(const std::vector<bool>& keep);
+  void take_back_votes(const std::vector<size_t>& leaving);
+  void compact();
   OrientationVotes votes_of(size_t slot);
   OrientationVotes count_votes(size_t slot) const;
   bool is_copy(size_t slot);
@@ -58,18 +60,23 @@ class RemainingMembers {
   const std::vector<Record>& records_;
   const std::vector<size_t>& members_;
 
-  // Columns, one entry per member left: the hash and the three turned
-  // hashes as low and high words (zero where missing), which of them exist,
-  // and the member's slot.
+  // Columns, one entry per member with a hash, in slot order: the hash and
+  // the three turned hashes as low and high words (zero where missing),
+  // whether the entry's member is left with its hash (cleared when it
+  // leaves), whether it has turned hashes, and its slot. Members that leave
+  // stay in the columns, flagged, until they are most of them: taking them
+  // out at once would move every entry in every iteration.
   std::vector<uint64_t> lo_[4];
   std::vector<uint64_t> hi_[4];
   std::vector<uint8_t> has_hash_;
   std::vector<uint8_t> has_turned_;
   std::vector<size_t> slot_;
+  size_t gone_entries_ = 0;
 
-  // Per slot: whether it is left, and where in the columns.
+  // Per slot: whether it is left, and its entry in the columns (none without a hash).
   std::vector<bool> left_;
   std::vector<size_t> at_;
+  size_t left_count_;
 
   // Read on the first kept_slot(): every slot in keep order, the first entry
   // that may still be left, and the copy names with their counts.
@@ -84,6 +91,14 @@ class RemainingMembers {
   // next; their votes are brought up to date by taking back those of the
   // members that leave, instead of being counted again over all members left.
   std::vector<std::pair<size_t, OrientationVotes>> counted_;
+  // The entries of the members leaving, gathered for taking back their votes
+  // (kept between iterations for their room).
+  struct Gathered {
+    std::vector<uint64_t> lo[4];
+    std::vector<uint64_t> hi[4];
+    std::vector<uint8_t> has_hash;
+    std::vector<uint8_t> has_turned;
+  } gathered_;
 };
 
 }  // namespace vallix

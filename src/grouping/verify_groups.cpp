@@ -1,7 +1,10 @@
 #include "grouping/verify_groups.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 
@@ -47,10 +50,39 @@ class MemberKeys {
       std::unordered_map<std::string_view, uint32_t> numbers;
       digest_.resize(members_.size(), kNone);
       for (size_t s = 0; s < members_.size(); ++s)
-        if (const auto& sha = records_[members_[s]].sha)
-          digest_[s] = numbers.try_emplace(*sha, static_cast<uint32_t>(numbers.size())).first->second;
+        if (const auto& sha = records_[members_[s]].sha) {
+          const uint32_t number = numbers.try_emplace(*sha, static_cast<uint32_t>(numbers.size())).first->second;
+          digest_[s] = number;
+          if (number == with_digest_.size()) with_digest_.emplace_back();
+          with_digest_[number].push_back(s);
+        }
     }
     return digest_[slot];
+  }
+  // The members that share the member's digest, itself among them, in slot
+  // order; none when it has no digest.
+  std::span<const size_t> digest_twins(size_t slot) {
+    const uint32_t number = digest(slot);
+    if (number == kNone) return {};
+    return with_digest_[number];
+  }
+  // The members that may be the member's RAW twins, in slot order: those of
+  // its folder and stem that are RAW, or all of them when it is RAW itself.
+  std::span<const size_t> twin_candidates(size_t slot) {
+    auto& index = raw_[slot] ? with_stem_ : raw_with_stem_;
+    if (!index) {
+      index.emplace();
+      for (size_t s = 0; s < members_.size(); ++s)
+        if (raw_[slot] || raw_[s])
+          if (const uint32_t number = stem(s); number != kNone) (*index)[number].push_back(s);
+    }
+    // Most groups hold no RAW file: their stems are never read.
+    if (index->empty()) return {};
+    const uint32_t mine = stem(slot);
+    if (mine == kNone) return {};
+    const auto found = index->find(mine);
+    if (found == index->end()) return {};
+    return found->second;
   }
   // The member's cached embedding, or null.
   const std::vector<float>* embedding(size_t slot, const EmbeddingCache& cache) {
@@ -80,6 +112,9 @@ class MemberKeys {
   std::vector<uint32_t> stem_;
   std::unordered_map<DirAndStem, uint32_t, StemHash> stems_;
   std::vector<uint32_t> digest_;
+  std::vector<std::vector<size_t>> with_digest_;  // per digest number, its members
+  // Per folder and stem number, its members: all of them, and only the RAW ones; built on first use.
+  std::optional<std::unordered_map<uint32_t, std::vector<size_t>>> with_stem_, raw_with_stem_;
   std::vector<std::optional<const std::vector<float>*>> embedding_;                      // none: not looked up yet
   std::vector<std::array<std::optional<std::optional<std::vector<float>>>, 3>> turned_;  // none: not asked yet
 };
@@ -99,7 +134,7 @@ bool raw_twins(MemberKeys& keys, size_t slot, const Kept& k) {
 
 // Whether the member at `slot` stays with the kept photo; `has_hash`,
 // `distance` and `turns` tell how near its hash lies to the kept photo's
-// (RemainingMembers::nearness_to).
+// (RemainingMembers::within; no hash when it lies beyond the threshold).
 bool stays(const EmbeddingCache& cache, MemberKeys& keys, size_t slot, const Kept& k, bool has_hash, uint32_t distance,
            uint8_t turns, uint32_t threshold, const TurnedEmbedding& turned) {
   if (k.record.sha && keys.digest(slot) == keys.digest(k.slot)) return true;
@@ -136,29 +171,49 @@ void verify_one(const std::vector<Record>& records, const EmbeddingCache& cache,
   MemberKeys keys(records, all);
   RemainingMembers left(records, all);
   size_t kept_slot = group.suggested;
+  std::vector<RemainingMembers::Near> near;
+  std::vector<size_t> twins, stay_slots;
   while (left.size() >= 2) {
     const Record& kept = records[all[kept_slot]];
     const Kept k{kept_slot, kept, cache.empty() ? nullptr : keys.embedding(kept_slot, cache)};
-    const RemainingMembers::Nearness near = kept.phash ? left.nearness_to(*kept.phash) : RemainingMembers::Nearness{};
-    std::vector<size_t> stay;
-    std::vector<bool> leaves(left.size());
-    for (size_t e = 0; e < left.size(); ++e) {
-      const size_t slot = left.slots()[e];
-      const bool staying =
-          slot == kept_slot || stays(cache, keys, slot, k, left.has_hash(e), kept.phash ? near.distance[e] : 0,
-                                     kept.phash ? near.turns[e] : 0, threshold, turned);
-      if (staying) stay.push_back(all[slot]);
-      leaves[e] = !staying;
+    // Only the kept photo, its digest and RAW twins and the members whose
+    // hash lies within the threshold can stay; they are asked in slot order.
+    if (kept.phash)
+      left.within(*kept.phash, threshold, near);
+    else
+      near.clear();
+    twins.assign(1, kept_slot);
+    if (kept.sha) std::ranges::copy(keys.digest_twins(kept_slot), std::back_inserter(twins));
+    std::ranges::copy(keys.twin_candidates(kept_slot), std::back_inserter(twins));
+    std::erase_if(twins, [&](size_t slot) { return !left.left(slot); });
+    std::ranges::sort(twins);
+    twins.erase(std::unique(twins.begin(), twins.end()), twins.end());
+
+    stay_slots.clear();
+    const auto ask = [&](size_t slot, const RemainingMembers::Near* hash) {
+      if (slot == kept_slot || stays(cache, keys, slot, k, hash != nullptr, hash ? hash->distance : 0,
+                                     hash ? hash->turns : 0, threshold, turned))
+        stay_slots.push_back(slot);
+    };
+    size_t t = 0;
+    for (const RemainingMembers::Near& hash : near) {
+      for (; t < twins.size() && twins[t] < hash.slot; ++t) ask(twins[t], nullptr);
+      if (t < twins.size() && twins[t] == hash.slot) ++t;
+      ask(hash.slot, &hash);
     }
-    if (stay.size() == all.size()) {
+    for (; t < twins.size(); ++t) ask(twins[t], nullptr);
+
+    if (stay_slots.size() == all.size()) {
       out.push_back(std::move(group));
       break;
     }
-    if (stay.size() >= 2) {
+    if (stay_slots.size() >= 2) {
       unsuggested.push_back(out.size());
-      out.emplace_back().indices = std::move(stay);
+      auto& stay = out.emplace_back().indices;
+      stay.reserve(stay_slots.size());
+      for (size_t slot : stay_slots) stay.push_back(all[slot]);
     }
-    left.retain(leaves);
+    left.remove(stay_slots);
     if (left.size() < 2) break;
     kept_slot = left.kept_slot();
   }
