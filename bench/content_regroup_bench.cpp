@@ -28,7 +28,10 @@
 // caches on disk cold: it writes them), a later one of the same run, and the
 // first regroup of a next run that starts from the caches kept on disk, as
 // after a scan of a library seen before. All their replies must be
-// byte-identical.
+// byte-identical. The next run loads a copy of the model file, so that its
+// sessions are made again as in a new process; they are made beside the
+// caches' take-in, as the scan command has them made (with
+// CONTENT_BENCH_NO_PREPARE=1, by the regroup itself).
 //
 //   content_regroup_bench <model.onnx> [photos] [library folder]
 //   content_regroup_bench <model.onnx> <photos> <library folder> --containment
@@ -379,11 +382,21 @@ void regroup_twice(const std::vector<Record>& records, const std::string& model_
   calls.push_back(next_run);
   std::vector<double> later_wall, later_cpu;
   std::string first_reply;
+  // The model file of the next run: the same bytes (so the same model id) at
+  // another path, which the pool kept in this process does not serve.
+  const std::string next_model_path = std::string(kept_folder) + "/model.onnx";
+  std::error_code copied;
+  if (road.model) std::filesystem::copy_file(model_path, next_model_path, copied);
+  std::string loaded_path = model_path;
   for (const std::string& call : calls) {
     double taking_in = 0, keeping = 0;
     if (call == next_run) {
       // A new run: nothing in memory but what the scan reads from the files.
       app = std::make_unique<AppHandle>(AppServices{nullptr, &events, ""});
+      if (road.model && !copied) {
+        loaded_path = next_model_path;
+        if (!std::getenv("CONTENT_BENCH_NO_PREPARE")) prepare_similarity_model_file(loaded_path);
+      }
       const auto t = std::chrono::steady_clock::now();
       KeptContentCaches kept = content_caches_holding(load_content_caches(files), records);
       auto state = app->scan_state.lock();
@@ -402,7 +415,7 @@ void regroup_twice(const std::vector<Record>& records, const std::string& model_
     RegroupPasses passes = default_regroup_passes();
     passes.load_model = [&](const AppHandle&) -> std::unique_ptr<ImageEmbedder> {
       if (!road.model) return nullptr;
-      auto model = load_similarity_model_file(model_path);
+      auto model = load_similarity_model_file(loaded_path);
       if (!model) return nullptr;
       return std::make_unique<TimedModel>(std::move(model), road.planted, stats);
     };

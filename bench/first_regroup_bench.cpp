@@ -11,6 +11,8 @@
 // and writing the reply. A library comes from bench/make_scale_library.py.
 // Without a models folder the regroup takes the road without the model.
 // VALLIX_BENCH_REPLY=<file> keeps the first reply, to compare two builds.
+// The model's sessions are made beside the scan, as the scan command has
+// them made; VALLIX_BENCH_NO_PREPARE=1 leaves them to the first regroup.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,7 @@
 #include "grouping/regroup_json.h"
 #include "grouping/regroup_worker.h"
 #include "grouping/similarity_session.h"
+#include "scan/model_file_id.h"
 #include "scan/scan_worker.h"
 
 using namespace vallix;
@@ -44,6 +47,9 @@ std::string load_average() {
 struct Timed {
   double regroup = 0;
   double pixels = 0;
+  double content = 0;       // the content pass (model road)
+  double keeping = 0;       // writing the model road's kept caches
+  ModelRoadTimes model;     // the worker's own model-road steps
   size_t pairs = 0;         // pairs pixel refinement had no verdict for
   size_t pairs_tested = 0;  // of them, pairs whose sizes lie in the tested range
   double reply = 0;
@@ -68,6 +74,19 @@ Timed timed_regroup(AppHandle& app, uint32_t threshold, bool with_photos) {
     standard.pixels_pass(input);
     timed.pixels = seconds_since(start);
   };
+  passes.times = &timed.model;
+  if (standard.content_pass)
+    passes.content_pass = [&](const ContentPassInput& input) {
+      const auto start = Clock::now();
+      standard.content_pass(input);
+      timed.content = seconds_since(start);
+    };
+  if (standard.keep_model_results)
+    passes.keep_model_results = [&](const ModelRoadResults& results) {
+      const auto start = Clock::now();
+      standard.keep_model_results(results);
+      timed.keeping = seconds_since(start);
+    };
   const auto start = Clock::now();
   const RegroupResult result = regroup_worker(app, threshold, std::nullopt, with_photos, passes);
   timed.regroup = seconds_since(start);
@@ -83,6 +102,10 @@ void print(const char* label, const Timed& t) {
       "%-44s %6.2f s (pixel refinement %5.2f s: %zu new pairs, %zu of them in the tested size range), "
       "reply written in %4.2f s, %zu groups, %.1f MB\n",
       label, t.regroup, t.pixels, t.pairs, t.pairs_tested, t.reply, t.groups, static_cast<double>(t.text.size()) / 1e6);
+  std::printf(
+      "%-44s model loading %.3f s, member embedding %.3f s, verification %.3f s, content pass %.3f s, "
+      "caches kept %.3f s\n",
+      "", t.model.loading, t.model.embedding, t.model.verification, t.content, t.keeping);
 }
 
 }  // namespace
@@ -100,14 +123,20 @@ int main(int argc, char** argv) {
 
   bench::NoEvents events;
   AppHandle app(AppServices{nullptr, &events, resources});
+  const bool prepare = std::getenv("VALLIX_BENCH_NO_PREPARE") == nullptr;
+  if (prepare) prepare_similarity_model(app);
   const auto scanning = Clock::now();
   auto found = scan_worker(app, std::vector<std::string>{folder}, app.cancel.begin_scan());
   if (!found) {
     std::fprintf(stderr, "scan failed: %s\n", found.error().c_str());
     return 1;
   }
-  std::printf("scan of %llu files: %.1f s (the model road: %s)\n", static_cast<unsigned long long>(*found),
-              seconds_since(scanning), load_similarity_model(app) ? "yes" : "no");
+  // Whether the model file is there, not whether it loads: loading it here
+  // would hide what the first regroup pays for it.
+  std::printf("scan of %llu files: %.1f s (model file: %s; its sessions made %s)\n",
+              static_cast<unsigned long long>(*found), seconds_since(scanning),
+              similarity_model_file(app.resource_dir()) ? "yes" : "no",
+              prepare ? "beside the scan" : "by the first regroup");
 
   const Timed first = timed_regroup(app, threshold, true);
   print("first regroup after the scan, with photos", first);

@@ -2,6 +2,7 @@
 #include "commands/command_group.h"
 #include "commands/responders.h"
 #include "core/photo_json.h"
+#include "grouping/similarity_session.h"
 #include "scan/add_to_scan.h"
 #include "scan/cache_usage.h"
 #include "scan/day_summary.h"
@@ -19,6 +20,11 @@ Reply scan_folder(AppHandle& app, const ArgReader& args) {
   // The ticket clears the cancel request for this scan only: a scan that was
   // cancelled before stays cancelled.
   const uint64_t ticket = app.cancel.begin_scan();
+  // The regroup that follows a scan needs the similarity model's sessions.
+  // Making them takes a good part of a second, more than the whole regroup
+  // when its results are kept on disk; made beside the scan, they are ready
+  // when it asks.
+  prepare_similarity_model(app);
   return respond_count(scan_worker(app, roots, ticket));
 }
 

@@ -7,6 +7,7 @@
 #include "analysis/embedding.h"
 #include "analysis/model_runtime.h"
 #include "core/file_identity.h"
+#include "core/task_runtime.h"
 #include "scan/embed_image.h"
 #include "scan/model_file_id.h"
 
@@ -36,6 +37,7 @@ struct KeptPool {
   std::string path;
   FileIdentity identity;
   SharedSessionPool pool;
+  uint64_t made = 0;
 };
 
 KeptPool& kept_pool() {
@@ -93,6 +95,7 @@ std::unique_ptr<ImageEmbedder> load_similarity_model_file(const std::string& mod
   if (kept.pool && kept.path == model_path && kept.identity == identity)
     return std::make_unique<SessionEmbedder>(kept.pool);
   kept.pool.reset();
+  ++kept.made;
   init_model_runtime();
   SharedSessionPool pool = build_session_pool(model_path);
   if (!pool || !usable_similarity_model(*pool)) return nullptr;
@@ -100,6 +103,21 @@ std::unique_ptr<ImageEmbedder> load_similarity_model_file(const std::string& mod
   kept.identity = identity;
   kept.pool = pool;
   return std::make_unique<SessionEmbedder>(std::move(pool));
+}
+
+uint64_t similarity_pools_made() {
+  KeptPool& kept = kept_pool();
+  std::lock_guard<std::mutex> hold(kept.lock);
+  return kept.made;
+}
+
+void prepare_similarity_model_file(const std::string& model_path) {
+  TaskRuntime::shared().spawn([model_path](uint64_t) { (void)load_similarity_model_file(model_path); });
+}
+
+void prepare_similarity_model(const AppHandle& app) {
+  if (const std::optional<std::string> path = similarity_model_file(app.resource_dir()))
+    prepare_similarity_model_file(*path);
 }
 
 std::unique_ptr<ImageEmbedder> load_similarity_model(const AppHandle& app) {

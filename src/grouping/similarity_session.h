@@ -2,9 +2,11 @@
 // from "models/sscd_disc_mixup_fp16.onnx" in the resource directory, outside
 // the process-wide session cache. The last pool made is kept for the next
 // regroup while the file stays as it was (its device, inode, size and
-// modification and change times), and let go when the file changes.
+// modification and change times), and let go when the file changes. A scan
+// has the pool made beforehand, beside its walk, for the regroup that follows.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -38,5 +40,19 @@ bool usable_similarity_model(const SessionPool& pool);
 // its bytes only when it differs from the file of the kept pool.
 std::unique_ptr<ImageEmbedder> load_similarity_model(const AppHandle& app);
 std::unique_ptr<ImageEmbedder> load_similarity_model_file(const std::string& model_path);
+
+// Starts `load_similarity_model_file` on a task of its own and returns at
+// once; the pool it makes is kept, so the next regroup only takes it. A
+// regroup that asks while the pool is being made waits for it rather than
+// making a second one. Nothing is reported, and a model that does not load
+// is tried again by the regroup as before. Nothing happens when there is no
+// resource directory.
+void prepare_similarity_model(const AppHandle& app);
+void prepare_similarity_model_file(const std::string& model_path);
+
+// How many pools the loads above have made in this process, failed ones
+// included: what tests and benchmarks check that a pool made beforehand was
+// the one the regroup took.
+uint64_t similarity_pools_made();
 
 }  // namespace vallix

@@ -90,11 +90,29 @@ std::vector<PhotoGroup> verify_remembering(TurnedEmbeddings& turned, const std::
 
   // The other groups are verified now, in one call, as before.
   std::vector<PhotoGroup> fresh;
+  std::vector<size_t> fresh_of;  // per group verified now, its place in `groups`
   for (size_t g = 0; g < groups.size(); ++g)
-    if (!answers[g] && groups[g].kind != kKindExact) fresh.push_back(groups[g]);
+    if (!answers[g] && groups[g].kind != kKindExact) {
+      fresh.push_back(groups[g]);
+      fresh_of.push_back(g);
+    }
   VerificationTrace trace;
   std::vector<PhotoGroup> verified =
       fresh.empty() ? std::vector<PhotoGroup>{} : turned.verify(cache, std::move(fresh), threshold, &trace);
+
+  // Their answers to keep, made on the worker pool: each reads its own group
+  // only. After a start every group is verified now, and copying each
+  // member's record one group after the other took longer than verifying.
+  std::vector<std::optional<Answer>> made_for(fresh_of.size());
+  parallel_ranges(fresh_of.size(), 16, [&](size_t begin, size_t end) {
+    for (size_t f = begin; f < end; ++f) {
+      const PhotoGroup& group = groups[fresh_of[f]];
+      if (!remembered(group)) continue;
+      const std::span<const PhotoGroup> its(verified.begin() + (f == 0 ? 0 : trace.ends[f - 1]),
+                                            verified.begin() + trace.ends[f]);
+      made_for[f] = answer_of(group, its, records, cache, turned, trace, threshold);
+    }
+  });
 
   // The result in the order of the groups given.
   std::vector<PhotoGroup> out;
@@ -118,12 +136,9 @@ std::vector<PhotoGroup> verify_remembering(TurnedEmbeddings& turned, const std::
       continue;
     }
     const size_t begin = fresh_at == 0 ? 0 : trace.ends[fresh_at - 1];
-    const size_t end = trace.ends[fresh_at++];
-    const std::span<PhotoGroup> its(verified.begin() + begin, verified.begin() + end);
-    if (key)
-      if (std::optional<Answer> answer = answer_of(group, its, records, cache, turned, trace, threshold))
-        made.emplace_back(key, std::move(*answer));
-    for (PhotoGroup& v : its) out.push_back(std::move(v));
+    const size_t end = trace.ends[fresh_at];
+    if (std::optional<Answer>& answer = made_for[fresh_at++]) made.emplace_back(key, std::move(*answer));
+    for (size_t v = begin; v < end; ++v) out.push_back(std::move(verified[v]));
   }
 
   // The memo keeps the answers of these groups only: those that held move

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include "core/json/json_value.h"
 #include "grouping/regroup_json.h"
@@ -181,6 +183,38 @@ TEST(ModelRoad, UnusableModelsGiveTheReplyWithoutTheModel) {
     // Pixel refinement's events only, as on the road without the model.
     EXPECT_EQ(t.events.events(), without.events.events()) << name;
     EXPECT_TRUE(t.app.scan_state.lock()->content_results.numbers.empty()) << name;
+  }
+}
+
+TEST(ModelRoad, TheRegroupTakesThePoolMadeBesideTheScan) {
+  // The scan has the model's pool made on a task of its own. A regroup that
+  // asks meanwhile waits for that pool and takes it: one pool is made, and
+  // the reply is that of a regroup that made the pool itself. A model that
+  // does not load leaves the regroup on the road without it, with its events
+  // (the model road's progress events are paced by the clock).
+  Collection c;
+  const std::string args = R"({"threshold":10,"withPhotos":false})";
+  for (const bool usable : {true, false}) {
+    const std::string bytes = usable ? standin("embedder_mean_cells.onnx") : "these bytes are no model";
+    TempDir plain_dir, prepared_dir;
+    TestApp plain(resources_with(plain_dir, bytes));
+    plain.app.scan_state.lock()->records = c.records;
+    const std::string expected = plain.call("regroup", args).json;
+    EXPECT_EQ(expected.find(R"("kind":"content")") != std::string::npos, usable);
+
+    TestApp prepared(resources_with(prepared_dir, bytes));
+    prepared.app.scan_state.lock()->records = c.records;
+    const uint64_t made = similarity_pools_made();
+    prepare_similarity_model(prepared.app);
+    // The regroup comes once the pool is being made.
+    for (int waited = 0; similarity_pools_made() == made && waited < 30000; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_NE(similarity_pools_made(), made) << "the pool was not made beside";
+    EXPECT_EQ(prepared.call("regroup", args).json, expected) << usable;
+    if (usable)
+      EXPECT_EQ(similarity_pools_made(), made + 1);
+    else
+      EXPECT_EQ(prepared.events.events(), plain.events.events());
   }
 }
 
