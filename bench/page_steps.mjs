@@ -37,6 +37,59 @@ export const longestStretch = `() => {
   return () => { running = false; return longest; };
 }`;
 
+// In-page source of a function that starts recording the page's main thread
+// frame by frame while a list scrolls. It returns `{ frame, stop }`: call
+// `frame()` after each scrolled frame; `stop()` gives one entry per frame:
+// its start (ms on the page's clock), its longest gap between message-loop
+// turns, the cards that came into the document (new groups) and their
+// members drawn, the DOM mutations and pictures loaded meanwhile.
+export const frameRecorder = `() => {
+  const channel = new MessageChannel();
+  let last = performance.now();
+  let running = true;
+  const frames = [];
+  let current = { start: last, gap: 0, cards: 0, members: 0, largest: 0, mutations: 0, added: 0, loads: 0 };
+  channel.port1.onmessage = () => {
+    const now = performance.now();
+    current.gap = Math.max(current.gap, now - last);
+    last = now;
+    if (running) channel.port2.postMessage(0);
+  };
+  channel.port2.postMessage(0);
+  const mutations = new MutationObserver((records) => {
+    for (const record of records) {
+      current.mutations += 1;
+      current.added += record.addedNodes.length;
+    }
+  });
+  mutations.observe(document.body, { childList: true, subtree: true, characterData: true });
+  const loaded = () => { current.loads += 1; };
+  document.addEventListener("load", loaded, true);
+  let seen = new Set();
+  const frame = () => {
+    const groups = window.__vallixShell.store.get().result.groups;
+    const now = new Set();
+    for (const card of document.querySelectorAll(".group-card")) {
+      const group = card.dataset.group;
+      now.add(group);
+      if (seen.has(group)) continue;
+      current.cards += 1;
+      current.members += card.getElementsByClassName("member").length;
+      current.largest = Math.max(current.largest, groups[Number(group)]?.indices.length ?? 0);
+    }
+    seen = now;
+    frames.push(current);
+    current = { start: performance.now(), gap: 0, cards: 0, members: 0, largest: 0, mutations: 0, added: 0, loads: 0 };
+  };
+  const stop = () => {
+    running = false;
+    mutations.disconnect();
+    document.removeEventListener("load", loaded, true);
+    return { frames, origin: performance.timeOrigin };
+  };
+  return { frame, stop };
+}`;
+
 // In-page source of a function that moves the Duplicates tab's threshold
 // slider to `value` as a user's drag does (an input event on the range).
 export const moveSlider = `(value) => {
@@ -118,7 +171,95 @@ export function webMainThreadTimes(app) {
   return { cpu, waiting };
 }
 
+// Samples the web process's main thread every `every` ms (processor and
+// waiting times, as webMainThreadTimes) and the application's own process
+// (its processor time, all threads: the core's background work) until the
+// returned function is called; that gives the samples, each
+// [ms since the epoch, main thread on a processor, waiting, app's processor ms].
+export function sampleThreads(app, every = 5) {
+  const samples = [];
+  const driver = app.children.find((child) => child.spawnfile === "WebKitWebDriver");
+  const shell = driver ? processesBelow(driver.pid, "vallix") : [];
+  // /proc's process times are in clock ticks: USER_HZ, 100 a second on Linux.
+  const tick = 100;
+  const appCpu = () => {
+    let total = 0;
+    for (const pid of shell) {
+      try {
+        const stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
+        const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+        total += ((Number(fields[11]) + Number(fields[12])) * 1000) / tick;
+      } catch {}
+    }
+    return total;
+  };
+  const timer = setInterval(() => {
+    const thread = webMainThreadTimes(app);
+    samples.push([Date.now(), thread.cpu, thread.waiting, appCpu()]);
+  }, every);
+  return () => {
+    clearInterval(timer);
+    return samples;
+  };
+}
+
+
 // The main thread's times between two readings, as text.
 export function mainThreadText(before, after) {
   return `web main thread ${(after.cpu - before.cpu).toFixed(0)} ms on a processor, ${(after.waiting - before.waiting).toFixed(0)} ms waiting for one`;
+}
+
+// A frame record's summary as lines of text: the distribution of each
+// frame's longest stall, the frames over `limit` ms and the frames with the
+// longest stalls, with what happened in them.
+export function frameSummary(frames, limit = 50, worst = 12, threads = null) {
+  const gaps = frames.map((f) => f.gap).sort((a, b) => a - b);
+  const at = (q) => gaps[Math.min(gaps.length - 1, Math.floor(q * gaps.length))] ?? 0;
+  const over = frames.filter((f) => f.gap > limit);
+  const mean = (list, key) => (list.length ? list.reduce((sum, f) => sum + f[key], 0) / list.length : 0);
+  const withCards = frames.filter((f) => f.cards > 0);
+  const without = frames.filter((f) => f.cards === 0);
+  const lines = [
+    `frames ${frames.length}: longest stall per frame p50 ${at(0.5).toFixed(1)} ms, p95 ${at(0.95).toFixed(1)}, ` +
+      `p99 ${at(0.99).toFixed(1)}, max ${at(1).toFixed(1)}; ${over.length} frames over ${limit} ms`,
+    `  frames that drew new cards: ${withCards.length}, their stall mean ${mean(withCards, "gap").toFixed(1)} ms ` +
+      `(${mean(withCards, "cards").toFixed(1)} cards, ${mean(withCards, "members").toFixed(0)} members drawn); ` +
+      `frames without: ${without.length}, mean ${mean(without, "gap").toFixed(1)} ms`,
+  ];
+  // A frame's cards are counted once React has put them in; they are laid
+  // out and painted in the next frame's rendering, so both are shown.
+  const text = (f) => `${f.cards} new cards (${f.members} members drawn, largest group ${f.largest}), ${f.mutations} mutations adding ${f.added} nodes`;
+  // The main thread's processor and waiting time, and the application's
+  // processor time, within a frame (from the samples, when taken).
+  const within = (i) => {
+    if (!threads) return "";
+    const { samples, origin } = threads;
+    const from = origin + frames[i].start;
+    const to = origin + (frames[i + 1]?.start ?? frames[i].start + frames[i].gap);
+    const first = samples.findIndex((s) => s[0] >= from);
+    let last = samples.findIndex((s) => s[0] > to);
+    if (first < 1) return "";
+    if (last < 0) last = samples.length - 1;
+    const [a, b] = [samples[first - 1], samples[last]];
+    return ` main thread ${(b[1] - a[1]).toFixed(0)} ms on a processor, ${(b[2] - a[2]).toFixed(0)} ms waiting, ` +
+      `app ${(b[3] - a[3]).toFixed(0)} ms on processors (over ${(b[0] - a[0]).toFixed(0)} ms);`;
+  };
+  if (threads && over.length) {
+    let cpu = 0;
+    let waiting = 0;
+    for (const f of frames.map((f, i) => ({ ...f, i })).filter((f) => f.gap > limit)) {
+      const m = /thread (\d+) ms on a processor, (\d+) ms waiting/.exec(within(f.i));
+      if (m) {
+        cpu += Number(m[1]);
+        waiting += Number(m[2]);
+      }
+    }
+    lines.push(`  frames over ${limit} ms: main thread ${cpu.toFixed(0)} ms on a processor, ${waiting.toFixed(0)} ms waiting for one, in all`);
+  }
+  const top = [...frames].map((f, i) => ({ ...f, i })).sort((a, b) => b.gap - a.gap).slice(0, worst);
+  for (const f of top) {
+    lines.push(`  frame ${f.i} at ${(f.start / 1000).toFixed(2)} s: stall ${f.gap.toFixed(0)} ms;${within(f.i)} ${f.loads} pictures loaded; ` +
+      `this frame ${text(f)}; the frame before ${f.i > 0 ? text(frames[f.i - 1]) : "none"}`);
+  }
+  return lines;
 }
