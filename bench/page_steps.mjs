@@ -158,10 +158,10 @@ export function webProcessMemoryParts(app) {
 // milliseconds ready to run but waiting for one (the kernel's schedstat). On
 // a loaded machine the second is what makes a page's stalls long: compare
 // the two over a step before reading its longest stall as the page's work.
-export function webMainThreadTimes(app) {
+export function webMainThreadTimes(app, pids = webProcesses(app)) {
   let cpu = 0;
   let waiting = 0;
-  for (const pid of webProcesses(app)) {
+  for (const pid of pids) {
     try {
       const [run, wait] = fs.readFileSync(`/proc/${pid}/task/${pid}/schedstat`, "utf8").split(" ").map(Number);
       cpu += run / 1e6;
@@ -193,8 +193,10 @@ export function sampleThreads(app, every = 5) {
     }
     return total;
   };
+  // The processes are looked up once: walking /proc at every sample would load the machine.
+  const web = webProcesses(app);
   const timer = setInterval(() => {
-    const thread = webMainThreadTimes(app);
+    const thread = webMainThreadTimes(app, web);
     samples.push([Date.now(), thread.cpu, thread.waiting, appCpu()]);
   }, every);
   return () => {
@@ -207,6 +209,27 @@ export function sampleThreads(app, every = 5) {
 // The main thread's times between two readings, as text.
 export function mainThreadText(before, after) {
   return `web main thread ${(after.cpu - before.cpu).toFixed(0)} ms on a processor, ${(after.waiting - before.waiting).toFixed(0)} ms waiting for one`;
+}
+
+// The main thread's processor and waiting times and the application's
+// processor time within each frame, from samples of sampleThreads.
+function frameThreadTimes(frames, { samples, origin }) {
+  if (samples.length < 2) return null;
+  let at = 0;
+  // The running totals at `time` (ms since the epoch), read between the two samples around it.
+  const totals = (time) => {
+    while (at < samples.length - 2 && samples[at + 1][0] < time) at += 1;
+    const [a, b] = [samples[at], samples[at + 1]];
+    const f = b[0] > a[0] ? Math.max(0, Math.min(1, (time - a[0]) / (b[0] - a[0]))) : 0;
+    return [1, 2, 3].map((k) => a[k] + (b[k] - a[k]) * f);
+  };
+  return frames.map((frame, i) => {
+    const from = origin + frame.start;
+    const to = origin + (frames[i + 1]?.start ?? frame.start + frame.gap);
+    const [c0, w0, a0] = totals(from);
+    const [c1, w1, a1] = totals(to);
+    return { cpu: c1 - c0, waiting: w1 - w0, app: a1 - a0 };
+  });
 }
 
 // A frame record's summary as lines of text: the distribution of each
@@ -230,31 +253,21 @@ export function frameSummary(frames, limit = 50, worst = 12, threads = null) {
   // out and painted in the next frame's rendering, so both are shown.
   const text = (f) => `${f.cards} new cards (${f.members} members drawn, largest group ${f.largest}), ${f.mutations} mutations adding ${f.added} nodes`;
   // The main thread's processor and waiting time, and the application's
-  // processor time, within a frame (from the samples, when taken).
+  // processor time, within each frame: the samples' running totals read at
+  // the frame's start and end (linearly between two samples).
+  const spans = threads ? frameThreadTimes(frames, threads) : null;
   const within = (i) => {
-    if (!threads) return "";
-    const { samples, origin } = threads;
-    const from = origin + frames[i].start;
-    const to = origin + (frames[i + 1]?.start ?? frames[i].start + frames[i].gap);
-    const first = samples.findIndex((s) => s[0] >= from);
-    let last = samples.findIndex((s) => s[0] > to);
-    if (first < 1) return "";
-    if (last < 0) last = samples.length - 1;
-    const [a, b] = [samples[first - 1], samples[last]];
-    return ` main thread ${(b[1] - a[1]).toFixed(0)} ms on a processor, ${(b[2] - a[2]).toFixed(0)} ms waiting, ` +
-      `app ${(b[3] - a[3]).toFixed(0)} ms on processors (over ${(b[0] - a[0]).toFixed(0)} ms);`;
+    const t = spans?.[i];
+    return t ? ` main thread ${t.cpu.toFixed(0)} ms on a processor, ${t.waiting.toFixed(0)} ms waiting, app ${t.app.toFixed(0)} ms on processors;` : "";
   };
-  if (threads && over.length) {
-    let cpu = 0;
-    let waiting = 0;
-    for (const f of frames.map((f, i) => ({ ...f, i })).filter((f) => f.gap > limit)) {
-      const m = /thread (\d+) ms on a processor, (\d+) ms waiting/.exec(within(f.i));
-      if (m) {
-        cpu += Number(m[1]);
-        waiting += Number(m[2]);
-      }
-    }
-    lines.push(`  frames over ${limit} ms: main thread ${cpu.toFixed(0)} ms on a processor, ${waiting.toFixed(0)} ms waiting for one, in all`);
+  if (spans) {
+    const cpu = spans.map((t) => t.cpu).sort((a, b) => a - b);
+    const q = (p) => cpu[Math.min(cpu.length - 1, Math.floor(p * cpu.length))] ?? 0;
+    const slow = spans.filter((t, i) => frames[i].gap > limit);
+    lines.push(`  main thread on a processor per frame: p50 ${q(0.5).toFixed(1)} ms, p95 ${q(0.95).toFixed(1)}, p99 ${q(0.99).toFixed(1)}, ` +
+      `max ${q(1).toFixed(1)}; ${cpu.filter((c) => c > limit).length} frames with over ${limit} ms on a processor`);
+    lines.push(`  the ${slow.length} frames over ${limit} ms: main thread ${slow.reduce((s, t) => s + t.cpu, 0).toFixed(0)} ms on a processor, ` +
+      `${slow.reduce((s, t) => s + t.waiting, 0).toFixed(0)} ms waiting for one, in all`);
   }
   const top = [...frames].map((f, i) => ({ ...f, i })).sort((a, b) => b.gap - a.gap).slice(0, worst);
   for (const f of top) {
