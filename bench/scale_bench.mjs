@@ -40,10 +40,13 @@ import os from "node:os";
 import path from "node:path";
 import { launchApp } from "../tests/e2e/harness.mjs";
 import {
+  frameRecorder,
+  frameSummary,
   longestStretch,
   mainThreadText,
   moveSlider,
   runInPage,
+  sampleThreads,
   webMainThreadTimes,
   webProcessMemory,
   webProcessMemoryParts,
@@ -89,6 +92,12 @@ const newNodeCounter = `() => {
     return { fresh: [...fresh].sort((a, b) => b[1] - a[1]), moved };
   };
 }`;
+// Where to write the scroll's frame-by-frame record (JSON), if anywhere.
+const framesOut = process.env.VALLIX_SCALE_FRAMES_OUT;
+// Variables handed on to the application (and its web process), e.g. JSC_logGC=1.
+const appEnv = Object.fromEntries(
+  (process.env.VALLIX_SCALE_APP_ENV ?? "").split(",").filter(Boolean).map((pair) => pair.split("=")),
+);
 
 // In-page helpers, put in place once per window.
 const helpers = `
@@ -136,11 +145,11 @@ function library(count) {
 
 async function measure(count) {
   const folder = library(count);
-  let env = {};
+  let env = { ...appEnv };
   if (cacheRoot) {
     const cache = path.join(cacheRoot, String(count));
     fs.mkdirSync(cache, { recursive: true });
-    env = { XDG_CACHE_HOME: cache };
+    env.XDG_CACHE_HOME = cache;
   }
   const app = await launchApp({ env });
   try {
@@ -267,12 +276,14 @@ async function measureScroll(app) {
   const webBefore = webProcessMemory(app);
   const partsBefore = webProcessMemoryParts(app);
   const threadBefore = webMainThreadTimes(app);
+  const stopSampling = sampleThreads(app);
   const scroll = await runInPage(
     app,
     `const { busy, frame } = window.__bench;
      window.scrollTo(0, 0);
      await frame();
      const stop = busy();
+     const record = (${frameRecorder})();
      const start = performance.now();
      const drawn = new Set();
      const counting = args[1] ? (${newNodeCounter})() : null;
@@ -283,6 +294,7 @@ async function measureScroll(app) {
        window.scrollBy(0, 1200);
        await frame();
        frames++;
+       record.frame();
        for (const card of document.querySelectorAll(".group-card")) drawn.add(card.dataset.group);
        // At the end once the page stops growing under the bottom for a while.
        still = window.scrollY === at && !document.querySelector(".list-sentinel") ? still + 1 : 0;
@@ -290,12 +302,14 @@ async function measureScroll(app) {
      }
      const stall = stop();
      const counted = counting ? counting() : null;
+     const recorded = record.stop();
      const labels = [...document.querySelectorAll(".group-card .group-label")].map((label) => label.textContent);
      return { ms: performance.now() - start, stall, frames, ended: still >= 30, height: document.documentElement.scrollHeight,
        cards: document.querySelectorAll(".group-card").length, drawn: drawn.size, last: labels[labels.length - 1] ?? "",
-       groups: window.__vallixShell.store.get().result.groups.length, counted };`,
+       groups: window.__vallixShell.store.get().result.groups.length, counted, recorded };`,
     [scrollLimitMs, countNew],
   );
+  const samples = stopSampling();
   const webAfter = webProcessMemory(app);
   const threadAfter = webMainThreadTimes(app);
   console.log(`scrolling Duplicates top to bottom: ${scroll.ended ? "reached the end" : "NOT at the end"} in ${ms(scroll.ms)} ` +
@@ -313,6 +327,12 @@ async function measureScroll(app) {
     console.log(`  nodes new to the document while scrolling: ${total} (${per(total)} per card drawn), ` +
       `${scroll.counted.moved} put back (${per(scroll.counted.moved)} per card)`);
     for (const [kind, n] of scroll.counted.fresh.slice(0, 20)) console.log(`    ${kind}: ${n} (${per(n)} per card)`);
+  }
+  const threads = { samples, origin: scroll.recorded.origin };
+  for (const line of frameSummary(scroll.recorded.frames, 50, 12, threads)) console.log(line);
+  if (framesOut) {
+    fs.writeFileSync(framesOut, JSON.stringify({ ...scroll.recorded, samples }));
+    console.log(`  every frame written to ${framesOut} (start times from ${scroll.recorded.origin} ms since the epoch)`);
   }
 }
 

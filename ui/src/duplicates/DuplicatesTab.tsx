@@ -5,7 +5,7 @@
 // Within a large group's card, likewise, only the rows of members near the
 // viewport are drawn.
 
-import { type ReactElement, type RefCallback, useEffect, useMemo, useState } from "react";
+import { type ReactElement, type RefCallback, useEffect, useLayoutEffect, useMemo, useState } from "react";
 import { translate } from "../i18n";
 import type { RegroupResult } from "../lib/core_types";
 import { useIncrementalList } from "../components/incremental_list";
@@ -20,6 +20,7 @@ import { type CardMetrics, card_height, member_rows } from "./card_metrics";
 import { useCardHeights } from "./use_card_heights";
 import { type MemberRows, drawn_members, member_segments } from "./card_members";
 import { EMPTY_POOL, useListPools } from "./list_pools";
+import { DrawnRows, type FillCard, MEMBERS_PER_FRAME, fill_rows } from "./member_fill";
 import "./duplicates.css";
 
 export interface DuplicatesTabProps {
@@ -89,6 +90,7 @@ export function DuplicatesTab(props: DuplicatesTabProps) {
   if (cursor_place >= 0) drawn.push({ from: cursor_place, to: cursor_place + 1 });
   const parts = segments(positions, drawn);
   // The member rows of the card at `place` to draw: those in the band (all of a small group's).
+  // (Bounded below: while the list scrolls, new members come in a few a frame.)
   const member_range = (place: number, members: number): RowRange => {
     const rows = member_rows(members, metrics.columns);
     if (rows <= FIRST_ROWS) return { from: 0, to: rows };
@@ -97,12 +99,38 @@ export function DuplicatesTab(props: DuplicatesTabProps) {
     return rows_in_band(grid_positions(rows, metrics.row_extent, metrics.row_gap), band.top - top, band.bottom - top);
   };
 
+  // The rows each drawn card draws now. The first drawing of a reply, and
+  // the keyboard cursor's card, draw all they want at once; otherwise the
+  // members new to the document are bounded per drawing, nearest the
+  // viewport first, and the rest come in the next frames.
+  const places = drawn_places(parts);
+  const [fill] = useState(() => new DrawnRows());
+  const [, set_fill_round] = useState(0);
+  const bounded = band !== null && fill.bounded(view.groups);
+  const middle = band ? (band.top + band.bottom) / 2 : 0;
+  const distance = (place: number) =>
+    Math.max(0, positions.top(place) - middle, middle - (positions.top(place + 1) - positions.gap));
+  const by_nearness = bounded ? [...places].sort((a, b) => distance(a) - distance(b)) : places;
+  const cards: FillCard[] = by_nearness.map((place) => {
+    const group = view.groups[order[place]];
+    const wanted = member_range(place, group.indices.length);
+    return { key: group, wanted, columns: metrics.columns, members: group.indices.length, whole: place === cursor_place };
+  });
+  const filled = fill_rows(cards, bounded ? fill.before : new Map(), bounded ? MEMBERS_PER_FRAME : Infinity);
+  const rows_of = new Map<object, RowRange>(cards.map((card, i) => [card.key, filled.rows[i]]));
+  useLayoutEffect(() => {
+    fill.drew(view.groups, rows_of);
+    if (!filled.short) return;
+    const next = requestAnimationFrame(() => set_fill_round((round) => round + 1));
+    return () => cancelAnimationFrame(next);
+  });
+
   // What each drawn card draws, and the elements the list keeps for them.
   const keep = pool_sizes(band, metrics);
-  const drawings = drawn_places(parts).map((place) => {
+  const drawings = places.map((place) => {
     const g = order[place];
     const count = view.groups[g].indices.length;
-    const range = member_range(place, count);
+    const range = rows_of.get(view.groups[g]) ?? member_range(place, count);
     const rows: MemberRows = {
       count,
       cursor: cursor && cursor.group === g ? cursor.pos : null,
