@@ -1,6 +1,7 @@
 #include "shell/command_bridge.h"
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -26,15 +27,19 @@ struct PageCall {
 // reply's members in their documented order. A long text is kept for the
 // page to take in pieces instead, and the page gets {"long": id, "pieces": n}.
 void answer_page(PageCall* call, Reply reply) {
+  const char* head = reply.ok ? "[true," : "[false,";
   std::string text;
-  text.reserve(reply.json.size() + 8);
-  text += reply.ok ? "[true," : "[false,";
-  text += reply.json.empty() ? "null" : reply.json;
-  text += ']';
-  std::string().swap(reply.json);
-  if (text.size() > kLongReplyBytes) {
-    const LongReplies::Kept kept = call->long_replies->keep(std::move(text));
+  if (std::strlen(head) + reply.json.size() + 1 > kLongReplyBytes) {
+    // Framed as the pieces are cut: joining first would copy the whole reply
+    // into fresh memory here, a tenth of a second or more at 25 MB.
+    const LongReplies::Kept kept = call->long_replies->keep(head, std::move(reply.json), "]");
     text = "{\"long\":" + std::to_string(kept.id) + ",\"pieces\":" + std::to_string(kept.pieces) + "}";
+  } else {
+    text.reserve(reply.json.size() + 8);
+    text += head;
+    text += reply.json.empty() ? "null" : reply.json;
+    text += ']';
+    std::string().swap(reply.json);
   }
   JSCValue* value = jsc_value_new_string(call->context, text.c_str());
   webkit_script_message_reply_return_value(call->reply, value);

@@ -1,23 +1,56 @@
 #include "shell/long_replies.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vallix {
+namespace {
+
+// Byte `at` of the parts read as one text.
+char byte_at(const std::string (&parts)[3], size_t at) {
+  for (const std::string& part : parts) {
+    if (at < part.size()) return part[at];
+    at -= part.size();
+  }
+  return 0;
+}
+
+// Copies bytes [start, end) of the parts read as one text to `out`.
+void copy_range(const std::string (&parts)[3], size_t start, size_t end, char* out) {
+  size_t offset = 0;
+  for (const std::string& part : parts) {
+    const size_t from = std::max(start, offset), to = std::min(end, offset + part.size());
+    if (from < to) out = std::copy(part.data() + (from - offset), part.data() + (to - offset), out);
+    offset += part.size();
+  }
+}
+
+}  // namespace
 
 LongReplies::Kept LongReplies::keep(std::string text, size_t piece_bytes) {
-  std::vector<size_t> ends;
-  for (size_t start = 0; start < text.size() || ends.empty();) {
-    size_t end = std::min(start + piece_bytes, text.size());
+  return keep({}, std::move(text), {}, piece_bytes);
+}
+
+LongReplies::Kept LongReplies::keep(std::string head, std::string body, std::string tail, size_t piece_bytes) {
+  Text kept_text{++last_id_, {std::move(head), std::move(body), std::move(tail)}, 0, {}, {}, 0};
+  const auto& parts = kept_text.parts;
+  const size_t size = parts[0].size() + parts[1].size() + parts[2].size();
+  std::vector<size_t>& ends = kept_text.ends;
+  for (size_t start = 0; start < size || ends.empty();) {
+    size_t end = std::min(start + piece_bytes, size);
     // Back to the first byte of a character (continuation bytes are 10xxxxxx).
-    while (end < text.size() && end > start + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    while (end < size && end > start + 1 && (static_cast<unsigned char>(byte_at(parts, end)) & 0xC0) == 0x80) --end;
     ends.push_back(end);
     start = end;
   }
-  const Kept kept{++last_id_, ends.size()};
-  bytes_ += text.size();
-  kept_.push_back(Text{kept.id, std::move(text), std::move(ends), std::vector<bool>(kept.pieces), kept.pieces});
+  const Kept kept{kept_text.id, ends.size()};
+  kept_text.size = size;
+  kept_text.taken.assign(kept.pieces, false);
+  kept_text.left = kept.pieces;
+  bytes_ += size;
+  kept_.push_back(std::move(kept_text));
   while (bytes_ > limit_ && kept_.size() > 1) {
-    bytes_ -= kept_.front().text.size();
+    bytes_ -= kept_.front().size;
     kept_.pop_front();
   }
   return kept;
@@ -28,10 +61,13 @@ std::optional<GBytes*> LongReplies::take(uint64_t id, size_t index) {
     if (it->id != id) continue;
     if (index >= it->ends.size() || it->taken[index]) return std::nullopt;
     const size_t start = index == 0 ? 0 : it->ends[index - 1];
-    GBytes* piece = g_bytes_new(it->text.data() + start, it->ends[index] - start);
+    const size_t length = it->ends[index] - start;
+    auto* bytes = static_cast<char*>(g_malloc(std::max<size_t>(length, 1)));
+    copy_range(it->parts, start, it->ends[index], bytes);
+    GBytes* piece = g_bytes_new_take(bytes, length);
     it->taken[index] = true;
     if (--it->left == 0) {
-      bytes_ -= it->text.size();
+      bytes_ -= it->size;
       kept_.erase(it);
     }
     return piece;

@@ -36,6 +36,10 @@ class LongReplies {
   // Keeps `text`, cut into pieces of at most `piece_bytes` bytes that never
   // split a UTF-8 character (a script string is made of each on its own).
   Kept keep(std::string text, size_t piece_bytes = kLongReplyBytes);
+  // Keeps the text `head` + `body` + `tail` without joining them: a reply's
+  // frame goes around its value as the pieces are cut, so tens of megabytes
+  // are not copied into new memory on the window's main thread first.
+  Kept keep(std::string head, std::string body, std::string tail, size_t piece_bytes = kLongReplyBytes);
 
   // Piece `index` of the text kept as `id` (the caller owns the reference);
   // once every piece has been handed out the text goes. Empty for an unknown
@@ -45,7 +49,8 @@ class LongReplies {
  private:
   struct Text {
     uint64_t id;
-    std::string text;
+    std::string parts[3];      // read one after the other as one text
+    size_t size;               // of the three together
     std::vector<size_t> ends;  // where each piece ends
     std::vector<bool> taken;
     size_t left;  // pieces not handed out yet

@@ -31,6 +31,24 @@ TEST(LongReplies, PiecesJoinToTheTextAndNeverSplitACharacter) {
   EXPECT_EQ(joined, text);
 }
 
+// A reply's frame is kept apart from its value; the pieces read as the
+// joined text at every cut (from the longest character up), including cuts
+// next to and inside characters on the frame's edges.
+TEST(LongReplies, AFramedTextReadsAsTheJoinedText) {
+  const std::string head = "[true,", body = "\"ü😀ab😀\"", tail = "]";
+  for (size_t piece_bytes = 4; piece_bytes <= 12; ++piece_bytes) {
+    LongReplies replies;
+    const LongReplies::Kept kept = replies.keep(head, body, tail, piece_bytes);
+    std::string joined;
+    for (size_t i = 0; i < kept.pieces; ++i) {
+      const std::string piece = text_of(replies.take(kept.id, i));
+      ASSERT_TRUE(g_utf8_validate(piece.data(), static_cast<gssize>(piece.size()), nullptr)) << piece_bytes << " " << i;
+      joined += piece;
+    }
+    EXPECT_EQ(joined, head + body + tail) << piece_bytes;
+  }
+}
+
 TEST(LongReplies, EachPieceIsHandedOutOnceInAnyOrderThenTheTextGoes) {
   LongReplies replies;
   const LongReplies::Kept first = replies.keep("abcdefghij", 4);
