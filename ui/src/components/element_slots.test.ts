@@ -1,11 +1,11 @@
 import { describe, expect, it } from "vitest";
-import { type ElementPool, assign_slots, next_pool } from "./element_slots";
+import { EMPTY_POOL, type ElementPool, next_pool } from "./element_slots";
 
-/** The slots of `items` after drawing each list of `steps` in turn. */
+/** The slots of `items` after drawing each list of `steps` in turn, keeping no spares. */
 function after(steps: number[][]): number[] {
-  let slots = new Map<number, number>();
-  for (const items of steps) slots = assign_slots(slots, items);
-  return steps[steps.length - 1].map((item) => slots.get(item)!);
+  let pool = EMPTY_POOL;
+  for (const items of steps) pool = next_pool(pool, items, 0);
+  return steps[steps.length - 1].map((item) => pool.slots.get(item)!);
 }
 
 describe("element slots", () => {
@@ -22,11 +22,11 @@ describe("element slots", () => {
   });
 
   it("never gives two drawn items one slot", () => {
-    let slots = new Map<number, number>();
+    let pool = EMPTY_POOL;
     for (let start = 0; start < 200; start += 3) {
       const items = [7, ...Array.from({ length: 5 + (start % 4) }, (_, i) => start + 10 + i)];
-      slots = assign_slots(slots, items);
-      expect(new Set(items.map((item) => slots.get(item))).size).toBe(items.length);
+      pool = next_pool(pool, items, 0);
+      expect(new Set(items.map((item) => pool.slots.get(item))).size).toBe(items.length);
     }
   });
 });
@@ -34,7 +34,7 @@ describe("element slots", () => {
 describe("element pool", () => {
   /** The pool after drawing each list of `steps` in turn, keeping at most `keep`. */
   function pool_after(steps: number[][], keep: number): ElementPool {
-    let pool: ElementPool = { slots: new Map(), spare: [] };
+    let pool: ElementPool = EMPTY_POOL;
     for (const items of steps) pool = next_pool(pool, items, keep);
     return pool;
   }
@@ -57,7 +57,7 @@ describe("element pool", () => {
   });
 
   it("drawn and spare slots never meet, and a scroll through items of every size stays within the cap", () => {
-    let pool: ElementPool = { slots: new Map(), spare: [] };
+    let pool: ElementPool = EMPTY_POOL;
     for (let start = 0; start < 300; start += 7) {
       const items = Array.from({ length: 1 + ((start * 13) % 9) }, (_, i) => start + i);
       pool = next_pool(pool, items, 6);

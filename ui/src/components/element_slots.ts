@@ -17,6 +17,9 @@ export interface ElementPool {
   spare: readonly number[];
 }
 
+/** No elements yet. */
+export const EMPTY_POOL: ElementPool = { slots: new Map(), spare: [] };
+
 /**
  * The pool after drawing `items`. An item still drawn keeps its slot; a new
  * one takes the lowest slot whose element is spare or was left by an item,
@@ -50,15 +53,6 @@ export function next_pool(previous: ElementPool, items: readonly number[], keep:
   }
   const room = Math.min(existing.size, keep) - slots.size;
   return { slots, spare: room > 0 ? left.slice(next_left, next_left + room) : [] };
-}
-
-/**
- * Slots for `items` (distinct), given the slots of the last drawing: an item
- * still drawn keeps its slot; a new one takes the lowest slot an item that
- * left gave up, then the lowest unused one.
- */
-export function assign_slots(previous: ReadonlyMap<number, number>, items: readonly number[]): Map<number, number> {
-  return next_pool({ slots: previous, spare: [] }, items, 0).slots as Map<number, number>;
 }
 
 /** The rows that `parts` draws, top to bottom. */

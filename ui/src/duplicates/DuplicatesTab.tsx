@@ -9,7 +9,7 @@ import { type ReactElement, type RefCallback, useEffect, useLayoutEffect, useMem
 import { translate } from "../i18n";
 import type { RegroupResult } from "../lib/core_types";
 import { useIncrementalList } from "../components/incremental_list";
-import { drawn_places } from "../components/element_slots";
+import { EMPTY_POOL, drawn_places } from "../components/element_slots";
 import { useScrollBand } from "../components/use_scroll_band";
 import { type Band, type RowRange, grid_positions, list_height, rows_in_band, segments } from "../components/windowing";
 import { SortArrowIcon } from "../components/icons";
@@ -19,7 +19,7 @@ import { type GroupActions, GroupCard } from "./GroupCard";
 import { type CardMetrics, card_height, member_rows } from "./card_metrics";
 import { useCardHeights } from "./use_card_heights";
 import { type MemberRows, drawn_members, member_segments } from "./card_members";
-import { EMPTY_POOL, useListPools } from "./list_pools";
+import { useListPools } from "./list_pools";
 import { DrawnRows, type FillCard, MEMBERS_PER_FRAME, fill_rows } from "./member_fill";
 import "./duplicates.css";
 

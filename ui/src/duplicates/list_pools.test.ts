@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { type CardDrawing, EMPTY_POOL, type ListPools, next_list_pools } from "./list_pools";
+import { EMPTY_POOL } from "../components/element_slots";
+import { type CardDrawing, type ListPools, next_list_pools } from "./list_pools";
 
 const cards = (...counts: [number, number][]): CardDrawing[] =>
   counts.map(([place, members]) => ({ place, members: Array.from({ length: members }, (_, i) => i) }));

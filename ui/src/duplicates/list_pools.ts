@@ -6,9 +6,7 @@
 // elements there are.
 
 import { useState } from "react";
-import { type ElementPool, next_pool } from "../components/element_slots";
-
-export const EMPTY_POOL: ElementPool = { slots: new Map(), spare: [] };
+import { EMPTY_POOL, type ElementPool, next_pool } from "../components/element_slots";
 
 /** A card drawn: its place in the list and the members it draws. */
 export interface CardDrawing {
