@@ -47,11 +47,13 @@ std::string load_average() {
 struct Timed {
   double regroup = 0;
   double pixels = 0;
-  double content = 0;       // the content pass (model road)
-  double keeping = 0;       // writing the model road's kept caches
-  ModelRoadTimes model;     // the worker's own model-road steps
-  size_t pairs = 0;         // pairs pixel refinement had no verdict for
-  size_t pairs_tested = 0;  // of them, pairs whose sizes lie in the tested range
+  double content = 0;                // the content pass (model road)
+  double keeping = 0;                // writing the model road's kept caches
+  ModelRoadTimes model;              // the worker's own steps after group formation
+  GroupingTimes grouping;            // group formation's steps, wall
+  GroupingTimes grouping_processor;  // and processor seconds of the whole process
+  size_t pairs = 0;                  // pairs pixel refinement had no verdict for
+  size_t pairs_tested = 0;           // of them, pairs whose sizes lie in the tested range
   double reply = 0;
   size_t groups = 0;
   std::string text;
@@ -75,6 +77,8 @@ Timed timed_regroup(AppHandle& app, uint32_t threshold, bool with_photos) {
     timed.pixels = seconds_since(start);
   };
   passes.times = &timed.model;
+  passes.grouping_times = &timed.grouping;
+  passes.grouping_processor_times = &timed.grouping_processor;
   if (standard.content_pass)
     passes.content_pass = [&](const ContentPassInput& input) {
       const auto start = Clock::now();
@@ -106,6 +110,13 @@ void print(const char* label, const Timed& t) {
       "%-44s model loading %.3f s, member embedding %.3f s, verification %.3f s, content pass %.3f s, "
       "caches kept %.3f s\n",
       "", t.model.loading, t.model.embedding, t.model.verification, t.content, t.keeping);
+  const GroupingTimes& w = t.grouping;
+  const GroupingTimes& p = t.grouping_processor;
+  std::printf(
+      "%-44s group formation, wall/processor s: digests %.3f/%.2f, raw pairs %.3f/%.2f, clusters %.3f/%.2f, "
+      "turned %.3f/%.2f, suggestions %.3f/%.2f, order %.3f/%.2f, bad shots %.3f/%.2f\n",
+      "", w.digests, p.digests, w.raw_pairs, p.raw_pairs, w.clusters, p.clusters, w.turned, p.turned, w.suggestions,
+      p.suggestions, w.order, p.order, w.bad_shots, p.bad_shots);
 }
 
 }  // namespace
