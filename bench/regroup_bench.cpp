@@ -205,7 +205,7 @@ void run(const std::string& collection, const std::vector<Record>& records, uint
   auto step = std::chrono::steady_clock::now();
   const double verification_cpu_start = cpu_seconds();
   const EmbeddingCache none;
-  result.groups = verify_groups(records, none, std::move(result.groups), threshold, no_turned_embeddings());
+  result.groups = verify_groups_on_pool(records, none, std::move(result.groups), threshold, no_turned_embeddings());
   const double verification = seconds_since(step);
   const double verification_cpu = cpu_seconds() - verification_cpu_start;
   step = std::chrono::steady_clock::now();
@@ -251,7 +251,7 @@ void large_group(size_t threads) {
   const double formation = seconds_since(start);
   const auto step = std::chrono::steady_clock::now();
   const EmbeddingCache none;
-  result.groups = verify_groups(records, none, std::move(result.groups), 128, no_turned_embeddings());
+  result.groups = verify_groups_on_pool(records, none, std::move(result.groups), 128, no_turned_embeddings());
   result.reclaimable_bytes = order_groups(result.groups, records);
   const std::string json = regroup_result_json(result);
   const std::string verified = replies.keep("large-group-5000-t128", json);

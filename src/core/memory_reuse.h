@@ -14,9 +14,18 @@
 // nothing.
 #pragma once
 
+#include <cstddef>
+
 namespace vallix {
 
 void keep_scratch_memory();
 void return_free_memory();
+
+// Asks the kernel to back the whole 2 MiB stretches of [data, data + bytes)
+// with huge pages, where it offers them on request. For a large block about
+// to be filled once: it is a mapping of its own (see above), fresh on every
+// use, and in a virtual machine a 4 kB page fault can take 10 us or more
+// (50 ms for a 20 MB list). Call it before the block is first written.
+void advise_huge_pages(const void* data, size_t bytes);
 
 }  // namespace vallix

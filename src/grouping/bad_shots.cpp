@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <optional>
 
+#include "core/memory_reuse.h"
+#include "core/parallel_each.h"
+
 namespace vallix {
 namespace {
 
@@ -66,15 +69,22 @@ double percentile(std::vector<double> values, double q) {
 std::vector<Photo> judge_bad_shots(const std::vector<Record>& records) {
   const Spread blur = spread_of(records, [](const Photo& p) { return p.blur; });
   const Spread face = spread_of(records, [](const Photo& p) { return p.measurements.face_sharpness; });
+  // A list of a whole library is tens of megabytes of fresh memory, filled
+  // once per regroup; the copies' strings are many small blocks, made on the
+  // worker pool.
   std::vector<Photo> photos;
   photos.reserve(records.size());
-  for (const Record& r : records) {
-    Photo& p = photos.emplace_back(r.photo);
-    if (p.video) continue;
-    const Measurements& m = p.measurements;
-    p.bad_shot = BadShot{blur_finding(p, blur, face), m.closed_eyes, m.underexposed, m.overexposed, m.faces,
-                         m.faces_closed};
-  }
+  advise_huge_pages(photos.data(), records.size() * sizeof(Photo));
+  photos.resize(records.size());
+  parallel_ranges(records.size(), 256, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      Photo& p = photos[i] = records[i].photo;
+      if (p.video) continue;
+      const Measurements& m = p.measurements;
+      p.bad_shot = BadShot{blur_finding(p, blur, face), m.closed_eyes, m.underexposed, m.overexposed, m.faces,
+                           m.faces_closed};
+    }
+  });
   return photos;
 }
 

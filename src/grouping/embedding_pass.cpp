@@ -1,6 +1,7 @@
 #include "grouping/embedding_pass.h"
 
 #include <atomic>
+#include <mutex>
 #include <set>
 #include <unordered_set>
 
@@ -89,7 +90,9 @@ std::optional<std::vector<float>> TurnedEmbeddings::compute(size_t position, uin
 
 std::vector<PhotoGroup> TurnedEmbeddings::verify(const EmbeddingCache& cache, std::vector<PhotoGroup> groups,
                                                  uint32_t threshold, VerificationTrace* trace) {
-  // Notes each answer in the trace, which then tells the last verification's asks.
+  // Notes each answer in the trace, which then tells the last verification's
+  // asks. The rounds ask from several threads at once: the bits are set
+  // atomically, and setting bits does not depend on the order of the asks.
   const auto traced = [&](TurnedEmbedding source) -> TurnedEmbedding {
     if (!trace) return source;
     *trace = VerificationTrace{std::vector<uint8_t>(records_.size()), std::vector<uint8_t>(records_.size()), {}};
@@ -97,8 +100,8 @@ std::vector<PhotoGroup> TurnedEmbeddings::verify(const EmbeddingCache& cache, st
       std::optional<std::vector<float>> answer = source(position, quarter_turns);
       if (position < trace->asked.size() && quarter_turns >= 1 && quarter_turns <= 3) {
         const auto bit = static_cast<uint8_t>(1u << (quarter_turns - 1));
-        trace->asked[position] |= bit;
-        if (!answer) trace->missing[position] |= bit;
+        std::atomic_ref(trace->asked[position]).fetch_or(bit, std::memory_order_relaxed);
+        if (!answer) std::atomic_ref(trace->missing[position]).fetch_or(bit, std::memory_order_relaxed);
       }
       return answer;
     };
@@ -106,20 +109,25 @@ std::vector<PhotoGroup> TurnedEmbeddings::verify(const EmbeddingCache& cache, st
   std::vector<size_t>* ends = trace ? &trace->ends : nullptr;
   for (int round = 0; round < kRehearsals; ++round) {
     // Verification answered with what is known so far; an unknown embedding
-    // counts as missing, which keeps the member.
+    // counts as missing, which keeps the member. The memo and the kept
+    // embeddings only change between rounds, so the groups are verified on
+    // the pool; the unknown ones are gathered into a sorted set, so the model
+    // runs for them whatever order they were met in.
+    std::mutex unknown_lock;
     std::set<std::pair<size_t, uint8_t>> unknown;
     std::vector<PhotoGroup> verified =
-        verify_groups(records_, cache, groups, threshold, traced([&](size_t position, uint8_t quarter_turns) {
-                        const auto key = std::make_pair(position, quarter_turns);
-                        if (const auto it = memo_.find(key); it != memo_.end()) return it->second;
-                        if (position >= records_.size() || quarter_turns < 1 || quarter_turns > 3)
-                          return std::optional<std::vector<float>>();
-                        if (const std::vector<float>* known = kept(position, quarter_turns))
-                          return std::optional<std::vector<float>>(*known);
-                        unknown.insert(key);
-                        return std::optional<std::vector<float>>();
-                      }),
-                      ends);
+        verify_groups_on_pool(records_, cache, groups, threshold, traced([&](size_t position, uint8_t quarter_turns) {
+                                const auto key = std::make_pair(position, quarter_turns);
+                                if (const auto it = memo_.find(key); it != memo_.end()) return it->second;
+                                if (position >= records_.size() || quarter_turns < 1 || quarter_turns > 3)
+                                  return std::optional<std::vector<float>>();
+                                if (const std::vector<float>* known = kept(position, quarter_turns))
+                                  return std::optional<std::vector<float>>(*known);
+                                const std::scoped_lock lock(unknown_lock);
+                                unknown.insert(key);
+                                return std::optional<std::vector<float>>();
+                              }),
+                              ends);
     // Every answer was the one asking gives: this is verification's result.
     if (unknown.empty()) return verified;
     const std::vector<std::pair<size_t, uint8_t>> wanted(unknown.begin(), unknown.end());
@@ -132,6 +140,7 @@ std::vector<PhotoGroup> TurnedEmbeddings::verify(const EmbeddingCache& cache, st
       memo_.emplace(wanted[i], std::move(results[i]));
     }
   }
+  // Asking computes and keeps what is missing, one member after the other.
   return verify_groups(
       records_, cache, std::move(groups), threshold,
       traced([this](size_t position, uint8_t quarter_turns) { return (*this)(position, quarter_turns); }), ends);

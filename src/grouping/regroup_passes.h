@@ -14,6 +14,7 @@
 
 #include "core/app_handle.h"
 #include "core/progress.h"
+#include "grouping/group_photos.h"
 #include "grouping/photo_group.h"
 #include "grouping/similarity_model.h"
 #include "scan/content_caches.h"
@@ -49,11 +50,11 @@ struct ModelRoadResults {
   ContentCachesChanged changed;
 };
 
-// Seconds spent in the worker's own steps of the model road, for the benchmark.
+// Seconds spent in the worker's own steps after group formation, for the benchmark.
 struct ModelRoadTimes {
   double loading = 0;       // the model
   double embedding = 0;     // the group members
-  double verification = 0;  // with the turned embeddings it needs
+  double verification = 0;  // on either road; on the model road with the turned embeddings it needs
 };
 
 struct RegroupPasses {
@@ -63,8 +64,11 @@ struct RegroupPasses {
   std::function<void(const PixelsPassInput&)> pixels_pass;
   // Run at the end of the model road, after the content pass.
   std::function<void(const ModelRoadResults&)> keep_model_results;
-  // When set, the worker adds the seconds of its model-road steps to it.
+  // When set, the worker adds the seconds of its steps after group formation to it,
   ModelRoadTimes* times = nullptr;
+  // and those of group formation's steps, wall and processor, to these.
+  GroupingTimes* grouping_times = nullptr;
+  GroupingTimes* grouping_processor_times = nullptr;
 };
 
 // The passes the regroup command runs.

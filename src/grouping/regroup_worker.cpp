@@ -24,7 +24,8 @@ RegroupResult regroup_worker(AppHandle& app, uint32_t threshold, std::optional<s
   if (filtered) on_days = photos_on_days(state.records, day_set(std::move(*days)));
   const std::vector<Record>& considered = filtered ? on_days : state.records;
 
-  RegroupResult result = group_photos(considered, threshold, with_photos);
+  RegroupResult result =
+      group_photos(considered, threshold, with_photos, passes.grouping_times, passes.grouping_processor_times);
   ProgressClock pixels_clock;
 
   StepClock<ModelRoadTimes> clock(passes.times);
@@ -45,8 +46,9 @@ RegroupResult regroup_worker(AppHandle& app, uint32_t threshold, std::optional<s
     if (passes.keep_model_results)
       passes.keep_model_results({app, state, {counted.unturned() > 0, counted.turned() > 0, examining}});
   } else {
-    result.groups =
-        verify_groups(considered, state.embedding_cache, std::move(result.groups), threshold, no_turned_embeddings());
+    result.groups = verify_groups_on_pool(considered, state.embedding_cache, std::move(result.groups), threshold,
+                                          no_turned_embeddings());
+    clock.mark(&ModelRoadTimes::verification);
   }
   if (passes.pixels_pass) passes.pixels_pass(PixelsPassInput{app, state, considered, result.groups, pixels_clock});
 

@@ -225,15 +225,41 @@ TurnedEmbedding no_turned_embeddings() {
   return [](size_t, uint8_t) { return std::optional<std::vector<float>>(); };
 }
 
-std::vector<PhotoGroup> verify_groups(const std::vector<Record>& records, const EmbeddingCache& cache,
-                                      std::vector<PhotoGroup> groups, uint32_t threshold, const TurnedEmbedding& turned,
-                                      std::vector<size_t>* ends) {
+namespace {
+
+// What the groups of one range became.
+struct VerifiedRange {
   std::vector<PhotoGroup> out;
-  out.reserve(groups.size());
   std::vector<size_t> unsuggested;  // where in `out` the groups without their keep suggestion yet are
+  std::vector<size_t> ends;         // per group given, the end of its groups in `out`
+};
+
+VerifiedRange verify_range(const std::vector<Record>& records, const EmbeddingCache& cache,
+                           std::span<PhotoGroup> groups, uint32_t threshold, const TurnedEmbedding& turned) {
+  VerifiedRange range;
+  range.out.reserve(groups.size());
+  range.ends.reserve(groups.size());
   for (PhotoGroup& group : groups) {
-    verify_one(records, cache, group, threshold, turned, out, unsuggested);
-    if (ends) ends->push_back(out.size());
+    verify_one(records, cache, group, threshold, turned, range.out, range.unsuggested);
+    range.ends.push_back(range.out.size());
+  }
+  return range;
+}
+
+// The ranges joined in order, each new group with its keep suggestion.
+std::vector<PhotoGroup> join_ranges(const std::vector<Record>& records, std::vector<VerifiedRange>& ranges,
+                                    std::vector<size_t>* ends) {
+  size_t total = 0;
+  for (const VerifiedRange& range : ranges) total += range.out.size();
+  std::vector<PhotoGroup> out;
+  out.reserve(total);
+  std::vector<size_t> unsuggested;
+  for (VerifiedRange& range : ranges) {
+    const size_t offset = out.size();
+    for (size_t at : range.unsuggested) unsuggested.push_back(offset + at);
+    if (ends)
+      for (size_t end : range.ends) ends->push_back(offset + end);
+    std::ranges::move(range.out, std::back_inserter(out));
   }
   // A new group's suggestion depends on its members alone, so the
   // suggestions are made together on the worker pool.
@@ -244,6 +270,42 @@ std::vector<PhotoGroup> verify_groups(const std::vector<Record>& records, const 
     }
   });
   return out;
+}
+
+}  // namespace
+
+std::vector<PhotoGroup> verify_groups(const std::vector<Record>& records, const EmbeddingCache& cache,
+                                      std::vector<PhotoGroup> groups, uint32_t threshold, const TurnedEmbedding& turned,
+                                      std::vector<size_t>* ends) {
+  std::vector<VerifiedRange> ranges;
+  ranges.push_back(verify_range(records, cache, groups, threshold, turned));
+  return join_ranges(records, ranges, ends);
+}
+
+std::vector<PhotoGroup> verify_groups_on_pool(const std::vector<Record>& records, const EmbeddingCache& cache,
+                                              std::vector<PhotoGroup> groups, uint32_t threshold,
+                                              const TurnedEmbedding& turned, std::vector<size_t>* ends,
+                                              size_t range_members) {
+  // Ranges of about `range_members` members each: a group's walks grow with
+  // its members, and most groups hold two or three, so ranges of a fixed
+  // number of groups would leave the few large ones' ranges running alone.
+  std::vector<size_t> starts{0};
+  size_t members = 0;
+  for (size_t g = 0; g < groups.size(); ++g) {
+    members += groups[g].indices.size();
+    if (members >= range_members && g + 1 < groups.size()) {
+      starts.push_back(g + 1);
+      members = 0;
+    }
+  }
+  starts.push_back(groups.size());
+  std::vector<VerifiedRange> ranges(starts.size() - 1);
+  parallel_each(ranges.size(), [&](size_t r) {
+    const std::span<PhotoGroup> its(groups.begin() + static_cast<ptrdiff_t>(starts[r]),
+                                    groups.begin() + static_cast<ptrdiff_t>(starts[r + 1]));
+    ranges[r] = verify_range(records, cache, its, threshold, turned);
+  });
+  return join_ranges(records, ranges, ends);
 }
 
 }  // namespace vallix

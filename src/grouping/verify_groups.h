@@ -4,6 +4,7 @@
 // the members that left are examined again among themselves.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -37,5 +38,16 @@ TurnedEmbedding no_turned_embeddings();
 std::vector<PhotoGroup> verify_groups(const std::vector<Record>& records, const EmbeddingCache& cache,
                                       std::vector<PhotoGroup> groups, uint32_t threshold, const TurnedEmbedding& turned,
                                       std::vector<size_t>* ends = nullptr);
+
+// Members per range of groups that verify_groups_on_pool hands to one task.
+inline constexpr size_t kVerifyRangeMembers = 256;
+
+// verify_groups with the groups taken in ranges of about `range_members`
+// members on the data-parallel pool, the ranges' groups joined in order: the
+// same groups and ends. `turned` is called from several threads at once.
+std::vector<PhotoGroup> verify_groups_on_pool(const std::vector<Record>& records, const EmbeddingCache& cache,
+                                              std::vector<PhotoGroup> groups, uint32_t threshold,
+                                              const TurnedEmbedding& turned, std::vector<size_t>* ends = nullptr,
+                                              size_t range_members = kVerifyRangeMembers);
 
 }  // namespace vallix

@@ -9,6 +9,7 @@
 #include "grouping/copy_name.h"
 #include "grouping/dir_and_stem.h"
 #include "grouping/embedding_pass.h"
+#include "grouping/group_photos.h"
 #include "grouping/hash_distance.h"
 #include "grouping/suggest_keep.h"
 #include "record_builder.h"
@@ -229,6 +230,40 @@ TEST(VerifyGroups, MatchesTheStraightforwardIterations) {
   // Large enough for the scans to be spread over the worker pool, in few
   // iterations (each photo turned on its side would make one of its own).
   expect_reference(crowded_group(rng, 36000, 4, 8, false), 20);
+}
+
+// Ranges of groups verified on the pool give the groups and ends of one
+// verification after the other, whether a range boundary falls after every
+// group, inside a run of small groups, or nowhere; with embeddings and
+// turned embeddings, asked from several threads at once.
+TEST(VerifyGroups, RangesOnThePoolJoinAsOneVerification) {
+  std::mt19937_64 rng(11);
+  std::vector<Record> records;
+  for (size_t n : {2, 3, 40, 5, 300, 2, 9, 120})
+    for (Record& r : crowded_group(rng, n, 1 + n / 30, 30)) {
+      r.photo.path = "/set" + std::to_string(records.size() % 7) + r.photo.path;
+      records.push_back(std::move(r));
+    }
+  EmbeddingCache cache;
+  for (size_t i = 0; i < records.size(); i += 2)
+    store_embedding(cache, records[i], {1.0f, static_cast<float>(i % 5) * 0.2f});
+  const TurnedEmbedding turned = [](size_t position, uint8_t turns) -> std::optional<std::vector<float>> {
+    if ((position + turns) % 4 == 0) return std::nullopt;
+    return std::vector<float>{1.0f, static_cast<float>(position % 3) * 0.3f};
+  };
+  for (uint32_t threshold : {10u, 28u}) {
+    const std::vector<PhotoGroup> groups = group_photos(records, threshold, false).groups;
+    ASSERT_GT(groups.size(), 8u);
+    std::vector<size_t> ends;
+    const std::vector<PhotoGroup> one_after_another = verify_groups(records, cache, groups, threshold, turned, &ends);
+    for (size_t range_members : {size_t{1}, size_t{4}, size_t{64}, kVerifyRangeMembers, size_t{1} << 20}) {
+      std::vector<size_t> pool_ends;
+      EXPECT_EQ(verify_groups_on_pool(records, cache, groups, threshold, turned, &pool_ends, range_members),
+                one_after_another)
+          << "threshold " << threshold << ", ranges of " << range_members;
+      EXPECT_EQ(pool_ends, ends);
+    }
+  }
 }
 
 }  // namespace
