@@ -80,21 +80,23 @@ export function LazyThumb({ photo, sharp }: LazyThumbProps) {
   // Runs on a change of photo and when the element leaves the document: the
   // old picture goes at once. Leaving, that also lets the web view drop the
   // decoded image instead of holding every picture ever scrolled past.
+  const path = photo?.path ?? "";
   useLayoutEffect(() => {
     const node = element.current;
     return () => node?.removeAttribute("src");
-  }, [key]);
+  }, [path]);
 
   // The address is set here, not as a property of the element below: React
   // writes the element's properties before this component's effects are
   // cleaned up, so the new address would come while the old picture is still
   // the image's.
-  // An upgrade from thumbnail to preview of the same photo keeps the
-  // thumbnail on show until the preview is there, as it should.
+  // A new address for the same photo (its preview in place of its thumbnail,
+  // or a file made again) keeps the picture on show until the new one is
+  // there, as it should.
   useLayoutEffect(() => {
     const node = element.current;
     if (node && url && node.getAttribute("src") !== url) node.setAttribute("src", url);
-  }, [key, url]);
+  }, [path, url]);
 
   return <img ref={element} alt={photo?.name ?? ""} loading="lazy" decoding="async" draggable={false} />;
 }
