@@ -67,6 +67,11 @@ export function solidPng(width, height, [r, g, b] = [200, 40, 40]) {
   return pngFromRows(width, height, 2, rows);
 }
 
+// The 8-bit RGB bytes of every pixel of a picture, row by row, read by ImageMagick.
+export function rgbPixels(file) {
+  return execFileSync("convert", [file, "-depth", "8", "rgb:-"], { maxBuffer: 1 << 28 });
+}
+
 // Loads `path` into an <img> through the page's local-file address and
 // reports {loaded, width, ms}.
 // The 8-bit RGB bytes of one pixel of a picture, read by ImageMagick; the

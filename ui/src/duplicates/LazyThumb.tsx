@@ -3,8 +3,19 @@
 // the thumbnail would be drawn enlarged. The switch happens only after the
 // preview has loaded in the background, so the card never shows an empty box
 // in between.
+//
+// The element outlives its photo: a member button the list hands to another
+// member keeps its picture element and only changes its address. An image
+// whose address changes goes on painting the picture it had until the new one
+// has loaded (the web view does so to avoid flicker between two pictures),
+// and here that would be another photo's. So on a change of photo the address
+// is first taken away, which drops the old picture from the image's box at
+// once, and the new one set in the same commit, before anything is painted:
+// the box then loads its picture as a new element would, over the grey
+// ground. Hiding the image until it has loaded would do the same at twice the
+// page's work per scrolled frame.
 
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import type { Photo } from "../lib/core_types";
 import { thumb_or_preview } from "../lib/thumb_or_preview";
 import { file_src } from "../transport";
@@ -64,16 +75,28 @@ export function LazyThumb({ photo, sharp }: LazyThumbProps) {
     };
   }, [key, target]);
 
-  // A card that leaves the document (a long list keeps only those near the
-  // viewport) lets go of its picture at once, so the web view can drop the
-  // decoded image instead of holding every picture ever scrolled past.
-  useEffect(() => {
-    const node = element.current;
-    // Development's strict mode mounts twice: the first cleanup must not leave the picture empty.
-    if (node && !node.getAttribute("src") && node.dataset.src) node.setAttribute("src", node.dataset.src);
-    return () => node?.removeAttribute("src");
-  }, []);
+  const url = photo ? file_src(shown.key === key && shown.src ? shown.src : thumb_or_preview(photo)) : null;
 
-  const url = photo ? file_src(shown.key === key && shown.src ? shown.src : thumb_or_preview(photo)) : undefined;
-  return <img ref={element} src={url} data-src={url} alt={photo?.name ?? ""} loading="lazy" decoding="async" draggable={false} />;
+  // Runs on a change of photo and when the element leaves the document: the
+  // old picture goes at once. Leaving, that also lets the web view drop the
+  // decoded image instead of holding every picture ever scrolled past.
+  const path = photo?.path ?? "";
+  useLayoutEffect(() => {
+    const node = element.current;
+    return () => node?.removeAttribute("src");
+  }, [path]);
+
+  // The address is set here, not as a property of the element below: React
+  // writes the element's properties before this component's effects are
+  // cleaned up, so the new address would come while the old picture is still
+  // the image's.
+  // A new address for the same photo (its preview in place of its thumbnail,
+  // or a file made again) keeps the picture on show until the new one is
+  // there, as it should.
+  useLayoutEffect(() => {
+    const node = element.current;
+    if (node && url && node.getAttribute("src") !== url) node.setAttribute("src", url);
+  }, [path, url]);
+
+  return <img ref={element} alt={photo?.name ?? ""} loading="lazy" decoding="async" draggable={false} />;
 }

@@ -4,8 +4,9 @@
 // hands them to the members that come in (the web view keeps memory for
 // every element it laid out and that was then removed), so every part is
 // always there and only what it shows changes: the badge is hidden rather
-// than taken out, and a spare button (a member of none) is hidden whole,
-// with an empty picture.
+// than taken out, the picture element only changes its address (LazyThumb
+// makes sure the old photo's picture never shows), and a spare button (a
+// member of none) is hidden whole, with an empty picture.
 
 import { memo } from "react";
 import { ExpandControl } from "../components/ExpandControl";
@@ -44,10 +45,7 @@ function MemberButtonView({ photo, kept, cursor, lang, onKeep, onExpand }: Membe
       onClick={onKeep ?? ignore}
     >
       <span className="picture contain">
-        {/* A new picture element for each photo: an image whose address
-            changes keeps showing the old picture until the new one has
-            loaded, and that would be another photo's. */}
-        <LazyThumb key={photo?.path ?? ""} photo={photo} sharp />
+        <LazyThumb photo={photo} sharp />
         <span className="badge kept-badge" hidden={!(photo && kept)}>
           {translate("group.kept")}
         </span>
