@@ -148,6 +148,28 @@ export function webProcessMemory(app, field = "VmRSS") {
   return driver ? residentOf(driver.pid, "WebKitWebProces", field) : 0;
 }
 
+// The web process's minor page faults so far: the whole process and its main
+// thread. A page of fresh memory touched for the first time costs one; a
+// count that grows with the frames points at buffers handed back to the
+// kernel and asked for again.
+export function webProcessFaults(app) {
+  const minor = (file) => {
+    try {
+      const stat = fs.readFileSync(file, "utf8");
+      return Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[7]);
+    } catch {
+      return 0;
+    }
+  };
+  let process = 0;
+  let main = 0;
+  for (const pid of webProcesses(app)) {
+    process += minor(`/proc/${pid}/stat`);
+    main += minor(`/proc/${pid}/task/${pid}/stat`);
+  }
+  return { process, main };
+}
+
 // The web process's memory by kind, in MB, as one line of text.
 export function webProcessMemoryParts(app) {
   const mb = (field) => (webProcessMemory(app, field) / 1e6).toFixed(0);

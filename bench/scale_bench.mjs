@@ -48,6 +48,7 @@ import {
   runInPage,
   sampleThreads,
   webMainThreadTimes,
+  webProcessFaults,
   webProcessMemory,
   webProcessMemoryParts,
 } from "./page_steps.mjs";
@@ -94,9 +95,13 @@ const newNodeCounter = `() => {
 }`;
 // Where to write the scroll's frame-by-frame record (JSON), if anywhere.
 const framesOut = process.env.VALLIX_SCALE_FRAMES_OUT;
-// Variables handed on to the application (and its web process), e.g. JSC_logGC=1.
+// Variables handed on to the application (and its web process), e.g. JSC_logGC=1. A value may
+// hold "=" itself (GLIBC_TUNABLES=glibc.malloc.arena_max=2): the name ends at the first one.
 const appEnv = Object.fromEntries(
-  (process.env.VALLIX_SCALE_APP_ENV ?? "").split(",").filter(Boolean).map((pair) => pair.split("=")),
+  (process.env.VALLIX_SCALE_APP_ENV ?? "")
+    .split(",")
+    .filter(Boolean)
+    .map((pair) => [pair.slice(0, pair.indexOf("=")), pair.slice(pair.indexOf("=") + 1)]),
 );
 
 // In-page helpers, put in place once per window.
@@ -276,6 +281,7 @@ async function measureScroll(app) {
   const webBefore = webProcessMemory(app);
   const partsBefore = webProcessMemoryParts(app);
   const threadBefore = webMainThreadTimes(app);
+  const faultsBefore = webProcessFaults(app);
   const stopSampling = sampleThreads(app);
   const scroll = await runInPage(
     app,
@@ -312,6 +318,7 @@ async function measureScroll(app) {
   const samples = stopSampling();
   const webAfter = webProcessMemory(app);
   const threadAfter = webMainThreadTimes(app);
+  const faultsAfter = webProcessFaults(app);
   console.log(`scrolling Duplicates top to bottom: ${scroll.ended ? "reached the end" : "NOT at the end"} in ${ms(scroll.ms)} ` +
     `(${scroll.frames} frames, page ${scroll.height} px; ${scroll.drawn} of ${scroll.groups} cards drawn on the way, ` +
     `${scroll.cards} in the document at the end, the last "${scroll.last.split(" · ")[0]}"); longest main-thread stall ${ms(scroll.stall)} (target 50)`);
@@ -319,6 +326,9 @@ async function measureScroll(app) {
     `(${scroll.ended ? "at the end of the list" : "NOT at the end of the list"}; target 500 MB)`);
   console.log(`  scrolling: ${mainThreadText(threadBefore, threadAfter)}, ` +
     `${((threadAfter.cpu - threadBefore.cpu) / Math.max(1, scroll.frames)).toFixed(1)} ms on a processor per frame`);
+  const perFrame = (key) => ((faultsAfter[key] - faultsBefore[key]) / Math.max(1, scroll.frames)).toFixed(0);
+  console.log(`  page faults while scrolling: ${faultsAfter.process - faultsBefore.process} in the web process ` +
+    `(${perFrame("process")} per frame), ${faultsAfter.main - faultsBefore.main} on its main thread (${perFrame("main")} per frame)`);
   console.log(`web process before scrolling: ${partsBefore}`);
   console.log(`web process after scrolling: ${webProcessMemoryParts(app)}`);
   if (scroll.counted) {
