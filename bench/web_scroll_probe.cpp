@@ -15,8 +15,12 @@
 // style sheet for the steps that draw our own cards (its fonts are looked
 // up beside it). The window is the shell's default size (1100x760) unless
 // --size WxH is given; --acceleration never|always sets the engine's
-// hardware acceleration policy, which the shell leaves at its default.
+// hardware acceleration policy, which the shell leaves at its default;
+// --scheme serves the pictures through a scheme of the program's own, as
+// the shell does, instead of file:// addresses.
 
+#include <fcntl.h>
+#include <gio/gunixinputstream.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -220,8 +224,31 @@ gboolean on_timeout(gpointer) {
   return G_SOURCE_REMOVE;
 }
 
-// The JPEG files of `folder`, as a script that hands their addresses to the page.
-std::string thumbs_script(const std::string& folder) {
+// asset://localhost/<percent-encoded path>: a local file, streamed from its
+// descriptor as the shell's scheme serves the page's pictures (no checks:
+// the probe's own files only).
+void serve_file(WebKitURISchemeRequest* request, gpointer) {
+  const gchar* path = webkit_uri_scheme_request_get_path(request);
+  gchar* file = g_uri_unescape_string(path + 1, nullptr);
+  const int fd = file ? open(file, O_RDONLY | O_CLOEXEC) : -1;
+  g_free(file);
+  if (fd < 0) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  GInputStream* stream = g_unix_input_stream_new(fd, TRUE);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, -1);
+  webkit_uri_scheme_response_set_content_type(response, "image/jpeg");
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+}
+
+// The JPEG files of `folder`, as a script that hands their addresses to the
+// page: file:// ones, or with `scheme` asset:// ones served by serve_file.
+std::string thumbs_script(const std::string& folder, bool scheme) {
   std::vector<std::string> names;
   if (DIR* dir = opendir(folder.c_str())) {
     while (dirent* entry = readdir(dir)) {
@@ -232,7 +259,15 @@ std::string thumbs_script(const std::string& folder) {
   }
   std::sort(names.begin(), names.end());
   std::string script = "window.probeThumbs = [";
-  for (const auto& name : names) script += "\"file://" + folder + "/" + name + "\",";
+  for (const auto& name : names) {
+    if (scheme) {
+      gchar* escaped = g_uri_escape_string((folder + "/" + name).c_str(), nullptr, FALSE);
+      script += std::string("\"asset://localhost/") + escaped + "\",";
+      g_free(escaped);
+    } else {
+      script += "\"file://" + folder + "/" + name + "\",";
+    }
+  }
   return script + "];";
 }
 
@@ -257,12 +292,15 @@ std::string style_text(const std::string& file) {
 int main(int argc, char** argv) {
   int width = 1100, height = 760;
   std::string thumbs, css, acceleration;
+  bool scheme = false;
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
       std::sscanf(argv[++i], "%dx%d", &width, &height);
     } else if (std::strcmp(argv[i], "--thumbs") == 0 && i + 1 < argc) {
       thumbs = argv[++i];
+    } else if (std::strcmp(argv[i], "--scheme") == 0) {
+      scheme = true;
     } else if (std::strcmp(argv[i], "--acceleration") == 0 && i + 1 < argc) {
       acceleration = argv[++i];
     } else if (std::strcmp(argv[i], "--css") == 0 && i + 1 < argc) {
@@ -285,6 +323,7 @@ int main(int argc, char** argv) {
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  if (scheme) webkit_web_context_register_uri_scheme(context, "asset", serve_file, nullptr, nullptr);
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
@@ -301,7 +340,7 @@ int main(int argc, char** argv) {
   webkit_user_content_manager_register_script_message_handler(content, "probe");
   if (!thumbs.empty()) {
     WebKitUserScript* script =
-        webkit_user_script_new(thumbs_script(thumbs).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        webkit_user_script_new(thumbs_script(thumbs, scheme).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
