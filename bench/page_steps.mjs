@@ -42,8 +42,11 @@ export const longestStretch = `() => {
 // `frame()` after each scrolled frame; `stop()` gives one entry per frame:
 // its start (ms on the page's clock), its longest gap between message-loop
 // turns, the cards that came into the document (new groups) and their
-// members drawn, the DOM mutations and pictures loaded meanwhile.
-export const frameRecorder = `() => {
+// members drawn, the DOM mutations and pictures loaded meanwhile. With
+// `watch` false the message loop is not watched (the stream of messages
+// leaves garbage of its own) and a frame's gap is the time from its start to
+// the call of frame().
+export const frameRecorder = `(watch = true) => {
   const channel = new MessageChannel();
   let last = performance.now();
   let running = true;
@@ -55,7 +58,7 @@ export const frameRecorder = `() => {
     last = now;
     if (running) channel.port2.postMessage(0);
   };
-  channel.port2.postMessage(0);
+  if (watch) channel.port2.postMessage(0);
   const mutations = new MutationObserver((records) => {
     for (const record of records) {
       current.mutations += 1;
@@ -78,6 +81,7 @@ export const frameRecorder = `() => {
       current.largest = Math.max(current.largest, groups[Number(group)]?.indices.length ?? 0);
     }
     seen = now;
+    if (!watch) current.gap = performance.now() - current.start;
     frames.push(current);
     current = { start: performance.now(), gap: 0, cards: 0, members: 0, largest: 0, mutations: 0, added: 0, loads: 0 };
   };

@@ -29,6 +29,11 @@
 // bench/element_churn.mjs). The count watches every change of the document,
 // so leave it off when reading the scroll's times.
 //
+// VALLIX_SCALE_UNWATCHED_SCROLL=1 scrolls without watching the page's
+// message loop: the watcher's stream of messages leaves garbage that the web
+// process keeps, so its memory figure is then the page's alone, and each
+// frame's stall is the time between the scroll's frames.
+//
 // VALLIX_SCALE_CACHE=<folder> keeps the application's cache of each count in
 // <folder>/<count> across runs, so that a second run's scan is a warm one and
 // the figures after it come sooner. VALLIX_BENCH_SKIP=tabs,slider,scroll,later
@@ -65,6 +70,7 @@ const scrollLimitMs = Number(process.env.VALLIX_SCALE_SCROLL_MS ?? 1800000);
 const skip = new Set((process.env.VALLIX_BENCH_SKIP ?? "").split(",").filter(Boolean));
 const tabRounds = Number(process.env.VALLIX_SCALE_TAB_ROUNDS ?? 1);
 const countNew = process.env.VALLIX_SCALE_COUNT_NEW === "1";
+const unwatched = process.env.VALLIX_SCALE_UNWATCHED_SCROLL === "1";
 
 // In-page source of a function that starts counting the nodes added to the
 // document that were never in it (by tag and first class; text nodes as
@@ -288,8 +294,9 @@ async function measureScroll(app) {
     `const { busy, frame } = window.__bench;
      window.scrollTo(0, 0);
      await frame();
-     const stop = busy();
-     const record = (${frameRecorder})();
+     const watch = !args[2];
+     const stop = watch ? busy() : () => 0;
+     const record = (${frameRecorder})(watch);
      const start = performance.now();
      const drawn = new Set();
      const counting = args[1] ? (${newNodeCounter})() : null;
@@ -306,14 +313,14 @@ async function measureScroll(app) {
        still = window.scrollY === at && !document.querySelector(".list-sentinel") ? still + 1 : 0;
        if (still >= 30) break;
      }
-     const stall = stop();
-     const counted = counting ? counting() : null;
      const recorded = record.stop();
+     const stall = watch ? stop() : Math.max(0, ...recorded.frames.map((f) => f.gap));
+     const counted = counting ? counting() : null;
      const labels = [...document.querySelectorAll(".group-card .group-label")].map((label) => label.textContent);
      return { ms: performance.now() - start, stall, frames, ended: still >= 30, height: document.documentElement.scrollHeight,
        cards: document.querySelectorAll(".group-card").length, drawn: drawn.size, last: labels[labels.length - 1] ?? "",
        groups: window.__vallixShell.store.get().result.groups.length, counted, recorded };`,
-    [scrollLimitMs, countNew],
+    [scrollLimitMs, countNew, unwatched],
   );
   const samples = stopSampling();
   const webAfter = webProcessMemory(app);
