@@ -67,20 +67,26 @@ export function solidPng(width, height, [r, g, b] = [200, 40, 40]) {
   return pngFromRows(width, height, 2, rows);
 }
 
-// The 8-bit RGB bytes of every pixel of a picture, row by row, read by ImageMagick.
+// The 8-bit RGB bytes of a picture, row by row, read by ImageMagick after
+// the operations in `operations` (a crop, say).
+function rgbBytes(file, operations = []) {
+  return execFileSync("convert", [file, ...operations, "-depth", "8", "rgb:-"], { maxBuffer: 1 << 28 });
+}
+
+// The 8-bit RGB bytes of every pixel of a picture, row by row.
 export function rgbPixels(file) {
-  return execFileSync("convert", [file, "-depth", "8", "rgb:-"], { maxBuffer: 1 << 28 });
+  return rgbBytes(file);
+}
+
+// The 8-bit RGB bytes of one pixel of a picture; the coordinates are rounded
+// to whole pixels.
+export function pixelAt(file, x, y) {
+  const raw = rgbBytes(file, ["-crop", `1x1+${Math.round(x)}+${Math.round(y)}`]);
+  return [raw[0], raw[1], raw[2]];
 }
 
 // Loads `path` into an <img> through the page's local-file address and
 // reports {loaded, width, ms}.
-// The 8-bit RGB bytes of one pixel of a picture, read by ImageMagick; the
-// coordinates are rounded to whole pixels.
-export function pixelAt(file, x, y) {
-  const raw = execFileSync("convert", [file, "-crop", `1x1+${Math.round(x)}+${Math.round(y)}`, "-depth", "8", "rgb:-"]);
-  return [raw[0], raw[1], raw[2]];
-}
-
 export async function loadImage(app, path) {
   return app.executeAsync(
     `const [path] = args;
